@@ -1,0 +1,190 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <type_traits>
+#include <vector>
+
+#include <QDateTime>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+#include "common/errors.h"
+#include "common/ordered_map.h"
+#include "enum/enum_traits.h"
+
+// JSON readers and writers of the records. Keys are written in the records'
+// own order (`ordered_json`); an absent or null key reads as the field's
+// default; a value of the wrong kind fails the whole read with a FormatError.
+//
+// A record type R takes part by providing `Json toJson() const` and
+// `static R fromJson(const Json&)`.
+
+namespace vantrel {
+
+using Json = nlohmann::ordered_json;
+
+QString jsonKindName(const Json& j);
+[[noreturn]] void throwJsonKind(const Json& j, const char* expected);
+
+inline std::string toStd(const QString& s) { return s.toStdString(); }
+inline QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+
+// Parses a JSON text; a malformed text raises a FormatError with the parser's words.
+Json parseJson(const QString& text);
+Json parseJson(const QByteArray& bytes);
+// Compact JSON text (no spaces), as records are stored and sent.
+QString dumpJson(const Json& j);
+
+// ---- times -------------------------------------------------------------------------
+
+// ISO-8601 with microseconds: "2025-01-31T08:05:09.000" (local) or with "Z" (UTC).
+QString toIsoDateTime(const QDateTime& t);
+QDateTime parseIsoDateTime(const QString& text);
+
+template <typename T>
+concept JsonRecord = requires(const T& t, const Json& j) {
+    { t.toJson() } -> std::convertible_to<Json>;
+    { T::fromJson(j) } -> std::same_as<T>;
+};
+
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// ---- value conversion ----------------------------------------------------------
+
+template <typename T>
+T fromJsonValue(const Json& j);
+
+template <typename T>
+Json toJsonValue(const T& v);
+
+template <typename T>
+T fromJsonValue(const Json& j) {
+    if constexpr (IsOptional<T>::value) {
+        if (j.is_null()) return std::nullopt;
+        return fromJsonValue<typename T::value_type>(j);
+    } else if constexpr (std::is_same_v<T, Json>) {
+        return j;
+    } else if constexpr (std::is_same_v<T, QString>) {
+        if (!j.is_string()) throwJsonKind(j, "String");
+        return fromStd(j.get<std::string>());
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) throwJsonKind(j, "bool");
+        return j.get<bool>();
+    } else if constexpr (std::is_integral_v<T>) {
+        if (!j.is_number_integer()) {
+            // A whole number written as 3.0 still counts, as in any JSON reader.
+            if (j.is_number_float() && j.get<double>() == double(std::int64_t(j.get<double>())))
+                return T(std::int64_t(j.get<double>()));
+            throwJsonKind(j, "int");
+        }
+        return T(j.get<std::int64_t>());
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) throwJsonKind(j, "double");
+        return T(j.get<double>());
+    } else if constexpr (std::is_enum_v<T>) {
+        if (!j.is_string()) throwJsonKind(j, "String");
+        return enumFromText<T>(QString::fromStdString(j.get<std::string>()));
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        if (!j.is_string()) throwJsonKind(j, "String");
+        return parseIsoDateTime(fromStd(j.get<std::string>()));
+    } else if constexpr (std::is_same_v<T, std::chrono::microseconds>) {
+        return std::chrono::microseconds(fromJsonValue<std::int64_t>(j));
+    } else if constexpr (JsonRecord<T>) {
+        if (!j.is_object()) throwJsonKind(j, "Map");
+        return T::fromJson(j);
+    } else if constexpr (requires { typename T::key_type; typename T::mapped_type; }) {
+        if (!j.is_object()) throwJsonKind(j, "Map");
+        T out;
+        for (auto it = j.begin(); it != j.end(); ++it)
+            out.insert_or_assign(fromStd(it.key()), fromJsonValue<typename T::mapped_type>(it.value()));
+        return out;
+    } else if constexpr (requires { typename T::key_type; }) {
+        if (!j.is_array()) throwJsonKind(j, "List");
+        T out;
+        for (const auto& item : j) out.insert(fromJsonValue<typename T::key_type>(item));
+        return out;
+    } else if constexpr (requires { typename T::value_type; } && !std::is_same_v<T, QString>) {
+        if (!j.is_array()) throwJsonKind(j, "List");
+        T out;
+        for (const auto& item : j) out.push_back(fromJsonValue<typename T::value_type>(item));
+        return out;
+    } else {
+        static_assert(sizeof(T) == 0, "no JSON reader for this type");
+    }
+}
+
+template <typename T>
+Json toJsonValue(const T& v) {
+    if constexpr (IsOptional<T>::value) {
+        return v ? toJsonValue(*v) : Json(nullptr);
+    } else if constexpr (std::is_same_v<T, Json>) {
+        return v;
+    } else if constexpr (std::is_same_v<T, QString>) {
+        return toStd(v);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return v;
+    } else if constexpr (std::is_integral_v<T>) {
+        return std::int64_t(v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return double(v);
+    } else if constexpr (std::is_enum_v<T>) {
+        return toStd(enumText(v));
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        return toStd(toIsoDateTime(v));
+    } else if constexpr (std::is_same_v<T, std::chrono::microseconds>) {
+        return std::int64_t(v.count());
+    } else if constexpr (JsonRecord<T>) {
+        return v.toJson();
+    } else if constexpr (requires { typename T::key_type; typename T::mapped_type; }) {
+        Json out = Json::object();
+        for (const auto& [key, value] : v) out[toStd(key)] = toJsonValue(value);
+        return out;
+    } else if constexpr (requires { v.begin(); v.end(); }) {
+        Json out = Json::array();
+        for (const auto& item : v) out.push_back(toJsonValue(item));
+        return out;
+    } else {
+        static_assert(sizeof(T) == 0, "no JSON writer for this type");
+    }
+}
+
+// ---- reading fields of an object -------------------------------------------------
+
+// The value under `key`, or `fallback` when the key is absent or null.
+template <typename T>
+T jsonField(const Json& obj, const char* key, T fallback) {
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return fallback;
+    try {
+        return fromJsonValue<T>(*it);
+    } catch (const FormatError& e) {
+        throw FormatError(QStringLiteral("\"%1\": %2").arg(QLatin1String(key), e.message()));
+    }
+}
+
+// An optional field: absent or null gives none.
+template <typename T>
+std::optional<T> jsonOptional(const Json& obj, const char* key) {
+    return jsonField<std::optional<T>>(obj, key, std::nullopt);
+}
+
+// A required field: absent or null fails the read.
+template <typename T>
+T jsonRequired(const Json& obj, const char* key) {
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null())
+        throw FormatError(QStringLiteral("Required key \"%1\" is missing").arg(QLatin1String(key)));
+    return jsonField<T>(obj, key, T{});
+}
+
+// Fails unless `j` is an object.
+void requireJsonObject(const Json& j);
+
+}  // namespace vantrel

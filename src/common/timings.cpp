@@ -1,0 +1,10 @@
+#include "common/timings.h"
+
+namespace vantrel {
+
+Timings& timings() {
+    static Timings instance;
+    return instance;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+
+namespace vantrel {
+
+using namespace std::chrono_literals;
+using Millis = std::chrono::milliseconds;
+
+// Every duration the app fixes, in one place, so tests can shorten them.
+// Read through timings(); a test may assign to its fields before it starts
+// the code under test.
+struct Timings {
+    // Debounce and throttle.
+    Millis debounceDefault = 600ms;
+    Millis throttleDefault = 600ms;
+
+    // Retries and waits.
+    Millis retryDelay = 200ms;
+    int retryMaxAttempts = 3;
+    Millis requestTimeout = 180s;
+    Millis timeoutCleanUpDelay = 300ms;  // after the limit of withTimeout
+
+    // Notices.
+    Millis noticeDuration = 3s;
+};
+
+Timings& timings();
+
+}  // namespace vantrel

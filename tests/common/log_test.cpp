@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "common/fixed_list.h"
+#include "common/log.h"
+#include "common/result.h"
+
+using namespace vantrel;
+
+namespace {
+const QRegularExpression kDateTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+
+class AttachedSink {
+public:
+    AttachedSink() {
+        commonPrint().setAttachedSink([this](const Log& l) { lines.push_back(l); });
+    }
+    ~AttachedSink() { commonPrint().setAttachedSink(nullptr); }
+    std::vector<Log> lines;
+};
+}  // namespace
+
+TEST(CommonPrint, BeforeAttachOnlyTheConsoleSeesTheLine) {
+    testing::internal::CaptureStderr();
+    commonPrint().log(QStringLiteral("x"), LogLevel::warning);
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(console, "[APP] x\n");
+    EXPECT_FALSE(commonPrint().isAttached());
+}
+
+TEST(CommonPrint, AfterAttachTheLineAlsoReachesTheInAppList) {
+    AttachedSink sink;
+    testing::internal::CaptureStderr();
+    commonPrint().log(QStringLiteral("x"), LogLevel::warning);
+    commonPrint().log(QStringLiteral("y"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[APP] x\n[APP] y\n");
+    ASSERT_EQ(sink.lines.size(), 2u);
+    EXPECT_EQ(sink.lines[0].payload, "[APP] x");
+    EXPECT_EQ(sink.lines[0].logLevel, LogLevel::warning);
+    EXPECT_TRUE(kDateTime.match(sink.lines[0].dateTime).hasMatch()) << sink.lines[0].dateTime.toStdString();
+    EXPECT_EQ(sink.lines[1].logLevel, LogLevel::info);
+}
+
+TEST(LogRecord, ReadsTheCoresKeysAndStampsTheTimeOfReading) {
+    const Log log = Log::fromJson(Json::parse(R"({"Payload": "p", "dateTime": "1999-01-01 00:00:00"})"));
+    EXPECT_EQ(log.logLevel, LogLevel::info);
+    EXPECT_EQ(log.payload, "p");
+    EXPECT_NE(log.dateTime, "1999-01-01 00:00:00");
+    EXPECT_TRUE(kDateTime.match(log.dateTime).hasMatch());
+
+    EXPECT_EQ(Log::fromJson(Json::parse(R"({"LogLevel": "error", "Payload": null})")).payload, "");
+    EXPECT_THROW(Log::fromJson(Json::parse(R"({"LogLevel": "verbose"})")), FormatError);
+    EXPECT_THROW(Log::fromJson(Json::parse(R"({"Payload": 3})")), FormatError);
+}
+
+TEST(LogRecord, TextFormIsTheExportLine) {
+    const Log log{LogLevel::warning, "[APP] hello", "2025-01-31 08:05:09"};
+    EXPECT_EQ(log.toString(), "Log(logLevel: LogLevel.warning, payload: [APP] hello, dateTime: 2025-01-31 08:05:09)");
+    EXPECT_EQ(dumpJson(log.toJson()), R"({"LogLevel":"warning","Payload":"[APP] hello","dateTime":"2025-01-31 08:05:09"})");
+}
+
+TEST(ResultRecord, TextFormAndEquality) {
+    EXPECT_EQ(Result<bool>::success(true).toString(), "Result<bool>(data: true, type: ResultType.success, message: )");
+    EXPECT_EQ(Result<QString>::error("boom").toString(), "Result<String>(data: null, type: ResultType.error, message: boom)");
+    EXPECT_EQ(Result<std::vector<int>>::success({1, 2}), Result<std::vector<int>>::success({1, 2}));
+    EXPECT_NE(Result<int>::success(1), Result<int>::success(2));
+}
+
+TEST(FixedListTest, KeepsTheNewestItems) {
+    FixedList<int> list(3);
+    for (int i = 1; i <= 5; ++i) list.add(i);
+    EXPECT_EQ(list.list(), (std::vector<int>{3, 4, 5}));
+
+    std::vector<int> storage = {1, 2, 3};
+    FixedList<int> over(2, std::move(storage));
+    EXPECT_EQ(over.list(), (std::vector<int>{2, 3}));
+
+    FixedList<int> unbounded(0);
+    for (int i = 0; i < 2000; ++i) unbounded.add(i);
+    EXPECT_EQ(unbounded.size(), 2000u);
+}
+
+TEST(FixedListTest, ListIsASnapshotAndWithAddedIsANewInstance) {
+    auto first = std::make_shared<const FixedList<int>>(2, std::vector<int>{1});
+    const auto snapshot = first->list();
+    const auto second = first->withAdded(2);
+    const auto third = second->withAdded(3);
+    EXPECT_EQ(snapshot, (std::vector<int>{1}));
+    EXPECT_EQ(first->list(), (std::vector<int>{1}));
+    EXPECT_EQ(third->list(), (std::vector<int>{2, 3}));
+    EXPECT_NE(first.get(), second.get());
+}
