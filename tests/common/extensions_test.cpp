@@ -152,3 +152,63 @@ TEST(Files, SafeWritersCopyAndDelete) {
     safeDelete(root + "/a", true);
     EXPECT_FALSE(QDir(root + "/a").exists());
 }
+
+#include "common/file_cache.h"
+
+namespace {
+struct FakeServer {
+    int downloads = 0;
+    bool fail = false;
+    QByteArray body = "icon-bytes";
+    FileCache::Downloader downloader() {
+        return [this](QString) -> QCoro::Task<QByteArray> {
+            ++downloads;
+            if (fail) throw AppError("offline");
+            co_return body;
+        };
+    }
+};
+
+std::vector<CachedFile> stream(FileCache& cache, const QString& url, int* downloadedCalls) {
+    std::vector<CachedFile> files;
+    test::runTask(getFileStreamV2(cache, url, [&](const CachedFile& f) { files.push_back(f); },
+                                  [downloadedCalls] { ++*downloadedCalls; }));
+    return files;
+}
+}  // namespace
+
+TEST(CachedFileStream, FirstDownloadThenCacheThenRefreshWhenStale) {
+    FakeServer server;
+    const QString dir = test::tempRoot() + "/icon-cache";
+    int downloaded = 0;
+    {
+        FileCache cache(dir, server.downloader());
+        const auto first = stream(cache, "http://icons.test/a.png", &downloaded);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(downloaded, 1);
+        QFile f(first[0].path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "icon-bytes");
+
+        const auto second = stream(cache, "http://icons.test/a.png", &downloaded);
+        EXPECT_EQ(second, first);  // valid: no new download
+        EXPECT_EQ(server.downloads, 1);
+    }
+    {
+        FileCache stale(dir, server.downloader(), std::chrono::hours(-1));
+        stream(stale, "http://icons.test/b.png", &downloaded);  // cached already stale
+        EXPECT_EQ(downloaded, 2);
+        const auto files = stream(stale, "http://icons.test/b.png", &downloaded);
+        EXPECT_EQ(files.size(), 2u);  // the stale one, then the fresh one
+        EXPECT_EQ(downloaded, 2);     // only a first download calls back
+    }
+}
+
+TEST(CachedFileStream, AFailedDownloadEmitsNothingAndRaisesNothing) {
+    FakeServer server;
+    server.fail = true;
+    FileCache cache(test::tempRoot() + "/icon-cache-2", server.downloader());
+    int downloaded = 0;
+    EXPECT_TRUE(stream(cache, "http://icons.test/c.png", &downloaded).empty());
+    EXPECT_EQ(downloaded, 0);
+}
