@@ -4,4 +4,4 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh"
 "$here/scripts/build.sh"
-exec "${VANTREL_BUILD_DIR:-$here/build}/src/app/vantrel" "$@"
+exec "${VANTREL_BUILD_DIR:-$here/build}/bin/vantrel" "$@"
