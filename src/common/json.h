@@ -184,6 +184,21 @@ T jsonRequired(const Json& obj, const char* key) {
     return jsonField<T>(obj, key, T{});
 }
 
+// A number taken as an integer, any fraction cut off ("3.7" → 3); absent or
+// null gives `fallback`; any other kind fails.
+inline std::int64_t jsonNumAsInt(const Json& obj, const char* key, std::int64_t fallback) {
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return fallback;
+    if (it->is_number_integer()) return it->get<std::int64_t>();
+    if (it->is_number_float()) return std::int64_t(it->get<double>());
+    throw FormatError(QStringLiteral("\"%1\": ").arg(QLatin1String(key)) + QStringLiteral("type '%1' is not a subtype of type 'num'").arg(jsonKindName(*it)));
+}
+inline std::optional<std::int64_t> jsonOptionalNumAsInt(const Json& obj, const char* key) {
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return std::nullopt;
+    return jsonNumAsInt(obj, key, 0);
+}
+
 // Fails unless `j` is an object.
 void requireJsonObject(const Json& j);
 

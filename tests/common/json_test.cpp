@@ -63,3 +63,23 @@ TEST(TextForms, ValuesPrintLikeTheirRecords) {
     EXPECT_EQ(textOf(Mode::global), "Mode.global");
     EXPECT_EQ(RecordText("P").field("a", 1).field("b", QStringLiteral("x")).str(), "P(a: 1, b: x)");
 }
+
+#include "common/ordered_set.h"
+
+TEST(JsonNumbers, FractionsAreCutWhereAnIntegerIsTakenFromAnyNumber) {
+    const Json obj = Json::parse(R"({"a": 3.7, "b": -2.5, "c": 4, "s": "4"})");
+    EXPECT_EQ(jsonNumAsInt(obj, "a", 0), 3);
+    EXPECT_EQ(jsonNumAsInt(obj, "b", 0), -2);
+    EXPECT_EQ(jsonNumAsInt(obj, "c", 0), 4);
+    EXPECT_EQ(jsonNumAsInt(obj, "absent", 9), 9);
+    EXPECT_EQ(jsonOptionalNumAsInt(obj, "absent"), std::nullopt);
+    EXPECT_THROW(jsonNumAsInt(obj, "s", 0), FormatError);
+}
+
+TEST(JsonSets, KeepOrderAndCompareByContent) {
+    const auto set = fromJsonValue<OrderedSet<QString>>(Json::parse(R"(["b", "a", "b"])"));
+    EXPECT_EQ(set.items(), (std::vector<QString>{"b", "a"}));
+    EXPECT_EQ(dumpJson(toJsonValue(set)), R"(["b","a"])");
+    EXPECT_EQ(set, (OrderedSet<QString>{"a", "b"}));
+    EXPECT_NE(set, (OrderedSet<QString>{"a"}));
+}
