@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "models/appearance.h"
 
 using namespace vantrel;
@@ -19,6 +21,10 @@ TEST(ThemePropsTest, ReadsStoredTheme) {
     const ThemeProps kept = ThemeProps::fromJson(Json::parse(R"({"primaryColor": 4292395203})"));
     EXPECT_EQ(kept.primaryColor, 0xFFD8C0C3);
     EXPECT_EQ(kept.toJson()["primaryColor"], 4292395203LL);
+
+    // Fractions are cut off; numbers beyond the integer range stop at its ends.
+    const ThemeProps odd = ThemeProps::fromJson(Json::parse(R"({"primaryColors": [4286141768.9, 1e30, -1e30]})"));
+    EXPECT_EQ(odd.primaryColors, (QList<qint64>{0xFF795548, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}));
 }
 
 TEST(ThemePropsTest, AnythingWrongInsideGivesTheSettingsDefault) {
