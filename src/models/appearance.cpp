@@ -22,6 +22,10 @@ Json TextScale::toJson() const {
 
 QString TextScale::toString() const { return RecordText(kTypeName).field("enable", enable).field("scale", scale).str(); }
 
+QList<qint64> defaultPrimaryColors() {
+    return {0xFF795548, 0xFF03A9F4, 0xFFFFFF00, 0xFFBBC9CC, 0xFFABD397, 0xFF7C5CF6, 0xFF665390};
+}
+
 ThemeProps ThemeProps::fromJson(const Json& j) {
     requireJsonObject(j);
     const ThemeProps d;

@@ -27,11 +27,14 @@ struct TextScale {
     bool operator==(const TextScale&) const = default;
 };
 
+// The colours the theme page offers before the user changes them.
+QList<qint64> defaultPrimaryColors();
+
 // Theme mode, colour scheme and text size of the interface.
 struct ThemeProps {
     // None (and 0xFFD8C0C3) means the default seed kDefaultPrimaryColor.
     std::optional<qint64> primaryColor;
-    QList<qint64> primaryColors{0xFF795548, 0xFF03A9F4, 0xFFFFFF00, 0xFFBBC9CC, 0xFFABD397, 0xFF7C5CF6, 0xFF665390};
+    QList<qint64> primaryColors = defaultPrimaryColors();
     ThemeMode themeMode = ThemeMode::dark;
     DynamicSchemeVariant schemeVariant = DynamicSchemeVariant::content;
     bool pureBlack = false;
