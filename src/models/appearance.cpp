@@ -3,8 +3,78 @@
 #include <algorithm>
 
 #include "common/text_form.h"
+#include "models/settings_json.h"
 
 namespace vantrel {
+
+TextScale TextScale::fromJson(const Json& j) {
+    requireJsonObject(j);
+    const TextScale d;
+    return TextScale{jsonField(j, "enable", d.enable), jsonField(j, "scale", d.scale)};
+}
+
+Json TextScale::toJson() const {
+    Json j = Json::object();
+    j["enable"] = enable;
+    j["scale"] = scale;
+    return j;
+}
+
+QString TextScale::toString() const { return RecordText(kTypeName).field("enable", enable).field("scale", scale).str(); }
+
+QList<qint64> defaultPrimaryColors() {
+    return {0xFF795548, 0xFF03A9F4, 0xFFFFFF00, 0xFFBBC9CC, 0xFFABD397, 0xFF7C5CF6, 0xFF665390};
+}
+
+ThemeProps ThemeProps::fromJson(const Json& j) {
+    requireJsonObject(j);
+    const ThemeProps d;
+    ThemeProps t;
+    t.primaryColor = jsonOptionalNumAsInt(j, "primaryColor");
+    if (auto it = j.find("primaryColors"); it != j.end() && !it->is_null()) t.primaryColors = jsonIntList(*it);
+    t.themeMode = jsonField(j, "themeMode", d.themeMode);
+    t.schemeVariant = jsonField(j, "schemeVariant", d.schemeVariant);
+    t.pureBlack = jsonField(j, "pureBlack", d.pureBlack);
+    t.textScale = jsonField(j, "textScale", d.textScale);
+    return t;
+}
+
+ThemeProps ThemeProps::safeFromJson(const Json& j) {
+    if (j.is_null()) return defaultThemeProps();
+    try {
+        return fromJson(j);
+    } catch (const FormatError&) {
+        return defaultThemeProps();
+    }
+}
+
+Json ThemeProps::toJson() const {
+    Json j = Json::object();
+    j["primaryColor"] = toJsonValue(primaryColor);
+    j["primaryColors"] = toJsonValue(primaryColors);
+    j["themeMode"] = toJsonValue(themeMode);
+    j["schemeVariant"] = toJsonValue(schemeVariant);
+    j["pureBlack"] = pureBlack;
+    j["textScale"] = textScale.toJson();
+    return j;
+}
+
+QString ThemeProps::toString() const {
+    return RecordText(kTypeName)
+        .field("primaryColor", primaryColor)
+        .field("primaryColors", primaryColors)
+        .field("themeMode", themeMode)
+        .field("schemeVariant", schemeVariant)
+        .field("pureBlack", pureBlack)
+        .field("textScale", textScale)
+        .str();
+}
+
+ThemeProps defaultThemeProps() {
+    ThemeProps t;
+    t.primaryColor = kDefaultPrimaryColor;
+    return t;
+}
 
 ProxiesStyleProps ProxiesStyleProps::fromJson(const Json& j) {
     requireJsonObject(j);
