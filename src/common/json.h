@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -45,6 +46,14 @@ QString dumpJson(const Json& j);
 QString toIsoDateTime(const QDateTime& t);
 QDateTime parseIsoDateTime(const QString& text);
 
+// A double cut to an integer, held to the 64-bit range (no undefined overflow).
+inline std::int64_t truncateToInt64(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+    if (v <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return std::int64_t(v);
+}
+
 template <typename T>
 concept JsonRecord = requires(const T& t, const Json& j) {
     { t.toJson() } -> std::convertible_to<Json>;
@@ -80,8 +89,8 @@ T fromJsonValue(const Json& j) {
     } else if constexpr (std::is_integral_v<T>) {
         if (!j.is_number_integer()) {
             // A whole number written as 3.0 still counts, as in any JSON reader.
-            if (j.is_number_float() && j.get<double>() == double(std::int64_t(j.get<double>())))
-                return T(std::int64_t(j.get<double>()));
+            if (j.is_number_float() && j.get<double>() == double(truncateToInt64(j.get<double>())))
+                return T(truncateToInt64(j.get<double>()));
             throwJsonKind(j, "int");
         }
         return T(j.get<std::int64_t>());
@@ -189,8 +198,10 @@ T jsonRequired(const Json& obj, const char* key) {
 inline std::int64_t jsonNumAsInt(const Json& obj, const char* key, std::int64_t fallback) {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return fallback;
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        return std::numeric_limits<std::int64_t>::max();
     if (it->is_number_integer()) return it->get<std::int64_t>();
-    if (it->is_number_float()) return std::int64_t(it->get<double>());
+    if (it->is_number_float()) return truncateToInt64(it->get<double>());
     throw FormatError(QStringLiteral("\"%1\": ").arg(QLatin1String(key)) + QStringLiteral("type '%1' is not a subtype of type 'num'").arg(jsonKindName(*it)));
 }
 inline std::optional<std::int64_t> jsonOptionalNumAsInt(const Json& obj, const char* key) {

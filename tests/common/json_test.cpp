@@ -83,3 +83,10 @@ TEST(JsonSets, KeepOrderAndCompareByContent) {
     EXPECT_EQ(set, (OrderedSet<QString>{"a", "b"}));
     EXPECT_NE(set, (OrderedSet<QString>{"a"}));
 }
+
+TEST(JsonNumbers, HugeNumbersStopAtTheIntegerRange) {
+    const Json obj = Json::parse(R"({"big": 1e300, "small": -1e300, "huge": 18446744073709551615})");
+    EXPECT_EQ(jsonNumAsInt(obj, "big", 0), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(jsonNumAsInt(obj, "small", 0), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(jsonNumAsInt(obj, "huge", 0), std::numeric_limits<std::int64_t>::max());
+}
