@@ -20,6 +20,7 @@ struct Timings {
     int retryMaxAttempts = 3;
     Millis requestTimeout = 180s;
     Millis timeoutCleanUpDelay = 300ms;  // after the limit of withTimeout
+    Millis subscriptionStallTimeout = 30s;  // a subscription download with no data for this long fails
 
     // Notices.
     Millis noticeDuration = 3s;
