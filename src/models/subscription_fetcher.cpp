@@ -49,7 +49,9 @@ NetworkSubscriptionFetcher::NetworkSubscriptionFetcher(QNetworkAccessManager* ma
 
 NetworkSubscriptionFetcher::~NetworkSubscriptionFetcher() = default;
 
-QByteArray NetworkSubscriptionFetcher::userAgent() { return QByteArrayLiteral("clash.meta/2.0.0 Vantrel"); }
+// Subscription servers pick the configuration format by a core-family client
+// name at the start of the User-Agent; the app's own name ends it.
+QByteArray NetworkSubscriptionFetcher::userAgent() { return QByteArrayLiteral("clash/2.0.0 Vantrel"); }
 
 QCoro::Task<SubscriptionResponse> NetworkSubscriptionFetcher::getFileResponseForUrl(QString url) {
     const QUrl target(url);
