@@ -22,8 +22,9 @@ struct Timings {
     Millis timeoutCleanUpDelay = 300ms;  // after the limit of withTimeout
     Millis subscriptionStallTimeout = 30s;  // a subscription download with no data for this long fails
 
-    // Notices.
+    // Notices and loading flags.
     Millis noticeDuration = 3s;
+    Millis loadingMinimum = 1s;  // a raised loading flag stays up at least this long
 };
 
 Timings& timings();
