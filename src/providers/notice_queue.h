@@ -1,0 +1,45 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QTimer>
+
+#include "common/common_message.h"
+#include "state/cell.h"
+
+namespace vantrel {
+
+// The app's short notices: queued, shown one at a time for their duration,
+// dismissible, optionally with one action. The overlay view shows `shown()`.
+class NoticeQueue {
+public:
+    NoticeQueue() = default;
+    ~NoticeQueue();
+    NoticeQueue(const NoticeQueue&) = delete;
+    NoticeQueue& operator=(const NoticeQueue&) = delete;
+
+    // Queues a notice (logged as "message: " and its text) and shows it when its turn comes.
+    void message(const QString& text, std::optional<MessageAction> actionState = std::nullopt);
+    // The user dismissed it: drops it from the queue, or takes it off screen.
+    void cancelMessage(const QString& id);
+    // Runs the shown notice's action after taking the notice away.
+    void triggerAction(const QString& id);
+
+    const Cell<std::vector<CommonMessage>>& shown() const { return m_shown; }
+    std::size_t waiting() const { return m_queue.size(); }
+
+private:
+    void processQueue();
+    void removeMessage(const QString& id);
+
+    Cell<std::vector<CommonMessage>> m_shown;
+    std::deque<CommonMessage> m_queue;
+    std::map<QString, std::unique_ptr<QTimer>> m_timers;
+    bool m_busy = false;
+};
+
+}  // namespace vantrel
