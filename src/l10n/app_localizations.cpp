@@ -66,7 +66,11 @@ LocaleParts AppLocalizationDelegate::resolve(const LocaleParts& wanted) {
 }
 
 const AppLocalizations& loadAppLocalizations(const std::optional<QString>& storedLocale, const QLocale& platform) {
-    const LocaleParts wanted = localeFromText(storedLocale).value_or(localeFromQLocale(platform));
+    // The language the user reads the system in, which on Windows may differ
+    // from the regional format that names the system locale.
+    const QStringList uiLanguages = platform.uiLanguages();
+    const QLocale display = uiLanguages.isEmpty() ? platform : QLocale(uiLanguages.first());
+    const LocaleParts wanted = localeFromText(storedLocale).value_or(localeFromQLocale(display));
     return AppLocalizations::load(AppLocalizationDelegate::resolve(wanted));
 }
 

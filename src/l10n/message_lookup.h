@@ -38,7 +38,6 @@ public:
 
     const QString& localeName() const { return m_localeName; }
     const Message* message(const QString& key) const;
-    QList<QString> keys() const { return m_messages.keys(); }
 
     // The entry of `key` (of the English text when no key is given) applied to
     // the arguments, or the English text when there is no such entry.
