@@ -1,68 +1,82 @@
 #include "l10n/app_localizations.h"
 
+#include "l10n/message_lookup.h"
+
 namespace vantrel {
+
+const AppLocalizations& AppLocalizations::load(const LocaleParts& locale) {
+    const QString name = canonicalizedLocale(localeName(locale));
+    initializeMessages(name);
+    // Current even when no catalog serves it: every text is then English.
+    setCurrentLocaleName(name);
+    emit localizationEvents().loaded();
+    return current();
+}
 
 const AppLocalizations& AppLocalizations::current() {
     static const AppLocalizations instance;
     return instance;
 }
 
-// Every text is English for now; the message catalogs plug in here.
-QString AppLocalizations::lookup(const char*, const QString& english) const { return english; }
+QString AppLocalizations::lookupKey(const QString& key) const { return lookupMessage(key, std::nullopt); }
 
-QString AppLocalizations::plural(const char* key, int count, const QString& one, const QString& otherSuffix) const {
-    return lookup(key, count == 1 ? one : QString::number(count) + otherSuffix);
+const std::vector<LocaleParts>& AppLocalizationDelegate::supportedLocales() {
+    static const std::vector<LocaleParts> locales{
+        {QStringLiteral("en"), std::nullopt, std::nullopt},
+        {QStringLiteral("ja"), std::nullopt, std::nullopt},
+        {QStringLiteral("ru"), std::nullopt, std::nullopt},
+        {QStringLiteral("zh"), std::nullopt, QStringLiteral("CN")},
+        {QStringLiteral("zh"), QStringLiteral("Hant"), std::nullopt},
+    };
+    return locales;
 }
 
-QString AppLocalizations::ruleActionDomainDesc() const { return lookup("ruleActionDomainDesc", QStringLiteral("Match full domain")); }
-QString AppLocalizations::ruleActionDomainSuffixDesc() const { return lookup("ruleActionDomainSuffixDesc", QStringLiteral("Match domain suffix")); }
-QString AppLocalizations::ruleActionDomainKeywordDesc() const { return lookup("ruleActionDomainKeywordDesc", QStringLiteral("Match domain keyword")); }
-QString AppLocalizations::ruleActionDomainRegexDesc() const { return lookup("ruleActionDomainRegexDesc", QStringLiteral("Wildcard match, only supports * and ? wildcards")); }
-QString AppLocalizations::ruleActionGeositeDesc() const { return lookup("ruleActionGeositeDesc", QStringLiteral("Match domains within Geosite")); }
-QString AppLocalizations::ruleActionIpCidrDesc() const { return lookup("ruleActionIpCidrDesc", QStringLiteral("Match IP address range")); }
-QString AppLocalizations::ruleActionIpCidr6Desc() const { return lookup("ruleActionIpCidr6Desc", QStringLiteral("Match IP address range, IP-CIDR6 is just an alias")); }
-QString AppLocalizations::ruleActionIpSuffixDesc() const { return lookup("ruleActionIpSuffixDesc", QStringLiteral("Match IP suffix range")); }
-QString AppLocalizations::ruleActionIpAsnDesc() const { return lookup("ruleActionIpAsnDesc", QStringLiteral("Match IP's ASN")); }
-QString AppLocalizations::ruleActionGeoipDesc() const { return lookup("ruleActionGeoipDesc", QStringLiteral("Match IP's country code")); }
-QString AppLocalizations::ruleActionSrcGeoipDesc() const { return lookup("ruleActionSrcGeoipDesc", QStringLiteral("Match source IP's country code")); }
-QString AppLocalizations::ruleActionSrcIpAsnDesc() const { return lookup("ruleActionSrcIpAsnDesc", QStringLiteral("Match source IP's ASN")); }
-QString AppLocalizations::ruleActionSrcIpCidrDesc() const { return lookup("ruleActionSrcIpCidrDesc", QStringLiteral("Match source IP address range")); }
-QString AppLocalizations::ruleActionSrcIpSuffixDesc() const { return lookup("ruleActionSrcIpSuffixDesc", QStringLiteral("Match source IP suffix range")); }
-QString AppLocalizations::ruleActionDstPortDesc() const { return lookup("ruleActionDstPortDesc", QStringLiteral("Match request target port range")); }
-QString AppLocalizations::ruleActionSrcPortDesc() const { return lookup("ruleActionSrcPortDesc", QStringLiteral("Match request source port range")); }
-QString AppLocalizations::ruleActionInPortDesc() const { return lookup("ruleActionInPortDesc", QStringLiteral("Match inbound port")); }
-QString AppLocalizations::ruleActionInTypeDesc() const { return lookup("ruleActionInTypeDesc", QStringLiteral("Match inbound type")); }
-QString AppLocalizations::ruleActionInUserDesc() const { return lookup("ruleActionInUserDesc", QStringLiteral("Match inbound username, supports multiple usernames separated by /")); }
-QString AppLocalizations::ruleActionInNameDesc() const { return lookup("ruleActionInNameDesc", QStringLiteral("Match inbound name")); }
-QString AppLocalizations::ruleActionProcessPathDesc() const { return lookup("ruleActionProcessPathDesc", QStringLiteral("Match using full process path")); }
-QString AppLocalizations::ruleActionProcessPathRegexDesc() const { return lookup("ruleActionProcessPathRegexDesc", QStringLiteral("Match using process path regex")); }
-QString AppLocalizations::ruleActionProcessNameDesc() const { return lookup("ruleActionProcessNameDesc", QStringLiteral("Match using process name, matches package name on Android")); }
-QString AppLocalizations::ruleActionProcessNameRegexDesc() const { return lookup("ruleActionProcessNameRegexDesc", QStringLiteral("Match using process name regex, matches package name on Android")); }
-QString AppLocalizations::ruleActionUidDesc() const { return lookup("ruleActionUidDesc", QStringLiteral("Match Linux USER ID")); }
-QString AppLocalizations::ruleActionNetworkDesc() const { return lookup("ruleActionNetworkDesc", QStringLiteral("Match TCP or UDP")); }
-QString AppLocalizations::ruleActionDscpDesc() const { return lookup("ruleActionDscpDesc", QStringLiteral("Match DSCP mark (tproxy udp inbound only)")); }
-QString AppLocalizations::ruleActionRuleSetDesc() const { return lookup("ruleActionRuleSetDesc", QStringLiteral("Reference rule set, requires rule-providers configuration")); }
-QString AppLocalizations::ruleActionAndDesc() const { return lookup("ruleActionAndDesc", QStringLiteral("Logical rule AND")); }
-QString AppLocalizations::ruleActionOrDesc() const { return lookup("ruleActionOrDesc", QStringLiteral("Logical rule OR")); }
-QString AppLocalizations::ruleActionNotDesc() const { return lookup("ruleActionNotDesc", QStringLiteral("Logical rule NOT")); }
-QString AppLocalizations::ruleActionSubRuleDesc() const { return lookup("ruleActionSubRuleDesc", QStringLiteral("Match to sub-rule, pay attention to the use of parentheses")); }
-QString AppLocalizations::ruleActionMatchDesc() const { return lookup("ruleActionMatchDesc", QStringLiteral("Match all requests, no conditions needed")); }
+bool AppLocalizationDelegate::isSupported(const LocaleParts& locale) {
+    const QString language = locale.language();
+    for (const LocaleParts& supported : supportedLocales()) {
+        if (supported.language() == language) return true;
+    }
+    return false;
+}
 
-QString AppLocalizations::justNow() const { return lookup("justNow", QStringLiteral("Just now")); }
-QString AppLocalizations::minutesAgo(int count) const {
-    return plural("minutesAgo", count, QStringLiteral("1 minute ago"), QStringLiteral(" minutes ago"));
+LocaleParts AppLocalizationDelegate::resolve(const LocaleParts& wanted) {
+    const auto& supported = supportedLocales();
+    const QString language = wanted.language();
+    const auto nonEmpty = [](const std::optional<QString>& code) { return code && !code->isEmpty(); };
+    for (const LocaleParts& s : supported) {
+        if (s.toString() == wanted.toString()) return s;
+    }
+    std::optional<QString> script = nonEmpty(wanted.scriptCode) ? wanted.scriptCode : std::nullopt;
+    const std::optional<QString> country = nonEmpty(wanted.country()) ? wanted.country() : std::nullopt;
+    if (!script) {
+        // "zh_TW" is written in traditional characters, "zh_SG" in simplified ones.
+        const QLocale likely(language + (country ? u'_' + *country : QString()));
+        if (likely.language() != QLocale::C) script = QLocale::scriptToCode(likely.script());
+    }
+    for (const LocaleParts& s : supported) {
+        if (s.language() == language && script && s.scriptCode == script) return s;
+    }
+    for (const LocaleParts& s : supported) {
+        if (s.language() == language && country && s.country() == country) return s;
+    }
+    for (const LocaleParts& s : supported) {
+        if (s.language() == language) return s;
+    }
+    return supported.front();
 }
-QString AppLocalizations::hoursAgo(int count) const {
-    return plural("hoursAgo", count, QStringLiteral("1 hour ago"), QStringLiteral(" hours ago"));
+
+const AppLocalizations& loadAppLocalizations(const std::optional<QString>& storedLocale, const QLocale& platform) {
+    // The language the user reads the system in, which on Windows may differ
+    // from the regional format that names the system locale.
+    const QStringList uiLanguages = platform.uiLanguages();
+    const QLocale display = uiLanguages.isEmpty() ? platform : QLocale(uiLanguages.first());
+    const LocaleParts wanted = localeFromText(storedLocale).value_or(localeFromQLocale(display));
+    return AppLocalizations::load(AppLocalizationDelegate::resolve(wanted));
 }
-QString AppLocalizations::daysAgo(int count) const {
-    return plural("daysAgo", count, QStringLiteral("1 day ago"), QStringLiteral(" days ago"));
-}
-QString AppLocalizations::monthsAgo(int count) const {
-    return plural("monthsAgo", count, QStringLiteral("1 month ago"), QStringLiteral(" months ago"));
-}
-QString AppLocalizations::yearsAgo(int count) const {
-    return plural("yearsAgo", count, QStringLiteral("1 year ago"), QStringLiteral(" years ago"));
+
+LocalizationEvents& localizationEvents() {
+    static LocalizationEvents events;
+    return events;
 }
 
 QString ruleActionDesc(RuleAction action) {

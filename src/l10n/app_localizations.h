@@ -1,64 +1,61 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
+#include <QLocale>
+#include <QObject>
 #include <QString>
 
 #include "enum/enums.h"
+#include "l10n/app_localizations_base.h"
+#include "l10n/locale_name.h"
 
 namespace vantrel {
 
-// The app's texts, one accessor per message key. Every accessor carries its
-// English text, which is what it gives where the current language has none.
-class AppLocalizations {
+// The app's texts: one accessor per message key (generated from the English
+// catalog). Accessors read the current locale at the moment of the call, so
+// every instance gives the same texts.
+class AppLocalizations : public AppLocalizationsBase {
 public:
+    // Registers the catalog that serves the locale (when one does), makes the
+    // locale's canonical name current and gives the current instance.
+    static const AppLocalizations& load(const LocaleParts& locale);
+    // The instance of the last load. Before the first, every text is English.
     static const AppLocalizations& current();
 
-    // Rule-action descriptions.
-    QString ruleActionDomainDesc() const;
-    QString ruleActionDomainSuffixDesc() const;
-    QString ruleActionDomainKeywordDesc() const;
-    QString ruleActionDomainRegexDesc() const;
-    QString ruleActionGeositeDesc() const;
-    QString ruleActionIpCidrDesc() const;
-    QString ruleActionIpCidr6Desc() const;
-    QString ruleActionIpSuffixDesc() const;
-    QString ruleActionIpAsnDesc() const;
-    QString ruleActionGeoipDesc() const;
-    QString ruleActionSrcGeoipDesc() const;
-    QString ruleActionSrcIpAsnDesc() const;
-    QString ruleActionSrcIpCidrDesc() const;
-    QString ruleActionSrcIpSuffixDesc() const;
-    QString ruleActionDstPortDesc() const;
-    QString ruleActionSrcPortDesc() const;
-    QString ruleActionInPortDesc() const;
-    QString ruleActionInTypeDesc() const;
-    QString ruleActionInUserDesc() const;
-    QString ruleActionInNameDesc() const;
-    QString ruleActionProcessPathDesc() const;
-    QString ruleActionProcessPathRegexDesc() const;
-    QString ruleActionProcessNameDesc() const;
-    QString ruleActionProcessNameRegexDesc() const;
-    QString ruleActionUidDesc() const;
-    QString ruleActionNetworkDesc() const;
-    QString ruleActionDscpDesc() const;
-    QString ruleActionRuleSetDesc() const;
-    QString ruleActionAndDesc() const;
-    QString ruleActionOrDesc() const;
-    QString ruleActionNotDesc() const;
-    QString ruleActionSubRuleDesc() const;
-    QString ruleActionMatchDesc() const;
-
-    // Relative ages.
-    QString justNow() const;
-    QString minutesAgo(int count) const;
-    QString hoursAgo(int count) const;
-    QString daysAgo(int count) const;
-    QString monthsAgo(int count) const;
-    QString yearsAgo(int count) const;
-
-private:
-    QString lookup(const char* key, const QString& english) const;
-    QString plural(const char* key, int count, const QString& one, const QString& otherSuffix) const;
+    // A key built at run time (an enumeration value's name, a page's
+    // description key): the current catalog's text, else the key itself.
+    QString lookupKey(const QString& key) const;
 };
+
+// The supported locales and what the app does with a locale it is given.
+class AppLocalizationDelegate {
+public:
+    // "en", "ja", "ru", "zh_CN", "zh_Hant", in this order.
+    static const std::vector<LocaleParts>& supportedLocales();
+    // True when a supported locale has the same language (so every "zh" is supported).
+    static bool isSupported(const LocaleParts& locale);
+    // The supported locale the app settles on: the same locale, else the same
+    // language and script (a Chinese locale without script gets the one its
+    // country writes), else language and country, else the language, else English.
+    static LocaleParts resolve(const LocaleParts& wanted);
+};
+
+// Loads the texts at start-up and whenever the language setting changes: the
+// stored locale text ("zh_Hant", none for the platform default), else the
+// platform's locale, settled on a supported locale.
+const AppLocalizations& loadAppLocalizations(const std::optional<QString>& storedLocale,
+                                             const QLocale& platform = QLocale::system());
+
+// Tells whoever shows texts (the QML texts object) that another locale was loaded.
+class LocalizationEvents : public QObject {
+    Q_OBJECT
+signals:
+    void loaded();
+};
+
+LocalizationEvents& localizationEvents();
 
 // The localized description of a rule action (MATCH's for any without its own).
 QString ruleActionDesc(RuleAction action);
