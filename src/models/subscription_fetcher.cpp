@@ -10,13 +10,11 @@
 #include "common/errors.h"
 #include "common/log.h"
 #include "common/timings.h"
+#include "l10n/app_localizations.h"
 
 namespace vantrel {
 
 namespace {
-
-const QString kNetworkException = QStringLiteral("Network exception, please check your connection and try again");
-const QString kUnknownNetworkError = QStringLiteral("Unknown network error");
 
 // Subscription URLs carry their access token in the query or the user
 // information, so error texts (which reach the log) never show those parts.
@@ -100,10 +98,10 @@ QCoro::Task<SubscriptionResponse> NetworkSubscriptionFetcher::getFileResponseFor
         userMessage = QStringLiteral("The download is too large (more than %1 bytes)").arg(maxBytes);
     } else if (status.isValid() && (statusCode < 200 || statusCode > 299)) {
         failure = QStringLiteral("HTTP status %1").arg(statusCode);
-        userMessage = kNetworkException;
+        userMessage = AppLocalizations::current().networkException();
     } else if (raw->error() == QNetworkReply::UnknownNetworkError) {
         failure = withoutSecrets(raw->errorString(), target);
-        userMessage = kUnknownNetworkError;
+        userMessage = AppLocalizations::current().unknownNetworkError();
     } else if (raw->error() != QNetworkReply::NoError) {
         userMessage = withoutSecrets(raw->errorString(), target);
     }
