@@ -405,6 +405,7 @@ MixedPort::MixedPort(QObject* parent) : QObject(parent) {
     m_sampler.setInterval(100);
     connect(&m_sampler, &QTimer::timeout, this, &MixedPort::sample);
     m_sampler.start();
+    sample();
 }
 
 QString MixedPort::start(quint16 port, bool allowLan) {
@@ -439,7 +440,6 @@ void MixedPort::sample() {
 }
 
 TrafficCounters MixedPort::rate(bool onlyProxied) const {
-    if (m_samples.isEmpty()) return {};
     const TrafficCounters now = total(onlyProxied);
     const TrafficCounters then = onlyProxied ? m_samples.first().second : m_samples.first().first;
     return {now.up - then.up, now.down - then.down};
@@ -449,6 +449,7 @@ void MixedPort::resetTraffic() {
     m_all = {};
     m_proxied = {};
     m_samples.clear();
+    sample();
 }
 
 Json MixedPort::connectionsJson() const {
