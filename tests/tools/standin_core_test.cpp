@@ -273,6 +273,21 @@ TEST(StandinCore, DropsTheConnectionOnAFrameAboveTheCap) {
     EXPECT_EQ(core.process().exitCode(), 0);
 }
 
+TEST(StandinCore, KeepsTryingUntilTheServerListens) {
+    const QString name = vantrel::test::tempRoot() + QStringLiteral("/runtime/VantrelCore_late");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(standinCorePath(), {name});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    spinFor(300ms);
+    QLocalServer late;
+    ASSERT_TRUE(late.listen(name));
+    EXPECT_TRUE(waitUntil([&late] { return late.hasPendingConnections(); }, 3s));
+    delete late.nextPendingConnection();  // dropping the link ends the core
+    EXPECT_TRUE(process.waitForFinished(3000));
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
 TEST(StandinCore, GivesUpWhenNoServerListens) {
     CoreHarness core;
     QProcess process;
@@ -325,10 +340,13 @@ TEST(StandinCore, ValidateConfigReallyValidates) {
         const QString path = vantrel::test::tempRoot() + QStringLiteral("/tmp/validate-%1.yaml").arg(++index);
         writeFile(path, c.yaml);
         const std::string answer = core.request("validateConfig", str(path)).get<std::string>();
-        if (std::string(c.expected).empty()) EXPECT_EQ(answer, "") << c.yaml;
-        else EXPECT_NE(answer.find(c.expected), std::string::npos) << c.yaml << " gave " << answer;
-        // The app files every failure as a parse failure by these words.
-        if (!answer.empty()) EXPECT_TRUE(answer.find("yaml") != std::string::npos || answer.find("parse") != std::string::npos);
+        if (std::string(c.expected).empty()) {
+            EXPECT_EQ(answer, "") << c.yaml;
+        } else {
+            EXPECT_NE(answer.find(c.expected), std::string::npos) << c.yaml << " gave " << answer;
+            // The app files every failure as a parse failure by these words.
+            EXPECT_TRUE(answer.find("yaml") != std::string::npos || answer.find("parse") != std::string::npos) << answer;
+        }
     }
 }
 

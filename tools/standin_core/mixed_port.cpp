@@ -45,16 +45,20 @@ QByteArray closingHead(const QByteArray& firstLine, const QList<QByteArray>& hea
 }
 
 bool isCheckUrl(const QStringList& checkUrls, const QUrl& url) {
+    auto path = [](const QUrl& u) { return u.path().isEmpty() ? QStringLiteral("/") : u.path(); };
     for (const QString& text : checkUrls) {
         const QUrl check(text);
         if (check.host().compare(url.host(), Qt::CaseInsensitive) == 0 && check.port(80) == url.port(80) &&
-            (check.path().isEmpty() ? QStringLiteral("/") : check.path()) == (url.path().isEmpty() ? QStringLiteral("/") : url.path()))
+            path(check) == path(url))
             return true;
     }
     return false;
 }
 
-QByteArray socksReply(quint8 code) { return QByteArray("\x05", 1) + char(code) + QByteArray("\x00\x01\x00\x00\x00\x00\x00\x00", 8); }
+// A reply to a SOCKS5 request, with a zero bound address.
+QByteArray socksReply(quint8 code) {
+    return QByteArray("\x05", 1) + char(code) + QByteArray("\x00\x01\x00\x00\x00\x00\x00\x00", 8);
+}
 
 }  // namespace
 
@@ -102,6 +106,10 @@ void Relay::onSocketClosed() {
     // Read what is left, pass the close on, and finish once both sides are gone.
     onClientData();
     onUpstreamData();
+    if (m_upstream->state() == QAbstractSocket::UnconnectedState && m_rewriteResponse && m_client->isOpen()) {
+        m_client->write(std::exchange(m_upstreamBuffer, {}));  // a response that never finished its head
+        m_rewriteResponse = false;
+    }
     if (m_client->state() == QAbstractSocket::UnconnectedState && m_upstream->state() != QAbstractSocket::UnconnectedState)
         m_upstream->disconnectFromHost();
     if (m_upstream->state() == QAbstractSocket::UnconnectedState && m_client->state() != QAbstractSocket::UnconnectedState)
