@@ -240,8 +240,12 @@ TEST(StandinCore, MethodsTheAppNeverSendsAnswerWithCodeMinusOne) {
         EXPECT_EQ((*reply)["code"], Json(-1)) << method;
         EXPECT_EQ((*reply)["method"], Json(method));
     }
-    // A name outside the 39 cannot be answered at all; the core carries on.
-    EXPECT_FALSE(core.tryRequest("noSuchMethod", nullptr, 300ms));
+    // A name outside the 39 is answered under "message", so the app can still read the reply.
+    const auto unknown = core.tryRequest("noSuchMethod");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ((*unknown)["method"], Json("message"));
+    EXPECT_EQ((*unknown)["code"], Json(-1));
+    // Something that is not JSON is dropped; the core carries on.
     core.sendRaw(vantrel::encodeFrame("not json"));
     EXPECT_EQ(core.request("forceGc"), Json(true));
 }

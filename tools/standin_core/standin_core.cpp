@@ -107,32 +107,31 @@ void StandinCore::connected() {
 }
 
 void StandinCore::handle(const Json& request) {
-    const std::string method = request.contains("method") && request["method"].is_string() ? request["method"].get<std::string>() : "";
-    if (!vantrel::enumFromName<ActionMethod>(QString::fromStdString(method))) {
-        warn(QStringLiteral("ignored a request for the unknown method \"%1\"").arg(QString::fromStdString(method)));
+    const Json methodJson = request.value("method", Json());
+    const std::string method = methodJson.is_string() ? methodJson.get<std::string>() : std::string();
+    const QString name = QString::fromStdString(method);
+    const Json id = request.value("id", Json());
+    if (!vantrel::enumFromName<ActionMethod>(name)) {
+        // A reply must name one of the 39 methods to be read at all; "message" is the neutral one.
+        warn(QStringLiteral("unknown method \"%1\"").arg(name));
+        m_link->sendReply("message", "unknown method " + method, id, -1);
         return;
     }
-    const Json id = request.value("id", Json());
-    const bool exits = method == "crash" || method == "shutdown";
 
-    Respond respond = [this, method, id, exits](Reply reply) {
+    Respond respond = [this, method, name, id](Reply reply) {
+        // "crash" and "shutdown" end the process once answered, or unanswered.
         auto finish = [this, method] {
-            if (method == "crash" || method == "shutdown") {
-                m_link->flush();
-                std::_Exit(method == "crash" ? 1 : 0);
-            }
+            if (method != "crash" && method != "shutdown") return;
+            m_link->flush();
+            std::_Exit(method == "crash" ? 1 : 0);
         };
-        if (m_env.noReply.contains(QString::fromStdString(method))) {
-            if (exits) finish();
-            return;
-        }
-        if (m_env.wrongType.contains(QString::fromStdString(method)))
-            reply.data = reply.data.is_string() ? Json(true) : Json("wrong type");
+        if (m_env.noReply.contains(name)) return finish();
+        if (m_env.wrongType.contains(name)) reply.data = reply.data.is_string() ? Json(true) : Json("wrong type");
         auto send = [this, method, id, reply, finish] {
             m_link->sendReply(method, reply.data, id, reply.code);
             finish();
         };
-        const int delay = m_env.replyDelayMs.value(QString::fromStdString(method), 0);
+        const int delay = m_env.replyDelayMs.value(name, 0);
         if (delay > 0) QTimer::singleShot(delay, this, send);
         else send();
     };
