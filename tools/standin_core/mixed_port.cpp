@@ -230,7 +230,7 @@ void Relay::dial(const QString& host, quint16 port) {
     m_host = host;
     m_port = port;
     m_phase = Phase::dialing;
-    m_route = m_owner->router ? m_owner->router(host) : RouteChoice{};
+    m_route = m_owner->router ? m_owner->router() : RouteChoice{};
     if (m_route.kind == RouteChoice::Kind::reject) {
         failDial(QStringLiteral("rejected by %1").arg(m_route.chains.join(QStringLiteral(" <- "))));
         return;

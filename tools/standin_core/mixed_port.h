@@ -110,8 +110,8 @@ public:
     void closeAll();
     bool closeOne(const QString& id);
 
-    // Decides the route of each new connection.
-    std::function<RouteChoice(const QString& host)> router;
+    // Decides the route of each new connection (no rules here: every host goes the same way).
+    std::function<RouteChoice()> router;
     // Called with the tracker object of each connection once it is carried.
     std::function<void(const Json&)> onConnection;
     std::function<void(const QString& level, const QString& text)> onLog;

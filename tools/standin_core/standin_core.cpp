@@ -87,7 +87,7 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
 StandinCore::StandinCore(const CoreEnv& env, CoreLink* link, QObject* parent)
     : QObject(parent), m_env(env), m_link(link), m_model(ProfileModel::build(Json::object(), QString())) {
     m_mixed.checkUrls = env.checkUrls;
-    m_mixed.router = [this](const QString& host) { return route(host); };
+    m_mixed.router = [this] { return route(); };
     m_mixed.onConnection = [this](const Json& tracker) { m_link->sendEvent("request", tracker); };
     m_mixed.onLog = [this](const QString& level, const QString& line) { log(level, line); };
     m_network.setProxy(QNetworkProxy::NoProxy);
@@ -429,7 +429,7 @@ StandinCore::Reply StandinCore::deleteFile(const Json& data) {
     return {""};
 }
 
-RouteChoice StandinCore::route(const QString&) const {
+RouteChoice StandinCore::route() const {
     QStringList chains;
     if (m_mode == u"direct") chains = QStringList{QStringLiteral("DIRECT")};
     else if (m_mode == u"global") chains = m_model.route(QStringLiteral("GLOBAL"));

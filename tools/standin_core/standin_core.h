@@ -50,7 +50,8 @@ private:
 
     // A provider's content changed on disk: rebuild and say so.
     void providerChanged(const QString& name);
-    RouteChoice route(const QString& host) const;
+    // Where new connections go: what the mode and the selections lead to.
+    RouteChoice route() const;
     void log(const QString& level, const QString& text);
     QString reopenListenerIfChanged(int oldPort, bool oldAllowLan);
 
