@@ -77,12 +77,12 @@ int ruleCount(const QByteArray& content) {
     return count;
 }
 
-void loadProviderContent(ProviderState& p, const Json& spec) {
+void loadProviderContent(ProviderState& p, const Json& entry) {
     p.proxies.clear();
     p.count = 0;
     p.updateAt = QDateTime::currentDateTimeUtc();
     if (p.kind == u"inline") {
-        const Json payload = spec.value("payload", Json::array());
+        const Json payload = entry.value("payload", Json::array());
         if (p.isRule) {
             p.count = payload.is_array() ? int(payload.size()) : 0;
         } else if (payload.is_array()) {
