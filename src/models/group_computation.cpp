@@ -97,6 +97,25 @@ void sortByDelay(Group& group, const IndexedLookup& lookup, const DelayMap& dela
     group.all = std::move(members);
 }
 
+// Sorts the members of every group in place. Resolution reads only names,
+// types, current members and test URLs, which the sort leaves alone.
+void sortMembers(std::vector<Group>& groups, ProxiesSortType sortType, const DelayMap& delayMap,
+                 const OrderedMap<QString, QString>& selectedMap, const QString& defaultTestUrl) {
+    switch (sortType) {
+    case ProxiesSortType::none:
+        break;
+    case ProxiesSortType::name:
+        for (Group& group : groups)
+            std::stable_sort(group.all.begin(), group.all.end(), [](const Proxy& a, const Proxy& b) { return a.name < b.name; });
+        break;
+    case ProxiesSortType::delay: {
+        const IndexedLookup lookup(groups, selectedMap);
+        for (Group& group : groups) sortByDelay(group, lookup, delayMap, defaultTestUrl);
+        break;
+    }
+    }
+}
+
 }  // namespace
 
 QString ComputeGroupsState::toString() const {
@@ -113,25 +132,35 @@ std::vector<Group> computeGroups(const ComputeGroupsState& state) {
     const auto& proxies = state.proxiesData.proxies;
     if (proxies.empty()) return {};
     const std::vector<QString> groupTypes = groupTypeValueList();
+    // A proxy is a member of many groups: read its entry once.
+    QHash<QString, Proxy> members;
+    members.reserve(qsizetype(proxies.size()));
+    const auto memberOf = [&](const QString& name) -> const Proxy* {
+        if (auto known = members.constFind(name); known != members.cend()) return &*known;
+        const auto entry = proxies.find(name);
+        if (entry == proxies.end()) return nullptr;
+        return &*members.insert(name, Proxy::fromJson(entry->second));
+    };
     std::vector<Group> groups;
     for (const QString& name : state.proxiesData.all) {
         const auto entry = proxies.find(name);
         if (entry == proxies.end()) continue;
-        const auto type = entry->second.find("type");
-        if (type == entry->second.end() || !type->is_string() ||
+        const Json& object = entry->second;
+        const auto type = object.find("type");
+        if (type == object.end() || !type->is_string() ||
             std::find(groupTypes.begin(), groupTypes.end(), fromStd(type->get<std::string>())) == groupTypes.end())
             continue;
         // The core names the members; the group holds their own entries.
-        Json head = entry->second;
-        head.erase("all");
+        Json head = Json::object();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (it.key() != "all") head[it.key()] = it.value();
         Group group = Group::fromJson(head);
-        for (const QString& memberName : jsonField(entry->second, "all", std::vector<QString>{})) {
-            const auto member = proxies.find(memberName);
-            if (member != proxies.end()) group.all.push_back(Proxy::fromJson(member->second));
-        }
+        for (const QString& memberName : jsonField(object, "all", std::vector<QString>{}))
+            if (const Proxy* member = memberOf(memberName)) group.all.push_back(*member);
         groups.push_back(std::move(group));
     }
-    return computeSort(groups, state.sortType, state.delayMap, state.selectedMap, state.defaultTestUrl);
+    sortMembers(groups, state.sortType, state.delayMap, state.selectedMap, state.defaultTestUrl);
+    return groups;
 }
 
 QCoro::Task<std::vector<Group>> computeGroupsInBackground(ComputeGroupsState state) {
@@ -141,19 +170,7 @@ QCoro::Task<std::vector<Group>> computeGroupsInBackground(ComputeGroupsState sta
 std::vector<Group> computeSort(const std::vector<Group>& groups, ProxiesSortType sortType, const DelayMap& delayMap,
                                const OrderedMap<QString, QString>& selectedMap, const QString& defaultTestUrl) {
     std::vector<Group> sorted = groups;
-    switch (sortType) {
-    case ProxiesSortType::none:
-        break;
-    case ProxiesSortType::name:
-        for (Group& group : sorted)
-            std::stable_sort(group.all.begin(), group.all.end(), [](const Proxy& a, const Proxy& b) { return a.name < b.name; });
-        break;
-    case ProxiesSortType::delay: {
-        const IndexedLookup lookup(groups, selectedMap);
-        for (Group& group : sorted) sortByDelay(group, lookup, delayMap, defaultTestUrl);
-        break;
-    }
-    }
+    sortMembers(sorted, sortType, delayMap, selectedMap, defaultTestUrl);
     return sorted;
 }
 
