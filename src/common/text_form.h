@@ -109,6 +109,8 @@ QString typeName() {
     else if constexpr (EnumWithTraits<T>)
         return QString::fromLatin1(EnumTraits<T>::typeName.data(), qsizetype(EnumTraits<T>::typeName.size()));
     else if constexpr (requires { T::kTypeName; }) return QString::fromLatin1(T::kTypeName);
+    else if constexpr (requires { typename T::value_type; } && std::is_same_v<T, typename T::value_type>)
+        return QStringLiteral("dynamic");  // a JSON value: its elements are JSON values again
     else if constexpr (requires(T t) { t.has_value(); *t; }) return typeName<typename T::value_type>() + QLatin1Char('?');
     else if constexpr (requires { typename T::key_type; typename T::mapped_type; })
         return QStringLiteral("Map<%1, %2>").arg(typeName<typename T::key_type>(), typeName<typename T::mapped_type>());

@@ -126,3 +126,25 @@ TEST(CommonToJson, DecodesShortAndLongTextsAlike) {
     EXPECT_EQ(test::runTask(commonToJsonAs<std::vector<int>>("[1,2]")), (std::vector<int>{1, 2}));
     EXPECT_THROW(test::runTask(commonToJsonAs<std::vector<int>>(R"({"a":1})")), FormatError);
 }
+
+namespace {
+struct Holder {
+    QString value = QStringLiteral("kept");
+    std::map<QString, QString> entries{{"k", "v"}};
+    QCoro::Task<std::optional<QString>> member() { co_return value; }
+    QCoro::Task<QString> exact() { co_return value; }
+    QCoro::Task<std::optional<QString>> entry() {
+        auto it = entries.find("k");
+        co_return it->second;
+    }
+};
+}  // namespace
+
+TEST(CoReturn, ReturningAMemberOrAnEntryLeavesItInPlace) {
+    Holder h;
+    EXPECT_EQ(test::runTask(h.member()), "kept");
+    EXPECT_EQ(test::runTask(h.exact()), "kept");
+    EXPECT_EQ(test::runTask(h.entry()), "v");
+    EXPECT_EQ(h.value, "kept");
+    EXPECT_EQ(h.entries.at("k"), "v");
+}

@@ -11,7 +11,7 @@ using namespace vantrel;
 namespace {
 
 QString fixtureText(const QString& name) {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/settings/") + name));
+    QFile file(QStringLiteral(VANTREL_TEST_DATA_DIR "/settings/") + name);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("missing fixture " + name.toStdString());
     return QString::fromUtf8(file.readAll()).trimmed();
 }

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "preferences/preferences.h"
+#include "support/test_support.h"
+
+using namespace vantrel;
+
+namespace {
+QString storePath(const char* name) { return test::tempRoot() + "/prefs-" + name + "/shared_preferences.json"; }
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+TEST(PreferencesTest, AStoreThatFailsToLoadAnswersAbsentAndWritesNothing) {
+    const QString path = storePath("broken");
+    writeFile(path, "{not json");
+    MemorySecretStore secrets;
+    Preferences prefs(path, secrets);
+    EXPECT_FALSE(prefs.isInit());
+    EXPECT_EQ(prefs.getConfigMap(), std::nullopt);
+    EXPECT_EQ(prefs.getVersion(), 0);
+    EXPECT_FALSE(test::runTask(prefs.saveConfig(Config{})));
+    prefs.setVersion();
+    EXPECT_EQ(readFile(path), "{not json");  // never overwritten
+}
+
+TEST(PreferencesTest, SettingsRoundTripWithThePasswordInTheProtectedStoreOnly) {
+    const QString path = storePath("roundtrip");
+    MemorySecretStore secrets;
+    Config config;
+    config.currentProfileId = 5;
+    config.davProps = DAVProps{"https://dav.test/", "me", "s3cret"};
+    {
+        Preferences prefs(path, secrets);
+        EXPECT_TRUE(prefs.isInit());
+        EXPECT_EQ(prefs.getVersion(), 0);
+        EXPECT_TRUE(test::runTask(prefs.saveConfig(config)));
+        prefs.setVersion();
+    }
+    EXPECT_FALSE(readFile(path).contains("s3cret"));
+    EXPECT_EQ(test::runTask(secrets.read(Preferences::kDavPasswordEntry)), "s3cret");
+
+    Preferences again(path, secrets);
+    EXPECT_EQ(again.getVersion(), 6);
+    const Config read = test::runTask(again.withStoredDavPassword(Config::realFromJson(again.getConfigMap())));
+    EXPECT_EQ(read, config);
+    EXPECT_EQ(read.davProps->password, config.davProps->password);
+    EXPECT_EQ(read.hotKeyActions, config.hotKeyActions);
+    EXPECT_EQ(read.excludeSSIDs, config.excludeSSIDs);
+    EXPECT_EQ(read.proxiesStyleProps, config.proxiesStyleProps);
+
+    config.davProps.reset();
+    EXPECT_TRUE(test::runTask(again.saveConfig(config)));
+    EXPECT_EQ(test::runTask(secrets.read(Preferences::kDavPasswordEntry)), std::nullopt);
+}
+
+TEST(PreferencesTest, UnreadableSettingsCountAsNoneAndAreKeptAside) {
+    struct Case {
+        const char* name;
+        QByteArray stored;
+    };
+    const std::vector<Case> cases = {
+        {"array", R"({"config": "[1,2]"})"},
+        {"number", R"({"config": 5})"},
+        {"broken", R"({"config": "{\"a\":"})"},
+    };
+    for (const auto& c : cases) {
+        const QString path = storePath(c.name);
+        writeFile(path, c.stored);
+        MemorySecretStore secrets;
+        Preferences prefs(path, secrets);
+        EXPECT_TRUE(prefs.isInit());
+        EXPECT_EQ(prefs.getConfigMap(), std::nullopt) << c.name;
+        const auto sideFiles = QDir(QFileInfo(path).absolutePath()).entryList({"shared_preferences.config-unreadable-*"});
+        EXPECT_EQ(sideFiles.size(), 1) << c.name;
+    }
+}
+
+TEST(PreferencesTest, VersionLegacyKeyAndClearing) {
+    const QString path = storePath("legacy");
+    writeFile(path, R"({"version": "six", "clash_config": "{\"mixed-port\": 7890}", "marlowen_auth_token": "t"})");
+    MemorySecretStore secrets;
+    Preferences prefs(path, secrets);
+    EXPECT_THROW(prefs.getVersion(), FormatError);
+    EXPECT_EQ(prefs.getClashConfigMap()->value("mixed-port", 0), 7890);
+    prefs.clearClashConfig();
+    prefs.clearClashConfig();  // nothing left: no error
+    EXPECT_EQ(prefs.getClashConfigMap(), std::nullopt);
+    EXPECT_EQ(prefs.getString("marlowen_auth_token"), "t");
+    prefs.clearPreferences();
+    EXPECT_EQ(prefs.getString("marlowen_auth_token"), std::nullopt);
+    EXPECT_EQ(readFile(path), "{}");
+}
+
+TEST(PreferencesTest, PasswordsOfOlderSettingsAreKeptUntilSaved) {
+    const QString path = storePath("older");
+    writeFile(path, R"({"config": "{\"davProps\": {\"uri\": \"u\", \"user\": \"x\", \"password\": \"old\"}}"})");
+    MemorySecretStore secrets;
+    Preferences prefs(path, secrets);
+    const Config read = test::runTask(prefs.withStoredDavPassword(Config::realFromJson(prefs.getConfigMap())));
+    ASSERT_TRUE(read.davProps.has_value());
+    EXPECT_EQ(read.davProps->password, "old");
+    EXPECT_TRUE(test::runTask(prefs.saveConfig(read)));
+    EXPECT_FALSE(readFile(path).contains("old"));
+    EXPECT_EQ(test::runTask(secrets.read(Preferences::kDavPasswordEntry)), "old");
+}
