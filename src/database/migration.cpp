@@ -1,5 +1,7 @@
 #include "database/migration.h"
 
+#include <QCoreApplication>
+
 #include "common/log.h"
 #include "database/rules_dao.h"
 #include "database/schema.h"
@@ -7,6 +9,12 @@
 namespace vantrel::db {
 
 namespace {
+
+// The log's listeners live on the application's thread, not on this one.
+void logFromDatabaseThread(const QString& text, LogLevel level) {
+    if (auto* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, [text, level] { appLog(text, level); });
+    else appLog(text, level);
+}
 
 void checkIntegrity(Connection& c) {
     const auto rows = c.query(QStringLiteral("PRAGMA quick_check"));
@@ -58,7 +66,8 @@ void migrateRules(Connection& c) {
         try {
             rule = Rule::parse(line, id);
         } catch (const FormatError& e) {
-            appLog(QStringLiteral("Dropped stored rule %1 \"%2\": %3").arg(id).arg(line, e.message()), LogLevel::warning);
+            logFromDatabaseThread(QStringLiteral("Dropped stored rule %1 \"%2\": %3").arg(id).arg(line, e.message()),
+                                  LogLevel::warning);
             c.execute(QStringLiteral("DELETE FROM profile_rule_mapping WHERE rule_id = ?"), {id});
             c.execute(QStringLiteral("DELETE FROM rules WHERE id = ?"), {id});
             continue;
