@@ -198,10 +198,18 @@ Selection<std::vector<Profile>> ProfilesDao::query() const {
 }
 
 QCoro::Task<> ProfilesDao::setAll(std::vector<Profile> profiles) {
-    auto job = [profiles = std::move(profiles)](Connection& c) {
-        for (std::size_t i = 0; i < profiles.size(); ++i)
-            c.execute(QStringLiteral("UPDATE \"profiles\" SET \"order\" = ? WHERE \"id\" = ?"),
-                      {qint64(i), profiles[i].id});
+    std::vector<qint64> ids;
+    for (const auto& p : profiles) ids.push_back(p.id);
+    auto job = [ids](Connection& c) {
+        const QString setOrder = QStringLiteral("UPDATE \"profiles\" SET \"order\" = ? WHERE \"id\" = ?");
+        for (std::size_t i = 0; i < ids.size(); ++i) c.execute(setOrder, {qint64(i), ids[i]});
+        // A profile stored meanwhile that the list lacks follows it, in its own order.
+        const Filter unlisted = Filter::notIn("id", ids);
+        const auto rest = c.query(QStringLiteral("SELECT \"id\" FROM \"profiles\" WHERE ") + unlisted.sql +
+                                      QStringLiteral(" ORDER BY \"order\" ASC NULLS LAST, \"id\" ASC"),
+                                  unlisted.params);
+        qint64 position = qint64(ids.size());
+        for (const auto& row : rest) c.execute(setOrder, {position++, row.integer(0)});
     };
     co_await m_db.write(profilesTable(), job);
 }

@@ -85,7 +85,7 @@ public:
     // Every profile by position (unpositioned last), then by id.
     Selection<std::vector<Profile>> query() const;
     // Gives the listed profiles the positions 0, 1, 2 … of the list. Stored
-    // profiles the list lacks are kept: reordering never deletes.
+    // profiles the list lacks are kept, after them: reordering never deletes.
     QCoro::Task<> setAll(std::vector<Profile> profiles);
     // Queues: every profile upserted at its list position, then every other
     // stored profile deleted (the table then holds exactly the list).

@@ -46,7 +46,9 @@ Filter Filter::operator||(const Filter& other) const {
     return {QLatin1Char('(') + sql + QStringLiteral(") OR (") + other.sql + QLatin1Char(')'), std::move(joined)};
 }
 
-Filter Filter::operator!() const { return {QStringLiteral("NOT (") + sql + QLatin1Char(')'), params}; }
+// A row the filter does not match for sure, NULLs included: plain NOT would
+// leave a row whose test is NULL matched by neither the filter nor its negation.
+Filter Filter::operator!() const { return {QLatin1Char('(') + sql + QStringLiteral(") IS NOT TRUE"), params}; }
 
 Value jsonArrayValue(const std::vector<qint64>& values) {
     Json array = Json::array();

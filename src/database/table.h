@@ -52,6 +52,7 @@ struct Filter {
 
     Filter operator&&(const Filter& other) const;
     Filter operator||(const Filter& other) const;
+    // Every row the filter does not match, also where its test is NULL.
     Filter operator!() const;
 };
 
