@@ -39,7 +39,8 @@ public:
     ProxyGroupsDao& proxyGroupsDao() { return m_proxyGroupsDao; }
     IconRecordsDao& iconRecordsDao() { return m_iconRecordsDao; }
 
-    // The generic table operations.
+    // The generic table operations. They touch one table only: a profile or a
+    // rule goes with its links through ProfilesDao::remove and RulesDao::delAll.
     template <Companion C>
     QCoro::Task<qint64> put(const C& row) {
         return db::put(*m_worker, row);

@@ -96,7 +96,6 @@ public:
 
     // Ends the thread; jobs already queued still run first, later ones fail.
     void close();
-    bool isClosed() const { return m_closed; }
 
 private:
     template <typename R>

@@ -4,22 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "database/database.h"
 #include "support/test_support.h"
 
 namespace vantrel::test {
 
-inline QString databaseFile(const QString& name) { return tempRoot() + QStringLiteral("/") + name + QStringLiteral(".sqlite"); }
+// The path of a database file of the temporary home that does not exist yet
+// (tests repeated in one process start over).
+inline QString freshDatabaseFile(const QString& name) {
+    const QString path = tempRoot() + QStringLiteral("/") + name + QStringLiteral(".sqlite");
+    QFile::remove(path);
+    return path;
+}
 
 // A Database on a fresh file of the temporary home, with direct SQL on its
 // own thread for arranging and inspecting rows.
 class DatabaseTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_db = std::make_unique<db::Database>(path()); }
+    void SetUp() override {
+        QFile::remove(path());
+        m_db = std::make_unique<db::Database>(path());
+    }
 
     // One file per test, so tests run together in one process stay apart too.
     static QString path() {
-        return databaseFile(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        return tempRoot() + QStringLiteral("/") +
+               QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               QStringLiteral(".sqlite");
     }
 
     db::Database& database() { return *m_db; }

@@ -59,7 +59,7 @@ TEST_F(DatabaseTest, ANewFileGetsTheSchemaAtVersionTwoAndAReopeningChangesNothin
 }
 
 TEST_F(DatabaseTest, ALaterUserVersionIsSetBackToTwoWithoutSchemaChanges) {
-    const QString path = test::databaseFile("v3");
+    const QString path = test::freshDatabaseFile("v3");
     makeDatabaseFile(path, "CREATE TABLE future (x); PRAGMA user_version = 3");
     m_db = std::make_unique<Database>(path);
     EXPECT_EQ(integer("PRAGMA user_version"), 2);
@@ -68,7 +68,7 @@ TEST_F(DatabaseTest, ALaterUserVersionIsSetBackToTwoWithoutSchemaChanges) {
 
 TEST_F(DatabaseTest, AFileThatIsNotADatabaseOrIsDamagedIsRefusedAndLeftAsItWas) {
     // A real database with a page overwritten in its middle.
-    const QString damaged = test::databaseFile("damaged");
+    const QString damaged = test::freshDatabaseFile("damaged");
     {
         Connection c;
         c.open(damaged);
@@ -83,7 +83,7 @@ TEST_F(DatabaseTest, AFileThatIsNotADatabaseOrIsDamagedIsRefusedAndLeftAsItWas) 
         f.seek(8 * 4096);
         f.write(QByteArray(4096, '\x7f'));
     }
-    const QString notADatabase = test::databaseFile("text");
+    const QString notADatabase = test::freshDatabaseFile("text");
     {
         QFile f(notADatabase);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -101,12 +101,17 @@ TEST_F(DatabaseTest, AFileThatIsNotADatabaseOrIsDamagedIsRefusedAndLeftAsItWas) 
     }
 }
 
-TEST_F(DatabaseTest, TheProcessWideDatabaseLivesInTheHomeDirectory) {
+TEST_F(DatabaseTest, TheFileIsMadeOnTheFirstStatementEvenInAFolderNotYetThere) {
+    const QString path = test::tempRoot() + "/first-start/" + QString::number(QDateTime::currentMSecsSinceEpoch()) + "/db.sqlite";
+    Database db(path);
+    test::spinFor(std::chrono::milliseconds(20));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(get(db.count("profiles")), 0);
+    EXPECT_TRUE(QFile::exists(path));
+
     EXPECT_EQ(db::database().path(), appPath().databasePath());
     EXPECT_EQ(&db::database(), &db::database());
-    EXPECT_FALSE(QFile::exists(appPath().databasePath()));  // opened on its first statement only
-    EXPECT_EQ(test::runTask(db::database().count("profiles").get()), 0);
-    EXPECT_TRUE(QFile::exists(appPath().databasePath()));
+    EXPECT_EQ(test::runTask(db::database().count("rules").get()), 0);
 }
 
 TEST_F(DatabaseTest, AClosedDatabaseFailsLaterJobsInsteadOfHanging) {
@@ -173,7 +178,7 @@ TEST(UpsertStatement, OverwritesExactlyThePresentColumns) {
 
 TEST(FilterValues, LargeIdListsTravelAsOneBoundValue) {
     Connection c;
-    c.open(test::databaseFile("filter"));
+    c.open(test::freshDatabaseFile("filter"));
     c.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)");
     std::vector<qint64> ids;
     c.transaction([&] {

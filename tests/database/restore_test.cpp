@@ -120,7 +120,7 @@ TEST_F(RestoreTest, CustomDataFromTheConfigurationBecomesTheProfilesOverwrite) {
 }
 
 TEST_F(RestoreTest, ABackupsFileIsUpgradedReadAndClosedBeforeItsDataIsRestored) {
-    const QString backup = test::databaseFile("backup");
+    const QString backup = test::freshDatabaseFile("backup");
     {
         Connection c;
         c.open(backup);

@@ -29,7 +29,7 @@ void makeVersionOneFile(const QString& path, const QString& rulesSql, const QStr
 
 class UpgradeTest : public DatabaseTest {
 protected:
-    void SetUp() override {}  // each test makes its file first
+    void SetUp() override { QFile::remove(path()); }  // each test makes its file first
 
     void open() { m_db = std::make_unique<Database>(path()); }
 
