@@ -26,18 +26,12 @@ QCoro::Task<> Database::restore(std::vector<Profile> profiles, std::vector<Scrip
     // everything that belongs to them.
     std::vector<qint64> givenProfileIds;
     for (const auto& p : profiles) givenProfileIds.push_back(p.id);
-    const Filter otherProfiles{QStringLiteral("SELECT \"id\" FROM \"profiles\" WHERE \"id\" NOT IN "
-                                              "(SELECT value FROM json_each(?))"),
-                               {jsonArrayValue(givenProfileIds)}};
-    const Filter keptByProfile = isOverride ? Filter::none()
-                                            : Filter{QStringLiteral("\"profile_id\" IN (") + otherProfiles.sql +
-                                                         QLatin1Char(')'),
-                                                     otherProfiles.params};
+    const QString otherProfiles = QStringLiteral("FROM \"profiles\" WHERE \"id\" NOT IN (SELECT value FROM json_each(?))");
+    const Params given{jsonArrayValue(givenProfileIds)};
+    const Filter keptByProfile =
+        isOverride ? Filter::none() : Filter{QStringLiteral("\"profile_id\" IN (SELECT \"id\" ") + otherProfiles + ')', given};
     const Filter keptScripts =
-        isOverride ? Filter::none()
-                   : Filter{QStringLiteral("\"id\" IN (SELECT \"script_id\" FROM \"profiles\" WHERE \"id\" IN (") +
-                                otherProfiles.sql + QStringLiteral("))"),
-                            otherProfiles.params};
+        isOverride ? Filter::none() : Filter{QStringLiteral("\"id\" IN (SELECT \"script_id\" ") + otherProfiles + ')', given};
 
     Batch batch;
     if (isOverride) {
