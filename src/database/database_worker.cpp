@@ -1,5 +1,8 @@
 #include "database/database_worker.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace vantrel::db {
 
 DatabaseWorker::DatabaseWorker(QString path, Opener opener, QObject* parent)
@@ -14,6 +17,7 @@ DatabaseWorker::DatabaseWorker(QString path, Opener opener, QObject* parent)
 DatabaseWorker::~DatabaseWorker() { close(); }
 
 void DatabaseWorker::close() {
+    m_closed = true;
     if (!m_thread.isRunning()) return;
     // Queued after every job already posted, so those still run and complete.
     runOnThread([this] {
@@ -32,6 +36,8 @@ void DatabaseWorker::ensureOpen() {
     if (m_openError) std::rethrow_exception(m_openError);
     if (m_opened) return;
     try {
+        // The home folder may not exist yet on a first start; SQLite makes only the file.
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
         m_connection.open(m_path);
         if (m_opener) m_opener(m_connection);
         m_opened = true;

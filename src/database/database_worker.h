@@ -84,6 +84,7 @@ public:
                 else if (onError) onError(error);
             }, Qt::QueuedConnection);
         };
+        if (m_closed) return Subscription();
         m_watchers.push_back(w);
         schedule(w);
         return Subscription([this, weak = std::weak_ptr<Watcher>(w), self = QPointer<DatabaseWorker>(this)] {
@@ -93,7 +94,7 @@ public:
         });
     }
 
-    // Ends the thread; jobs already queued still run first.
+    // Ends the thread; jobs already queued still run first, later ones fail.
     void close();
 
 private:
@@ -115,6 +116,11 @@ private:
         promise->start();
         QFuture<Outcome<R>> future = promise->future();
         const bool isWrite = !written.empty();
+        if (m_closed) {
+            promise->addResult(Outcome<R>{{}, std::make_exception_ptr(SqlError(QStringLiteral("The database is closed")))});
+            promise->finish();
+            return future;
+        }
         runOnThread([this, promise, job = std::move(job), written = std::move(written), isWrite]() mutable {
             Outcome<R> outcome;
             try {
@@ -150,6 +156,7 @@ private:
     Connection m_connection;             // used on m_thread only
     std::exception_ptr m_openError;      // a failed opening fails every later job
     bool m_opened = false;
+    bool m_closed = false;  // set and read on this object's thread
     std::vector<std::shared_ptr<Watcher>> m_watchers;  // touched on this object's thread only
 };
 

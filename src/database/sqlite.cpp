@@ -8,14 +8,14 @@ Value fromOptional(const std::optional<QString>& v) { return v ? Value(*v) : nul
 Value fromOptional(const std::optional<qint64>& v) { return v ? Value(*v) : null(); }
 Value fromBool(bool v) { return qint64(v ? 1 : 0); }
 
-const Value& Row::at(const QString& column) const {
+int Row::indexOf(const QString& column) const {
     const auto index = m_names->indexOf(column);
     if (index < 0) throw SqlError(QStringLiteral("no column ") + column);
-    return m_values[std::size_t(index)];
+    return int(index);
 }
 
-qint64 Row::integer(const QString& column) const {
-    const Value& v = at(column);
+qint64 Row::integer(int index) const {
+    const Value& v = at(index);
     if (const auto* i = std::get_if<qint64>(&v)) return *i;
     if (const auto* d = std::get_if<double>(&v)) return qint64(*d);
     if (const auto* s = std::get_if<QString>(&v)) {
@@ -23,31 +23,31 @@ qint64 Row::integer(const QString& column) const {
         const qint64 i = s->toLongLong(&ok);
         if (ok) return i;
     }
-    throw FormatError(QStringLiteral("Column \"%1\" holds no integer").arg(column));
+    throw FormatError(QStringLiteral("Column \"%1\" holds no integer").arg(m_names->value(index)));
 }
 
-std::optional<qint64> Row::optionalInteger(const QString& column) const {
-    if (isNull(column)) return std::nullopt;
-    return integer(column);
+std::optional<qint64> Row::optionalInteger(int index) const {
+    if (isNull(index)) return std::nullopt;
+    return integer(index);
 }
 
-QString Row::text(const QString& column) const {
-    const Value& v = at(column);
+QString Row::text(int index) const {
+    const Value& v = at(index);
     if (const auto* s = std::get_if<QString>(&v)) return *s;
     if (const auto* i = std::get_if<qint64>(&v)) return QString::number(*i);
     if (const auto* d = std::get_if<double>(&v)) return QString::number(*d);
     if (const auto* b = std::get_if<QByteArray>(&v)) return QString::fromUtf8(*b);
-    throw FormatError(QStringLiteral("Column \"%1\" is NULL").arg(column));
+    throw FormatError(QStringLiteral("Column \"%1\" is NULL").arg(m_names->value(index)));
 }
 
-std::optional<QString> Row::optionalText(const QString& column) const {
-    if (isNull(column)) return std::nullopt;
-    return text(column);
+std::optional<QString> Row::optionalText(int index) const {
+    if (isNull(index)) return std::nullopt;
+    return text(index);
 }
 
-std::optional<bool> Row::optionalBoolean(const QString& column) const {
-    if (isNull(column)) return std::nullopt;
-    return boolean(column);
+std::optional<bool> Row::optionalBoolean(int index) const {
+    if (isNull(index)) return std::nullopt;
+    return boolean(index);
 }
 
 Connection::~Connection() { close(); }
@@ -80,7 +80,13 @@ void Connection::open(const QString& path) {
     }
 }
 
+void Connection::clearStatements() {
+    for (sqlite3_stmt* stmt : std::as_const(m_statements)) sqlite3_finalize(stmt);
+    m_statements.clear();
+}
+
 void Connection::close() {
+    clearStatements();
     if (m_db) sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
@@ -96,11 +102,40 @@ void Connection::exec(const QString& sql) {
     }
 }
 
+namespace {
+
+// Statements kept prepared; a connection that runs many different ones (ad hoc
+// queries in tests, say) starts over rather than grow without bound.
+constexpr int kMaxCachedStatements = 200;
+
+// Hands a cached statement back clean, however its run ended.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    ~StatementUse() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
+}  // namespace
+
 sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params) {
     if (!m_db) fail(QString());
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) fail(QString());
+    sqlite3_stmt* stmt = m_statements.value(sql);
+    if (!stmt) {
+        if (m_statements.size() >= kMaxCachedStatements) clearStatements();
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+            SQLITE_OK)
+            fail(QString());
+        m_statements.insert(sql, stmt);
+    }
     for (std::size_t i = 0; i < params.size(); ++i) {
         const int index = int(i) + 1;
         int rc = SQLITE_OK;
@@ -118,7 +153,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params) {
             rc = sqlite3_bind_blob(stmt, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt);
+            sqlite3_clear_bindings(stmt);
             fail(QString());
         }
     }
@@ -127,16 +162,17 @@ sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params) {
 
 qint64 Connection::execute(const QString& sql, const Params& params) {
     sqlite3_stmt* stmt = prepare(sql, params);
+    StatementUse use(stmt);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
-    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) fail(QString());
     return sqlite3_changes64(m_db);
 }
 
 std::vector<Row> Connection::query(const QString& sql, const Params& params) {
     sqlite3_stmt* stmt = prepare(sql, params);
+    StatementUse use(stmt);
     const int columns = sqlite3_column_count(stmt);
     auto names = std::make_shared<QStringList>();
     for (int c = 0; c < columns; ++c) names->append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
@@ -162,7 +198,6 @@ std::vector<Row> Connection::query(const QString& sql, const Params& params) {
         }
         rows.emplace_back(names, std::move(values));
     }
-    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) fail(QString());
     return rows;
 }

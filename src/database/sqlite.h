@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -38,19 +39,28 @@ public:
         : m_names(std::move(names)), m_values(std::move(values)) {}
 
     const Value& at(int index) const { return m_values.at(std::size_t(index)); }
-    const Value& at(const QString& column) const;
-    bool isNull(const QString& column) const { return std::holds_alternative<std::monostate>(at(column)); }
+    const Value& at(const QString& column) const { return at(indexOf(column)); }
+    int indexOf(const QString& column) const;
+    bool isNull(int index) const { return std::holds_alternative<std::monostate>(at(index)); }
+    bool isNull(const QString& column) const { return isNull(indexOf(column)); }
     int size() const { return int(m_values.size()); }
     const QStringList& names() const { return *m_names; }
 
-    // Typed reads; a NULL in a column read as required fails.
-    qint64 integer(const QString& column) const;
-    std::optional<qint64> optionalInteger(const QString& column) const;
-    QString text(const QString& column) const;
-    std::optional<QString> optionalText(const QString& column) const;
+    // Typed reads by column name or position; a NULL in a column read as
+    // required fails.
+    qint64 integer(int index) const;
+    qint64 integer(const QString& column) const { return integer(indexOf(column)); }
+    std::optional<qint64> optionalInteger(int index) const;
+    std::optional<qint64> optionalInteger(const QString& column) const { return optionalInteger(indexOf(column)); }
+    QString text(int index) const;
+    QString text(const QString& column) const { return text(indexOf(column)); }
+    std::optional<QString> optionalText(int index) const;
+    std::optional<QString> optionalText(const QString& column) const { return optionalText(indexOf(column)); }
     // Booleans are stored as integers: anything but 0 counts as true.
-    bool boolean(const QString& column) const { return integer(column) != 0; }
-    std::optional<bool> optionalBoolean(const QString& column) const;
+    bool boolean(int index) const { return integer(index) != 0; }
+    bool boolean(const QString& column) const { return boolean(indexOf(column)); }
+    std::optional<bool> optionalBoolean(int index) const;
+    std::optional<bool> optionalBoolean(const QString& column) const { return optionalBoolean(indexOf(column)); }
 
 private:
     std::shared_ptr<const QStringList> m_names;
@@ -73,7 +83,8 @@ public:
 
     // Runs one or more statements without parameters.
     void exec(const QString& sql);
-    // Runs one statement; gives the number of rows it changed.
+    // Runs one statement; gives the number of rows it changed. Statements
+    // are prepared once and reused, so repeating one costs only its run.
     qint64 execute(const QString& sql, const Params& params = {});
     std::vector<Row> query(const QString& sql, const Params& params = {});
     // The first column of the first row, or none.
@@ -109,11 +120,14 @@ public:
     }
 
 private:
+    // The cached statement of `sql` with `params` bound; callers reset it.
     sqlite3_stmt* prepare(const QString& sql, const Params& params);
+    void clearStatements();
     [[noreturn]] void fail(const QString& what) const;
 
     sqlite3* m_db = nullptr;
     int m_depth = 0;
+    QHash<QString, sqlite3_stmt*> m_statements;  // prepared once, reused
 };
 
 }  // namespace vantrel::db

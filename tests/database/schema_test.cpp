@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "database/database_worker.h"
 #include "database/icon_records_dao.h"
 #include "database/schema.h"
@@ -9,7 +11,11 @@ using namespace vantrel;
 using namespace vantrel::db;
 
 namespace {
-QString freshPath(const char* name) { return test::tempRoot() + "/" + name + ".sqlite"; }
+QString freshPath(const char* name) {
+    const QString path = test::tempRoot() + "/" + name + ".sqlite";
+    QFile::remove(path);  // a repeated run starts over
+    return path;
+}
 }  // namespace
 
 TEST(Schema, TableStatementsAreExact) {

@@ -10,7 +10,11 @@ using namespace vantrel;
 using namespace vantrel::db;
 
 namespace {
-QString freshPath(const char* name) { return test::tempRoot() + "/" + name + ".sqlite"; }
+QString freshPath(const char* name) {
+    const QString path = test::tempRoot() + "/" + name + ".sqlite";
+    QFile::remove(path);  // a repeated run starts over
+    return path;
+}
 
 Opener simpleSchema() {
     return [](Connection& c) { c.exec("CREATE TABLE IF NOT EXISTS items (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"); };
