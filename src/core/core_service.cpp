@@ -73,6 +73,7 @@ QCoro::Task<> CoreService::_initServer() {
         }
     });
     m_transport.listenData([this](const QByteArray& bytes) { onMessage(bytes); });
+    m_serving = true;
 }
 
 void CoreService::onMessage(const QByteArray& bytes) {
@@ -213,7 +214,8 @@ QCoro::Task<QString> CoreService::preload() {
 QCoro::Task<> CoreService::_startImpl() {
     QPointer<CoreService> self(this);
     if (m_process) {
-        auto stopping = _shutdownImpl(false);
+        // The old core must be gone first: while it holds the pipe, the new one would be refused.
+        auto stopping = _shutdownImpl(true);
         co_await std::move(stopping);
         if (!self) co_return;
     }

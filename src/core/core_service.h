@@ -58,6 +58,8 @@ public:
 
     // What the core is given on its command line: the pipe to connect to.
     QString coreArgument() const { return m_transport.coreArgument(); }
+    // The pipe server listens and the core's messages are heard.
+    bool isServing() const { return m_serving; }
     // Ids of the requests still held (replied or not).
     QStringList pendingIds() const;
 
@@ -90,6 +92,7 @@ private:
     AsyncLock m_lock;
     std::shared_ptr<QPromise<void>> m_startInFlight;
     QStringDecoder m_utf8{QStringDecoder::Utf8};
+    bool m_serving = false;
 };
 
 // Reads one message of the core; texts of 51,200 characters or more are
