@@ -1,13 +1,12 @@
 #include "core/helper_client.h"
 
 #include <QCoroNetworkReply>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 
+#include "common/json.h"
 #include "common/timings.h"
 
 namespace vantrel {
@@ -44,8 +43,10 @@ QCoro::Task<bool> HelperClient::pingHelper() {
 }
 
 QCoro::Task<bool> HelperClient::startCoreByHelper(QString corePath, QString arg) {
-    const QJsonObject payload{{QStringLiteral("path"), corePath}, {QStringLiteral("arg"), arg}};
-    const QByteArray body = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    Json payload = Json::object();
+    payload["path"] = toStd(corePath);
+    payload["arg"] = toStd(arg);
+    const QByteArray body = dumpJson(payload).toUtf8();
     const Answer answer = co_await call(QByteArrayLiteral("POST"), QStringLiteral("/start"), body);
     co_return answer.status == 200 && answer.body.isEmpty();
 }
