@@ -131,9 +131,9 @@ QCoro::Task<std::vector<Group>> CoreController::getProxiesGroups(ProxiesSortType
                                                                  OrderedMap<QString, QString> selectedMap,
                                                                  QString defaultTestUrl) {
     auto requesting = _interface._invoke(ActionMethod::getProxies, nullptr, ReplyKind::object);
-    const CoreReply reply = co_await std::move(requesting);
-    // The answer can be megabytes: it is read in the worker, not copied here.
-    auto computing = runInBackground([reply, sortType, delayMap = std::move(delayMap),
+    CoreReply reply = co_await std::move(requesting);
+    // The answer can be megabytes: it is read, and let go of, in the worker.
+    auto computing = runInBackground([reply = std::move(reply), sortType, delayMap = std::move(delayMap),
                                       selectedMap = std::move(selectedMap),
                                       defaultTestUrl = std::move(defaultTestUrl)]() mutable {
         ComputeGroupsState state;

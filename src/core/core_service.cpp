@@ -28,6 +28,12 @@ ActionResult readActionResult(const QString& text) { return ActionResult::fromJs
 
 const QString kCoreDone = QStringLiteral("core done");
 
+void completeWithNothing(QPromise<CoreReply>& pending) {
+    if (pending.future().isFinished()) return;
+    pending.addResult(CoreReply());
+    pending.finish();
+}
+
 }  // namespace
 
 QCoro::Task<ActionResult> decodeActionResult(QString text) {
@@ -54,8 +60,7 @@ CoreService::CoreService(QString pipeName, std::unique_ptr<IpcServer> server, Co
 
 CoreService::~CoreService() {
     // Waiters must not hear of a reply from a service that is gone.
-    for (auto& [id, pending] : m_pending)
-        if (!pending->future().isFinished()) pending->finish();
+    for (auto& [id, pending] : m_pending) completeWithNothing(*pending);
     m_transport.setDisconnectCallback(nullptr);
     m_transport.listenData(nullptr);
 }
@@ -125,24 +130,27 @@ QCoro::Task<CoreReply> CoreService::invoke(ActionMethod method, Json data, std::
     const Millis limit = timeout.value_or(timings().requestTimeout);
 
     const Action action{method, std::move(data), id};
-    spawn(sendMessage(dumpJson(action.toJson()), id, limit), QStringLiteral("core send"));
+    const QString text = dumpJson(action.toJson());
+    if (completer().isFinished()) m_transport.send(text);
+    else spawn(sendWhenConnected(text, id, limit), QStringLiteral("core send"));
 
-    // The only place an entry leaves the map: a late reply in between completes nothing visible.
-    QTimer::singleShot(limit + timings().timeoutCleanUpDelay, this, [this, id] {
+    // At the limit the caller gets nothing; a reply after that completes
+    // nothing anyone reads. The entry leaves the map only at its clean-up.
+    m_deadlines.runAfter(limit, [weak = std::weak_ptr(pending)] {
+        if (const Pending open = weak.lock()) completeWithNothing(*open);
+    });
+    m_deadlines.runAfter(limit + timings().timeoutCleanUpDelay, [this, id] {
         const auto it = m_pending.find(id);
         if (it == m_pending.end()) return;
-        if (!it->second->future().isFinished()) {
-            it->second->addResult(CoreReply());
-            it->second->finish();
-        }
+        completeWithNothing(*it->second);
         m_pending.erase(it);
     });
 
     QPointer<CoreService> self(this);
     const QFuture<CoreReply> reply = pending->future();
-    auto waiting = finishedWithin(reply, limit);
-    const bool inTime = co_await std::move(waiting);
-    if (!inTime || reply.resultCount() == 0) co_return CoreReply();
+    auto waiting = finished(reply);
+    const bool answered = co_await std::move(waiting);
+    if (!answered || reply.resultCount() == 0) co_return CoreReply();
     CoreReply value = reply.result();
     // The entry stays until its clean-up, but not the answer: that can be megabytes.
     if (self) {
@@ -152,17 +160,14 @@ QCoro::Task<CoreReply> CoreService::invoke(ActionMethod method, Json data, std::
     co_return value;
 }
 
-QCoro::Task<> CoreService::sendMessage(QString text, QString id, Millis limit) {
-    const QFuture<void> connection = completer();
-    if (!connection.isFinished()) {
-        QPointer<CoreService> self(this);
-        auto waiting = finishedWithin(connection, limit);
-        const bool connected = co_await std::move(waiting);
-        if (!self || !connected) co_return;
-        // A request that already ended is not sent to a core that came later.
-        const auto it = m_pending.find(id);
-        if (it == m_pending.end() || it->second->future().isFinished()) co_return;
-    }
+QCoro::Task<> CoreService::sendWhenConnected(QString text, QString id, Millis limit) {
+    QPointer<CoreService> self(this);
+    auto waiting = finishedWithin(completer(), limit);
+    const bool connected = co_await std::move(waiting);
+    if (!self || !connected) co_return;
+    // A request that already ended is not sent to a core that came later.
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end() || it->second->future().isFinished()) co_return;
     m_transport.send(text);
 }
 
@@ -175,11 +180,7 @@ QStringList CoreService::pendingIds() const {
 void CoreService::_handleInvokeCrashEvent() { m_events.sendEvent(CoreEvent{CoreEventType::crash, toStd(kCoreDone)}); }
 
 void CoreService::_clearCompleter() {
-    for (auto& [id, pending] : m_pending) {
-        if (pending->future().isFinished()) continue;
-        pending->addResult(CoreReply());
-        pending->finish();
-    }
+    for (auto& [id, pending] : m_pending) completeWithNothing(*pending);
 }
 
 // ---- start and shutdown ------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "core/async_lock.h"
 #include "core/core_event_manager.h"
 #include "core/core_handler_interface.h"
+#include "core/deadline_queue.h"
 #include "core/helper_client.h"
 #include "core/ipc_core_transport.h"
 #include "platform/ipc_server.h"
@@ -70,7 +71,7 @@ private:
     void onMessage(const QByteArray& bytes);
     QCoro::Task<> handleMessage(QString text);
     void handleResult(ActionResult result);
-    QCoro::Task<> sendMessage(QString text, QString id, Millis limit);
+    QCoro::Task<> sendWhenConnected(QString text, QString id, Millis limit);
     void _handleInvokeCrashEvent();
     void _clearCompleter();
     QCoro::Task<> runStart(std::shared_ptr<QPromise<void>> promise);
@@ -87,6 +88,7 @@ private:
     std::function<QCoro::Task<bool>()> m_checkIsAdmin;
     std::shared_ptr<QPromise<bool>> m_disconnect;
     std::map<QString, Pending> m_pending;
+    DeadlineQueue m_deadlines;
     Pending m_answered;  // stands for an entry whose answer was taken
     std::unique_ptr<QProcess> m_process;
     AsyncLock m_lock;

@@ -42,6 +42,18 @@ QCoro::Task<bool> finishedWithin(QFuture<T> future, Millis limit) {
     co_return future.isFinished() && !future.isCanceled();
 }
 
+// True when `future` finished with its work; false when it was abandoned.
+template <typename T>
+QCoro::Task<bool> finished(QFuture<T> future) {
+    if (!future.isFinished()) {
+        QFutureWatcher<T> watcher;
+        watcher.setFuture(future);
+        auto done = qCoro(&watcher, &QFutureWatcherBase::finished);
+        co_await std::move(done);
+    }
+    co_return !future.isCanceled();
+}
+
 // A promise that has already been started, ready for waiters.
 template <typename T>
 std::shared_ptr<QPromise<T>> startedPromise() {
