@@ -39,6 +39,17 @@ QCoro::Task<DialogQueue::Answer> GlobalState::showCommonDialog(QString view, QVa
     co_return answer;
 }
 
+QCoro::Task<std::optional<bool>> GlobalState::showAllUpdatingMessagesDialog(std::vector<UpdatingMessage> messages) {
+    QVariantList rows;
+    for (const auto& m : messages) rows.append(QVariantMap{{QStringLiteral("label"), m.label}, {QStringLiteral("message"), m.message}});
+    const QVariantMap properties{{QStringLiteral("title"), AppLocalizations::current().tip()},
+                                 {QStringLiteral("confirmText"), AppLocalizations::current().confirm()},
+                                 {QStringLiteral("messages"), rows}};
+    const DialogQueue::Answer answer = co_await showCommonDialog(QStringLiteral("UpdatingMessagesDialog"), properties);
+    if (!answer) co_return std::nullopt;
+    co_return answer->toBool();
+}
+
 void GlobalState::reportFailure(const std::optional<QString>& title, const QString& error, bool silence) {
     appLog(title.value_or(QStringLiteral("null")) + QStringLiteral(" ===> ") + error, LogLevel::warning);
     const QString message = friendlyErrorText(error);

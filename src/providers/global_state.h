@@ -12,6 +12,7 @@
 #include "common/log.h"
 #include "common/task.h"
 #include "enum/enums.h"
+#include "models/list_view_records.h"
 #include "providers/dialog_queue.h"
 #include "providers/guarded_run.h"
 #include "providers/loading.h"
@@ -46,6 +47,10 @@ public:
     QCoro::Task<std::optional<bool>> showMessage(QString text, MessageOptions options = {});
     // Any view as a modal dialog; gives what it was closed with.
     QCoro::Task<DialogQueue::Answer> showCommonDialog(QString view, QVariantMap properties = {}, bool filter = true);
+
+    // The failures collected while updating many items, in one dialog;
+    // true when confirmed, none when dismissed.
+    QCoro::Task<std::optional<bool>> showAllUpdatingMessagesDialog(std::vector<UpdatingMessage> messages);
 
     // Runs `work`; on an error logs it, tells the user one of four friendly
     // messages (a notice when silent, else a dialog) and gives none. `onEnd`

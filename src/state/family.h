@@ -30,3 +30,28 @@ private:
 };
 
 }  // namespace vantrel
+
+#include "state/computed.h"
+
+namespace vantrel {
+
+// A computed value per key, each made on first use by `make(key)`.
+template <typename K, typename T>
+class ComputedFamily {
+public:
+    using Maker = std::function<std::unique_ptr<Computed<T>>(const K&)>;
+    explicit ComputedFamily(Maker make) : m_make(std::move(make)) {}
+
+    Computed<T>& operator()(const K& key) {
+        auto it = m_members.find(key);
+        if (it == m_members.end()) it = m_members.emplace(key, m_make(key)).first;
+        return *it->second;
+    }
+    void remove(const K& key) { m_members.erase(key); }
+
+private:
+    Maker m_make;
+    std::map<K, std::unique_ptr<Computed<T>>> m_members;
+};
+
+}  // namespace vantrel

@@ -103,3 +103,16 @@ TEST(Dialogs, MessageAnswers) {
     state.dialogs().close(state.dialogs().dialogs().get().front().id, std::nullopt);
     EXPECT_EQ(test::runTask(std::move(dismissed)), std::nullopt);
 }
+
+TEST(Dialogs, AllUpdatingMessagesInOneDialog) {
+    GlobalState state;
+    auto answer = state.showAllUpdatingMessagesDialog({{"Home", "timed out"}, {"Work", "bad yaml"}});
+    ASSERT_EQ(state.dialogs().dialogs().get().size(), 1u);
+    const auto dialog = state.dialogs().dialogs().get().front();
+    EXPECT_EQ(dialog.view, "UpdatingMessagesDialog");
+    const QVariantList rows = dialog.properties.value("messages").toList();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].toMap().value("label").toString(), "Work");
+    state.dialogs().close(dialog.id, QVariant(true));
+    EXPECT_EQ(test::runTask(std::move(answer)), true);
+}
