@@ -59,7 +59,7 @@ CoreService::CoreService(QString pipeName, std::unique_ptr<IpcServer> server, Co
 }
 
 CoreService::~CoreService() {
-    // Waiters must not hear of a reply from a service that is gone.
+    // Requests still waiting end with nothing.
     for (auto& [id, pending] : m_pending) completeWithNothing(*pending);
     m_transport.setDisconnectCallback(nullptr);
     m_transport.listenData(nullptr);
