@@ -21,7 +21,13 @@ QString executableSuffix() {
 #endif
 }
 
-QString AppPath::homeDirPath() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+AppPath::AppPath()
+    : m_home(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)),
+      m_downloads(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)),
+      m_temp(QDir::tempPath()),
+      m_cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)) {}
+
+QString AppPath::homeDirPath() const { return m_home; }
 QString AppPath::databasePath() const { return join(homeDirPath(), QStringLiteral("database.sqlite")); }
 QString AppPath::sharedPreferencesPath() const { return join(homeDirPath(), QStringLiteral("shared_preferences.json")); }
 QString AppPath::configFilePath() const { return join(homeDirPath(), QStringLiteral("config.yaml")); }
@@ -36,16 +42,15 @@ QString AppPath::restoreDirPath() const { return join(homeDirPath(), QStringLite
 QString AppPath::lockFilePath() const { return join(homeDirPath(), QStringLiteral("Vantrel.lock")); }
 
 QString AppPath::tempFilePath() const {
-    return join(QDir::tempPath(), QStringLiteral("temp") + utils().id());
+    return join(m_temp, QStringLiteral("temp") + utils().id());
 }
 
 QString AppPath::downloadDirPath() const {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (dir.isEmpty()) throw AppError(QStringLiteral("No downloads folder"));
-    return dir;
+    if (m_downloads.isEmpty()) throw AppError(QStringLiteral("No downloads folder"));
+    return m_downloads;
 }
 
-QString AppPath::cacheDirPath() const { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation); }
+QString AppPath::cacheDirPath() const { return m_cache; }
 
 QString AppPath::executableDirPath() const { return QCoreApplication::applicationDirPath(); }
 QString AppPath::corePath() const { return join(executableDirPath(), QStringLiteral("VantrelCore") + executableSuffix()); }

@@ -8,6 +8,9 @@ namespace vantrel {
 // created here: writers create what they need.
 class AppPath {
 public:
+    // Looks the platform's folders up once; they stay for the run.
+    AppPath();
+
     // The per-user application-data folder (QStandardPaths::AppDataLocation).
     QString homeDirPath() const;
     QString databasePath() const;
@@ -34,6 +37,12 @@ public:
 
     // A hook of start-up that has nothing to do on this platform.
     void provisionExternalCore() const {}
+
+private:
+    QString m_home;
+    QString m_downloads;
+    QString m_temp;
+    QString m_cache;
 };
 
 // The executable suffix of this platform (".exe" on Windows, none elsewhere).

@@ -5,7 +5,9 @@
 #include <type_traits>
 
 #include <QCoroFuture>
+#include <QCoroSignal>
 #include <QCoroTask>
+#include <QFutureWatcher>
 #include <QtConcurrent>
 
 namespace vantrel {
@@ -39,7 +41,14 @@ QCoro::Task<std::invoke_result_t<F>> runInBackground(F work) {
                 return Outcome{std::nullopt, std::current_exception()};
             }
         });
-        Outcome outcome = co_await future;
+        if (!future.isFinished()) {
+            QFutureWatcher<Outcome> watcher;
+            watcher.setFuture(future);
+            auto finished = qCoro(&watcher, &QFutureWatcherBase::finished);
+            co_await std::move(finished);
+        }
+        // Moved out, not copied: a large result must not be copied on the calling thread.
+        Outcome outcome = future.takeResult();
         if (outcome.error) std::rethrow_exception(outcome.error);
         co_return std::move(*outcome.value);
     }

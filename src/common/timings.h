@@ -22,6 +22,14 @@ struct Timings {
     Millis timeoutCleanUpDelay = 300ms;  // after the limit of withTimeout
     Millis subscriptionStallTimeout = 30s;  // a subscription download with no data for this long fails
 
+    // The core link.
+    Millis coreConnectTimeout = 10s;      // a request waits this long for the core's connection
+    Millis coreStartTimeout = 10s;        // a started core must connect (or exit) within this
+    Millis coreShutdownTimeout = 3s;      // a core still there this long after its shutdown is killed
+    Millis coreKillGrace = 1s;            // …and must be gone this much later
+    Millis delayTestTimeout = 6s;         // a delay test's reply
+    Millis helperCallTimeout = 2s;        // each call to the helper service
+
     // Notices and loading flags.
     Millis noticeDuration = 3s;
     Millis loadingMinimum = 1s;  // a raised loading flag stays up at least this long

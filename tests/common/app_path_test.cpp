@@ -26,8 +26,12 @@ TEST(AppPathTest, TemporaryNamesAreFreshAndExecutablesSitBesideTheApp) {
     EXPECT_NE(appPath().tempFilePath(), appPath().tempFilePath());
     EXPECT_TRUE(QFileInfo(appPath().tempFilePath()).fileName().startsWith("temp"));
     const QString core = appPath().corePath();
+    const QString home = appPath().homeDirPath();
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QByteArray("/elsewhere"));
     EXPECT_EQ(appPath().corePath(), core);
+    EXPECT_EQ(appPath().homeDirPath(), home);  // looked up once, fixed for the run
+    qputenv("XDG_DATA_HOME", dataHome);
     EXPECT_EQ(QFileInfo(core).dir().path(), QCoreApplication::applicationDirPath());
     EXPECT_EQ(QFileInfo(core).fileName(), "VantrelCore" + executableSuffix());
     EXPECT_EQ(QFileInfo(appPath().helperPath()).fileName(), "VantrelHelperService" + executableSuffix());

@@ -116,6 +116,19 @@ TEST(Background, GivesTheResultOrRaisesTheWorkersOwnError) {
     EXPECT_THROW(test::runTask(runInBackground([]() -> int { throw FormatError("bad"); })), FormatError);
 }
 
+TEST(Background, HandsTheResultOverWithoutCopyingIt) {
+    // A large result copied on the calling thread would stall it as long as decoding there.
+    struct CopyCounted {
+        CopyCounted() = default;
+        CopyCounted(const CopyCounted& other) : copies(other.copies + 1) {}
+        CopyCounted(CopyCounted&&) = default;
+        CopyCounted& operator=(const CopyCounted&) = default;
+        CopyCounted& operator=(CopyCounted&&) = default;
+        int copies = 0;
+    };
+    EXPECT_EQ(test::runTask(runInBackground([] { return CopyCounted(); })).copies, 0);
+}
+
 TEST(CommonToJson, DecodesShortAndLongTextsAlike) {
     EXPECT_EQ(test::runTask(commonToJson(R"({"a":1})")), Json::parse(R"({"a":1})"));
     QString big = QStringLiteral("{\"k\":\"") + QString(kBackgroundJsonThreshold, QLatin1Char('x')) + QStringLiteral("\"}");

@@ -1,0 +1,376 @@
+#include "core/core_service.h"
+
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QTimer>
+
+#include "common/app_path.h"
+#include "common/background.h"
+#include "common/constants.h"
+#include "common/errors.h"
+#include "common/log.h"
+#include "common/string_ext.h"
+#include "common/task.h"
+#include "common/utils.h"
+#include "core/future_wait.h"
+
+#ifndef VANTREL_CORE_SHA256
+#define VANTREL_CORE_SHA256 ""
+#endif
+
+namespace vantrel {
+
+QString CoreLinkSettings::builtInCoreDigest() { return QStringLiteral(VANTREL_CORE_SHA256).toLower(); }
+
+namespace {
+
+ActionResult readActionResult(const QString& text) { return ActionResult::fromJson(parseJson(text)); }
+
+const QString kCoreDone = QStringLiteral("core done");
+
+void completeWithNothing(QPromise<CoreReply>& pending) {
+    if (pending.future().isFinished()) return;
+    pending.addResult(CoreReply());
+    pending.finish();
+}
+
+}  // namespace
+
+QCoro::Task<ActionResult> decodeActionResult(QString text) {
+    if (text.size() >= kBackgroundJsonThreshold) {
+        auto decoding = runInBackground([text = std::move(text)] { return readActionResult(text); });
+        ActionResult result = co_await std::move(decoding);
+        co_return result;
+    }
+    co_return readActionResult(text);
+}
+
+CoreService::CoreService(QString pipeName, std::unique_ptr<IpcServer> server, CoreEventManager& events,
+                         CoreLinkSettings settings, QString corePath)
+    : m_transport(std::move(pipeName), std::move(server)),
+      m_events(events),
+      m_helper(settings.helperPort, settings.expectedCoreDigest),
+      m_corePath(corePath.isEmpty() ? appPath().corePath() : std::move(corePath)),
+      m_disconnect(startedPromise<bool>()),
+      m_answered(startedPromise<CoreReply>()) {
+    m_answered->finish();
+    m_checkIsAdmin = [this] { return m_helper.pingHelper(); };
+    spawn(_initServer(), QStringLiteral("core service"));
+}
+
+CoreService::~CoreService() {
+    // Requests still waiting end with nothing.
+    for (auto& [id, pending] : m_pending) completeWithNothing(*pending);
+    m_transport.setDisconnectCallback(nullptr);
+    m_transport.listenData(nullptr);
+}
+
+QCoro::Task<> CoreService::_initServer() {
+    QPointer<CoreService> self(this);
+    auto starting = m_transport.init();
+    co_await std::move(starting);
+    if (!self) co_return;
+    m_transport.setDisconnectCallback([this] {
+        _handleInvokeCrashEvent();
+        if (!m_disconnect->future().isFinished()) {
+            m_disconnect->addResult(true);
+            m_disconnect->finish();
+        }
+    });
+    m_transport.listenData([this](const QByteArray& bytes) { onMessage(bytes); });
+    m_serving = true;
+}
+
+void CoreService::onMessage(const QByteArray& bytes) {
+    // One continuous UTF-8 stream: a character split across messages is joined.
+    const QString text = m_utf8.decode(bytes);
+    if (m_utf8.hasError()) {
+        m_utf8.resetState();
+        appLog(QStringLiteral("Transport data stream error: malformed UTF-8 in a message of the core"), LogLevel::error);
+        return;
+    }
+    spawn(handleMessage(text.trimmed()), QStringLiteral("core message"));
+}
+
+QCoro::Task<> CoreService::handleMessage(QString text) {
+    QPointer<CoreService> self(this);
+    std::optional<ActionResult> result;
+    try {
+        auto decoding = decodeActionResult(std::move(text));
+        result = co_await std::move(decoding);
+    } catch (const std::exception& e) {
+        appLog(QStringLiteral("Failed to parse transport data: ") + errorText(e), LogLevel::error);
+        co_return;
+    }
+    if (!self) co_return;
+    handleResult(std::move(*result));
+}
+
+void CoreService::handleResult(ActionResult result) {
+    if (result.isEvent()) {
+        try {
+            m_events.sendEvent(CoreEvent::fromJson(result.data));
+        } catch (const std::exception& e) {
+            appLog(QStringLiteral("Failed to parse transport data: ") + errorText(e), LogLevel::error);
+        }
+        return;
+    }
+    if (!result.id) return;
+    const auto it = m_pending.find(*result.id);
+    if (it == m_pending.end() || it->second->future().isFinished()) return;
+    const Pending pending = it->second;
+    pending->addResult(std::make_shared<const ActionResult>(std::move(result)));
+    pending->finish();
+}
+
+QCoro::Task<CoreReply> CoreService::invoke(ActionMethod method, Json data, std::optional<Millis> timeout) {
+    const QString id = enumName(method) + QLatin1Char('#') + utils().id();
+    const Pending pending = startedPromise<CoreReply>();
+    m_pending[id] = pending;
+    const Millis limit = timeout.value_or(timings().requestTimeout);
+
+    const Action action{method, std::move(data), id};
+    const QString text = dumpJson(action.toJson());
+    if (completer().isFinished()) m_transport.send(text);
+    else spawn(sendWhenConnected(text, id, limit), QStringLiteral("core send"));
+
+    // At the limit the caller gets nothing; a reply after that completes
+    // nothing anyone reads. The entry leaves the map only at its clean-up.
+    m_deadlines.runAfter(limit, [weak = std::weak_ptr(pending)] {
+        if (const Pending open = weak.lock()) completeWithNothing(*open);
+    });
+    m_deadlines.runAfter(limit + timings().timeoutCleanUpDelay, [this, id] {
+        const auto it = m_pending.find(id);
+        if (it == m_pending.end()) return;
+        completeWithNothing(*it->second);
+        m_pending.erase(it);
+    });
+
+    QPointer<CoreService> self(this);
+    const QFuture<CoreReply> reply = pending->future();
+    auto waiting = finished(reply);
+    const bool answered = co_await std::move(waiting);
+    if (!answered || reply.resultCount() == 0) co_return CoreReply();
+    CoreReply value = reply.result();
+    // The entry stays until its clean-up, but not the answer: that can be megabytes.
+    if (self) {
+        const auto it = m_pending.find(id);
+        if (it != m_pending.end() && it->second == pending) it->second = m_answered;
+    }
+    co_return value;
+}
+
+QCoro::Task<> CoreService::sendWhenConnected(QString text, QString id, Millis limit) {
+    QPointer<CoreService> self(this);
+    auto waiting = finishedWithin(completer(), limit);
+    const bool connected = co_await std::move(waiting);
+    if (!self || !connected) co_return;
+    // A request that already ended is not sent to a core that came later.
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end() || it->second->future().isFinished()) co_return;
+    m_transport.send(text);
+}
+
+QStringList CoreService::pendingIds() const {
+    QStringList ids;
+    for (const auto& [id, pending] : m_pending) ids << id;
+    return ids;
+}
+
+void CoreService::_handleInvokeCrashEvent() { m_events.sendEvent(CoreEvent{CoreEventType::crash, toStd(kCoreDone)}); }
+
+void CoreService::_clearCompleter() {
+    for (auto& [id, pending] : m_pending) completeWithNothing(*pending);
+}
+
+// ---- start and shutdown ------------------------------------------------------------
+
+QFuture<void> CoreService::start() {
+    if (m_startInFlight) return m_startInFlight->future();
+    auto promise = startedPromise<void>();
+    m_startInFlight = promise;
+    spawn(runStart(promise), QStringLiteral("core start"));
+    return promise->future();
+}
+
+QCoro::Task<> CoreService::runStart(std::shared_ptr<QPromise<void>> promise) {
+    QPointer<CoreService> self(this);
+    try {
+        std::function<QCoro::Task<>()> task = [this] { return _startImpl(); };
+        auto running = m_lock.run(task);
+        co_await std::move(running);
+    } catch (...) {
+        promise->setException(std::current_exception());
+    }
+    promise->finish();
+    if (self && m_startInFlight == promise) m_startInFlight.reset();
+}
+
+QCoro::Task<QString> CoreService::preload() {
+    const QFuture<void> starting = start();
+    co_await starting;
+    co_return QString();
+}
+
+QCoro::Task<> CoreService::_startImpl() {
+    QPointer<CoreService> self(this);
+    if (m_process) {
+        // The old core must be gone first: while it holds the pipe, the new one would be refused.
+        auto stopping = _shutdownImpl(true);
+        co_await std::move(stopping);
+        if (!self) co_return;
+    }
+    auto checking = m_checkIsAdmin();
+    const bool admin = co_await std::move(checking);
+    if (!self) co_return;
+    const QString arg = m_transport.coreArgument();
+    if (admin) {
+        auto asking = m_helper.startCoreByHelper(m_corePath, arg);
+        const bool started = co_await std::move(asking);
+        if (!self) co_return;
+        if (started) {
+            auto waiting = waitForCore(nullptr);
+            co_await std::move(waiting);
+            co_return;
+        }
+    }
+
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(m_corePath);
+    process->setArguments({arg});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    logStandardError(process.get());
+    QProcess* raw = process.get();
+    {
+        WaitRelay relay;
+        QObject::connect(raw, &QProcess::started, &relay, &WaitRelay::fire);
+        QObject::connect(raw, &QProcess::errorOccurred, &relay, &WaitRelay::fire);
+        raw->start();
+        if (raw->state() == QProcess::Starting) {
+            auto starting = relay.wait(timings().coreStartTimeout);
+            co_await std::move(starting);
+        }
+    }
+    if (!self) co_return;
+    const bool started = raw->state() == QProcess::Running;
+    if (!started) {
+        appLog(QStringLiteral("Failed to start core process: ") + raw->errorString(), LogLevel::error);
+        retire(std::move(process));
+        _handleInvokeCrashEvent();
+        co_return;
+    }
+    m_process = std::move(process);
+    auto waiting = waitForCore(raw);
+    co_await std::move(waiting);
+}
+
+QCoro::Task<> CoreService::waitForCore(QProcess* process) {
+    QPointer<CoreService> self(this);
+    QPointer<QProcess> child(process);
+    const QFuture<void> connection = completer();
+    const auto exited = [&child] { return child && child->state() == QProcess::NotRunning; };
+    if (!connection.isFinished() && !exited()) {
+        // The connection, the child's exit or the time limit, whichever comes first.
+        QFutureWatcher<void> watcher;
+        WaitRelay relay;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &relay, &WaitRelay::fire);
+        if (child) QObject::connect(child.get(), &QProcess::finished, &relay, &WaitRelay::fire);
+        watcher.setFuture(connection);
+        auto waiting = relay.wait(timings().coreStartTimeout);
+        co_await std::move(waiting);
+    }
+    if (!self) co_return;
+    if (connection.isFinished() && !connection.isCanceled()) co_return;
+    if (exited()) {
+        appLog(QStringLiteral("Core exited before it connected (exit code %1)").arg(child->exitCode()), LogLevel::error);
+        if (m_process.get() == child.get()) retire(std::move(m_process));
+    } else {
+        appLog(QStringLiteral("Core did not connect within %1 ms").arg(timings().coreStartTimeout.count()),
+               LogLevel::error);
+    }
+    _handleInvokeCrashEvent();
+}
+
+QCoro::Task<bool> CoreService::shutdown(bool wait) {
+    std::function<QCoro::Task<bool>()> task = [this, wait] { return _shutdownImpl(wait); };
+    auto running = m_lock.run(task);
+    const bool done = co_await std::move(running);
+    co_return done;
+}
+
+QCoro::Task<bool> CoreService::_shutdownImpl(bool wait) {
+    QPointer<CoreService> self(this);
+    m_disconnect = startedPromise<bool>();
+    const QFuture<bool> disconnection = m_disconnect->future();
+    auto stopping = m_helper.stopCoreByHelper();
+    co_await std::move(stopping);
+    if (!self) co_return false;
+    const bool wasConnected = m_transport.isConnected();
+    m_transport.disconnected();
+    if (m_process) retire(std::move(m_process));
+    _clearCompleter();
+    // Without a connection there is no disconnection to wait for.
+    if (!wait || !wasConnected) co_return true;
+    // A core that lingers is killed after the shutdown bound (see retire).
+    const Millis bound = timings().coreShutdownTimeout + timings().coreKillGrace;
+    auto waiting = finishedWithin(disconnection, bound);
+    const bool gone = co_await std::move(waiting);
+    if (!gone) appLog(QStringLiteral("Core did not disconnect within %1 ms of its shutdown").arg(bound.count()), LogLevel::warning);
+    co_return gone;
+}
+
+QCoro::Task<bool> CoreService::destroy() {
+    QPointer<CoreService> self(this);
+    auto stopping = shutdown(false);
+    co_await std::move(stopping);
+    if (!self) co_return false;
+    auto closing = m_transport.close();
+    co_await std::move(closing);
+    co_return true;
+}
+
+void CoreService::retire(std::unique_ptr<QProcess> process) {
+    QProcess* child = process.release();
+    child->setParent(this);
+    if (child->state() == QProcess::NotRunning) {
+        child->deleteLater();
+        return;
+    }
+    QObject::connect(child, &QProcess::finished, child, &QObject::deleteLater);
+#ifdef Q_OS_WIN
+    child->kill();  // a console program has no window to close
+#else
+    child->terminate();
+#endif
+    QTimer::singleShot(timings().coreShutdownTimeout, child, [child] {
+        if (child->state() == QProcess::NotRunning) return;
+        appLog(QStringLiteral("Core still running after its shutdown; killing it"), LogLevel::warning);
+        child->kill();
+    });
+}
+
+void CoreService::logStandardError(QProcess* process) {
+    auto decoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
+    auto partial = std::make_shared<QString>();
+    const auto logLines = [process, decoder, partial](bool flush) {
+        *partial += decoder->decode(process->readAllStandardError());
+        qsizetype newline;
+        while ((newline = partial->indexOf(QLatin1Char('\n'))) >= 0 || (flush && !partial->isEmpty())) {
+            QString line = newline >= 0 ? partial->left(newline) : *partial;
+            partial->remove(0, newline >= 0 ? newline + 1 : partial->size());
+            if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+            if (!line.trimmed().isEmpty()) appLog(line, LogLevel::warning);
+        }
+    };
+    QObject::connect(process, &QProcess::readyReadStandardError, process, [logLines] { logLines(false); });
+    QObject::connect(process, &QProcess::finished, process, [logLines] { logLines(true); });
+}
+
+CoreService& coreService() {
+    // Lives for the process; the exit path calls destroy().
+    static CoreService* instance =
+        new CoreService(windowsPipeName(), createIpcServer(), coreEventManager(), CoreLinkSettings{});
+    return *instance;
+}
+
+}  // namespace vantrel
