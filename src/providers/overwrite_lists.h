@@ -1,0 +1,156 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "database/database.h"
+#include "models/proxy_group.h"
+#include "models/rule.h"
+#include "models/script.h"
+#include "state/cell.h"
+
+namespace vantrel {
+
+enum class LoadState { loading, loaded, failed };
+
+// A list kept in step with a watched database query. Operations change the
+// list in memory first and write behind it; a failed write puts the list back.
+template <typename T>
+class DbList : public Readable<std::vector<T>> {
+public:
+    using typename Readable<std::vector<T>>::Listener;
+
+    explicit DbList(const db::Selection<std::vector<T>>& query) {
+        m_watch = query.watch(
+            [this](const std::vector<T>& stored) {
+                m_load = LoadState::loaded;
+                m_value.set(stored);
+            },
+            [this](const QString&) { m_load = LoadState::failed; });
+    }
+    DbList(const DbList&) = delete;
+    DbList& operator=(const DbList&) = delete;
+    virtual ~DbList() = default;
+
+    const std::vector<T>& get() const override { return m_value.get(); }
+    Subscription listen(Listener listener, bool fireImmediately = false) const override {
+        return m_value.listen(std::move(listener), fireImmediately);
+    }
+    LoadState loadState() const { return m_load; }
+
+protected:
+    // The loaded list becomes `value` (as an operation's result or a rollback).
+    void setValue(std::vector<T> value) {
+        m_load = LoadState::loaded;
+        m_value.set(std::move(value));
+    }
+    void write(QCoro::Task<> task, std::vector<T> previous, const QString& title);
+
+private:
+    Cell<std::vector<T>> m_value;
+    LoadState m_load = LoadState::loading;
+    Subscription m_watch;
+};
+
+class Scripts : public DbList<Script> {
+public:
+    explicit Scripts(db::Database& database);
+    void put(const Script& script);
+    void del(qint64 id);
+    bool isExits(const QString& label) const;
+
+private:
+    db::Database& m_database;
+};
+
+// One list of rules: the global ones, or a profile's added or custom ones.
+class RuleList : public DbList<Rule> {
+public:
+    RuleList(db::Database& database, std::optional<qint64> profileId, std::optional<RuleScene> scene);
+    // Keyed before the first rule unless it has a key; replaces the rule of the same id or goes first.
+    void put(const Rule& rule);
+    // Deletes the rules themselves, with their links.
+    void delAll(const std::set<qint64>& ruleIds);
+    // Moves the rule at `oldIndex` to the drop position `newIndex` (counted before the removal).
+    // Raises when no key fits between the new neighbours; nothing is written then.
+    void order(int oldIndex, int newIndex);
+
+private:
+    db::Database& m_database;
+    std::optional<qint64> m_profileId;
+    std::optional<RuleScene> m_scene;
+};
+
+class ProfileDisabledRuleIds : public DbList<qint64> {
+public:
+    ProfileDisabledRuleIds(db::Database& database, qint64 profileId);
+    void put(qint64 ruleId);
+    void del(qint64 ruleId);
+
+private:
+    db::Database& m_database;
+    qint64 m_profileId;
+};
+
+class ProxyGroups : public DbList<ProxyGroup> {
+public:
+    ProxyGroups(db::Database& database, qint64 profileId);
+    // False when a new group's name, or a renamed group's new name, is taken.
+    bool put(const ProxyGroup& group);
+    void del(const QString& name);
+    void order(int oldIndex, int newIndex);
+
+private:
+    db::Database& m_database;
+    qint64 m_profileId;
+};
+
+// A number kept in step with a watched count.
+class CountValue : public Readable<qint64> {
+public:
+    explicit CountValue(const db::Selection<qint64>& query);
+    const qint64& get() const override { return m_value.get(); }
+    Subscription listen(Listener listener, bool fireImmediately = false) const override {
+        return m_value.listen(std::move(listener), fireImmediately);
+    }
+
+private:
+    Cell<qint64> m_value{0};
+    Subscription m_watch;
+};
+
+// The overwrite lists, made when first asked for; an editor releases a
+// profile's lists when it closes.
+class OverwriteLists {
+public:
+    explicit OverwriteLists(db::Database& database) : m_database(database) {}
+
+    Scripts& scriptsProvider();
+    RuleList& globalRulesProvider();
+    RuleList& profileAddedRulesProvider(qint64 profileId);
+    RuleList& profileCustomRulesProvider(qint64 profileId);
+    ProfileDisabledRuleIds& profileDisabledRuleIdsProvider(qint64 profileId);
+    ProxyGroups& proxyGroupsProvider(qint64 profileId);
+    CountValue& customRulesCountProvider(qint64 profileId);
+    CountValue& proxyGroupsCountProvider(qint64 profileId);
+    // The script of that id once the scripts have loaded; none without an id.
+    std::optional<Script> scriptProvider(std::optional<qint64> id);
+
+    void release(qint64 profileId);
+
+private:
+    db::Database& m_database;
+    std::unique_ptr<Scripts> m_scripts;
+    std::unique_ptr<RuleList> m_globalRules;
+    std::map<qint64, std::unique_ptr<RuleList>> m_added;
+    std::map<qint64, std::unique_ptr<RuleList>> m_custom;
+    std::map<qint64, std::unique_ptr<ProfileDisabledRuleIds>> m_disabled;
+    std::map<qint64, std::unique_ptr<ProxyGroups>> m_groups;
+    std::map<qint64, std::unique_ptr<CountValue>> m_customCounts;
+    std::map<qint64, std::unique_ptr<CountValue>> m_groupCounts;
+};
+
+}  // namespace vantrel

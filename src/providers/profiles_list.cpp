@@ -1,0 +1,53 @@
+#include "providers/profiles_list.h"
+
+#include "common/collection_ext.h"
+#include "providers/with_rollback.h"
+
+namespace vantrel {
+
+Profiles::Profiles(db::Database& database) : m_database(database) {
+    m_watch = m_database.profilesDao().query().watch([this](const std::vector<Profile>& stored) { m_state.set(stored); },
+                                                      [](const QString& error) {
+                                                          appLog(QStringLiteral("profiles: ") + error, LogLevel::warning);
+                                                      });
+}
+
+void Profiles::put(const Profile& profile) {
+    const std::vector<Profile> previous = m_state.get();
+    const Profile labelled = optimizeLabel(previous, profile);
+    m_state.set(copyAndPut(previous, labelled, [&](const Profile& p) { return p.id == labelled.id; }));
+    const auto row = db::toCompanion(labelled);
+    withRollback<std::vector<Profile>>(asVoid(m_database.put(row)), [this](auto l) { rollback(std::move(l)); }, previous,
+                                       QStringLiteral("profiles.put"));
+}
+
+void Profiles::del(qint64 id) {
+    const std::vector<Profile> previous = m_state.get();
+    std::vector<Profile> next = previous;
+    std::erase_if(next, [&](const Profile& p) { return p.id == id; });
+    m_state.set(std::move(next));
+    withRollback<std::vector<Profile>>(asVoid(m_database.profilesDao().remove(id)), [this](auto l) { rollback(std::move(l)); },
+                                       previous, QStringLiteral("profiles.del"));
+}
+
+void Profiles::updateProfile(qint64 id, const std::function<Profile(const Profile&)>& builder) {
+    const std::vector<Profile> previous = m_state.get();
+    auto it = std::find_if(previous.begin(), previous.end(), [&](const Profile& p) { return p.id == id; });
+    if (it == previous.end()) return;
+    std::vector<Profile> next = previous;
+    const Profile built = builder(*it);
+    next[std::size_t(it - previous.begin())] = built;
+    m_state.set(std::move(next));
+    const auto row = db::toCompanion(built);
+    withRollback<std::vector<Profile>>(asVoid(m_database.put(row)), [this](auto l) { rollback(std::move(l)); }, previous,
+                                       QStringLiteral("profiles.update"));
+}
+
+void Profiles::setAndReorder(const std::vector<Profile>& profiles) {
+    const std::vector<Profile> previous = m_state.get();
+    m_state.set(profiles);
+    withRollback<std::vector<Profile>>(m_database.profilesDao().setAll(profiles), [this](auto l) { rollback(std::move(l)); },
+                                       previous, QStringLiteral("profiles.reorder"));
+}
+
+}  // namespace vantrel

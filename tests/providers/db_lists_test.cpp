@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "providers/global_state.h"
+#include "providers/overwrite_lists.h"
+#include "providers/profiles_list.h"
+#include "support/test_support.h"
+
+using namespace vantrel;
+using namespace std::chrono_literals;
+
+namespace {
+QString dbPath(const char* name) { return test::tempRoot() + "/lists-" + name + "/database.sqlite"; }
+
+Profile profile(qint64 id, const QString& label) {
+    Profile p = Profile::normal(QString(), label);
+    p.id = id;
+    return p;
+}
+
+std::vector<QString> labels(const std::vector<Profile>& list) {
+    std::vector<QString> out;
+    for (const auto& p : list) out.push_back(p.label);
+    return out;
+}
+
+template <typename T>
+std::vector<QString> orderKeys(const std::vector<T>& list) {
+    std::vector<QString> out;
+    for (const auto& item : list) out.push_back(item.order.value_or("-"));
+    return out;
+}
+
+Rule rule(qint64 id, const QString& content, std::optional<QString> order = std::nullopt) {
+    Rule r;
+    r.id = id;
+    r.ruleAction = RuleAction::DOMAIN;
+    r.content = content;
+    r.ruleTarget = "DIRECT";
+    r.order = order;
+    return r;
+}
+}  // namespace
+
+TEST(ProfilesListTest, ChangesShowAtOnceThenFollowTheStore) {
+    db::Database database(dbPath("profiles"));
+    Profiles profiles(database);
+    EXPECT_TRUE(profiles.get().empty());  // before the first delivery
+    profiles.put(profile(1, "Home"));
+    profiles.put(profile(2, "Home"));
+    EXPECT_EQ(labels(profiles.get()), (std::vector<QString>{"Home(1)", "Home"}));  // new ones go first
+    profiles.put(profile(3, "Home"));
+    EXPECT_EQ(profiles.get().front().label, "Home(2)");
+    profiles.put(profile(1, "Home"));  // re-saving under its own label keeps it
+    EXPECT_EQ(std::count_if(profiles.get().begin(), profiles.get().end(), [](const Profile& p) { return p.label == "Home"; }), 1);
+
+    // The stored order puts unpositioned profiles by id once the watch delivers.
+    ASSERT_TRUE(test::waitUntil([&] { return labels(profiles.get()) == std::vector<QString>{"Home", "Home(1)", "Home(2)"}; }));
+
+    profiles.setAndReorder({profiles.get()[2], profiles.get()[0], profiles.get()[1]});
+    ASSERT_TRUE(test::waitUntil([&] { return profiles.get().front().order == 0; }));
+    EXPECT_EQ(labels(profiles.get()), (std::vector<QString>{"Home(2)", "Home", "Home(1)"}));
+
+    profiles.updateProfile(1, [](Profile p) {
+        p.label = "Renamed";
+        return p;
+    });
+    profiles.updateProfile(99, [](Profile p) { return p; });  // nothing
+    profiles.del(2);
+    ASSERT_TRUE(test::waitUntil([&] { return labels(profiles.get()) == std::vector<QString>{"Home(2)", "Renamed"}; }));
+    auto stored = [](db::Connection& c) { return c.query("SELECT id FROM profiles").size(); };
+    EXPECT_EQ(test::runTask(database.worker().read(stored)), 2u);
+}
+
+TEST(ProfilesListTest, AFailedWritePutsTheListBackAndTellsTheUser) {
+    db::Database database(dbPath("rollback"));
+    Profiles profiles(database);
+    profiles.put(profile(1, "A"));
+    ASSERT_TRUE(test::waitUntil([&] { return profiles.get().size() == 1 && profiles.get()[0].order.has_value() == false; }));
+    test::spinFor(50ms);
+    database.close();
+    const auto noticesBefore = globalState().notices().shown().get().size() + globalState().notices().waiting();
+    testing::internal::CaptureStderr();
+    profiles.put(profile(2, "B"));
+    ASSERT_TRUE(test::waitUntil([&] { return profiles.get().size() == 1; }));  // and put back
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("profiles.put ===> "), std::string::npos) << log;
+    EXPECT_GT(globalState().notices().shown().get().size() + globalState().notices().waiting(), noticesBefore);
+}
+
+TEST(RuleListTest, PutKeysOrderMovesOneRowAndDeleteRemovesRules) {
+    db::Database database(dbPath("rules"));
+    OverwriteLists lists(database);
+    RuleList& global = lists.globalRulesProvider();
+    global.put(rule(1, "a.test"));
+    EXPECT_EQ(global.get().front().order, "a0");  // empty list: the first key
+    global.put(rule(2, "b.test"));
+    global.put(rule(3, "c.test"));
+    global.put(rule(4, "d.test", QStringLiteral("b00")));  // keeps its own key
+    EXPECT_EQ(global.get().front().id, 4);
+    ASSERT_TRUE(test::waitUntil([&] { return global.get().size() == 4 && global.get().back().id == 4; }));
+    const std::vector<qint64> stored = {3, 2, 1, 4};
+    std::vector<qint64> ids;
+    for (const auto& r : global.get()) ids.push_back(r.id);
+    EXPECT_EQ(ids, stored);
+
+    // Index 0 to drop position 3 lands at index 2, between the rules at 2 and 3.
+    const auto before = global.get();
+    global.order(0, 3);
+    EXPECT_EQ(global.get()[2].id, 3);
+    ASSERT_TRUE(test::waitUntil([&] { return global.get()[2].id == 3 && global.get()[2].order != before[0].order; }));
+    EXPECT_LT(*global.get()[1].order, *global.get()[2].order);
+    EXPECT_LT(*global.get()[2].order, *global.get()[3].order);
+
+    global.delAll({1, 2});
+    ASSERT_TRUE(test::waitUntil([&] { return global.get().size() == 2; }));
+    auto rulesLeft = [](db::Connection& c) { return c.query("SELECT id FROM rules").size(); };
+    EXPECT_EQ(test::runTask(database.worker().read(rulesLeft)), 2u);
+}
+
+TEST(OverwriteListsTest, DisabledIdsGroupsAndCounters) {
+    db::Database database(dbPath("overwrite"));
+    OverwriteLists lists(database);
+    auto& disabled = lists.profileDisabledRuleIdsProvider(7);
+    disabled.put(5);
+    disabled.put(6);
+    disabled.put(5);
+    EXPECT_EQ(disabled.get(), (std::vector<qint64>{6, 5}));
+    disabled.del(9);  // absent: content unchanged
+    EXPECT_EQ(disabled.get(), (std::vector<qint64>{6, 5}));
+
+    auto& groups = lists.proxyGroupsProvider(7);
+    ProxyGroup a;
+    a.id = 100;
+    a.name = "A";
+    a.type = GroupType::Selector;
+    ProxyGroup b = a;
+    b.id = 101;
+    b.name = "B";
+    b.proxies = std::vector<QString>{"A"};
+    EXPECT_TRUE(groups.put(a));
+    EXPECT_TRUE(groups.put(b));
+    ProxyGroup clash = a;
+    clash.id = 102;
+    EXPECT_FALSE(groups.put(clash));  // a new group with a taken name
+    ProxyGroup renamedOntoB = a;
+    renamedOntoB.name = "B";
+    EXPECT_FALSE(groups.put(renamedOntoB));
+    ASSERT_TRUE(test::waitUntil([&] { return lists.proxyGroupsCountProvider(7).get() == 2; }));
+    EXPECT_LT(*groups.get()[0].order, *groups.get()[1].order);  // new groups go last
+
+    ProxyGroup renamed = a;
+    renamed.name = "A2";
+    EXPECT_TRUE(groups.put(renamed));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return groups.get().size() == 2 && groups.get()[1].proxies == std::optional<std::vector<QString>>(std::vector<QString>{"A2"});
+    })) << textOf(groups.get()).toStdString();
+    groups.del("A2");
+    ASSERT_TRUE(test::waitUntil([&] { return lists.proxyGroupsCountProvider(7).get() == 1; }));
+
+    auto& custom = lists.profileCustomRulesProvider(7);
+    custom.put(rule(10, "x.test"));
+    ASSERT_TRUE(test::waitUntil([&] { return lists.customRulesCountProvider(7).get() == 1; }));
+
+    auto& scripts = lists.scriptsProvider();
+    scripts.put(Script{1, "main"});
+    scripts.del(42);  // none: nothing written
+    EXPECT_TRUE(scripts.isExits("main"));
+    ASSERT_TRUE(test::waitUntil([&] { return lists.scriptProvider(1).has_value(); }));
+    EXPECT_EQ(lists.scriptProvider(std::nullopt), std::nullopt);
+}
