@@ -1,0 +1,104 @@
+#include "migration/migration.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include "common/file_ext.h"
+#include "common/log.h"
+#include "models/app_settings.h"
+
+namespace vantrel {
+
+QString formerDefaultTestUrl() { return QStringLiteral("https://www.gstatic.com/generate_204"); }
+
+namespace {
+
+Json objectOrEmpty(const Json& map, const char* key) {
+    auto it = map.find(key);
+    return it != map.end() && it->is_object() ? *it : Json::object();
+}
+
+// A copy of the store file beside it, named with the time.
+QString keepAside(const QString& storePath, const QString& what) {
+    const QString side = QFileInfo(storePath).absolutePath() + QStringLiteral("/shared_preferences.%1-%2.json")
+                                                                   .arg(what, QDateTime::currentDateTime().toString(
+                                                                                  QStringLiteral("yyyyMMdd-HHmmss")));
+    if (QFile::exists(storePath)) {
+        QFile::remove(side);
+        QFile::copy(storePath, side);
+    }
+    return side;
+}
+
+}  // namespace
+
+Json Migration::upgrade(Json map, int fromVersion) {
+    if (fromVersion < 4) {
+        Json patch = objectOrEmpty(map, "patchClashConfig");
+        Json tun = objectOrEmpty(patch, "tun");
+        tun["enable"] = true;
+        patch["tun"] = tun;
+        map["patchClashConfig"] = patch;
+    }
+    if (fromVersion < 5 && map.contains("patchClashConfig") && map["patchClashConfig"].is_object()) {
+        Json patch = map["patchClashConfig"];
+        if (patch.contains("mixed-port") && patch["mixed-port"] == 7890) patch["mixed-port"] = 27890;
+        map["patchClashConfig"] = patch;
+    }
+    if (fromVersion < 6 && map.contains("appSettingProps") && map["appSettingProps"].is_object()) {
+        Json app = map["appSettingProps"];
+        if (app.contains("testUrl") && app["testUrl"] == toStd(formerDefaultTestUrl()))
+            app["testUrl"] = toStd(AppSettingProps{}.testUrl);
+        map["appSettingProps"] = app;
+    }
+    return map;
+}
+
+QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<Json> configMap, HandOver handOver) {
+    int version = 0;
+    try {
+        version = m_preferences.getVersion();
+    } catch (const FormatError&) {
+        throw DamagedDataError();
+    }
+    if (version == Preferences::kVersion) {
+        if (!configMap) co_return Config{};
+        try {
+            co_return Config::fromJson(*configMap);
+        } catch (const std::exception& e) {
+            if (!configMap->contains("proxiesStyle")) {
+                appLog(QStringLiteral("stored settings cannot be read: ") + errorText(e), LogLevel::error);
+                throw DamagedDataError();
+            }
+            version = 0;  // the earliest layout under a newer number
+        }
+    }
+
+    // The original text stays aside until the upgrade has been stored.
+    const QString aside = keepAside(m_preferences.path(), QStringLiteral("before-migration"));
+    if (configMap) configMap = upgrade(std::move(*configMap), version);
+    MigrationData data{configMap};
+    bool hadLegacyCoreSettings = false;
+    if (version == 0 && configMap) {
+        if (const auto legacy = m_preferences.getClashConfigMap()) {
+            (*configMap)["patchClashConfig"] = *legacy;
+            hadLegacyCoreSettings = true;
+        }
+        data = co_await oldToNowTask(*configMap);
+    }
+    Config config = co_await handOver(std::move(data));
+    m_preferences.setVersion();
+    if (hadLegacyCoreSettings) m_preferences.clearClashConfig();
+    QFile::remove(aside);
+    co_return config;
+}
+
+void Migration::resetDamagedData() {
+    const QString aside = keepAside(m_preferences.path(), QStringLiteral("damaged"));
+    appLog(QStringLiteral("damaged settings kept in ") + aside, LogLevel::warning);
+    m_preferences.remove(QStringLiteral("config"));
+    m_preferences.remove(QStringLiteral("version"));
+}
+
+}  // namespace vantrel

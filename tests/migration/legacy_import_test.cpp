@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "migration/legacy_import.h"
+#include "support/test_support.h"
+
+using namespace vantrel;
+
+namespace {
+QString home(const char* name) { return test::tempRoot() + "/legacy-" + name; }
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+TEST(LegacyImport, AnEmptyMapGivesEmptyListsAndRenamedSections) {
+    const MigrationData data = oldToNow(Json::object(), home("empty"), home("empty"));
+    EXPECT_TRUE(data.rules.empty() && data.scripts.empty() && data.profiles.empty() && data.links.empty());
+    EXPECT_EQ((*data.configMap)["appSettingProps"], Json::object());
+    EXPECT_TRUE((*data.configMap)["davProps"].is_null());
+    EXPECT_TRUE((*data.configMap)["proxiesStyleProps"].is_null());
+}
+
+TEST(LegacyImport, ConvertsScriptsRulesProfilesAndTheirLinks) {
+    const QString source = home("source");
+    const QString target = home("target");
+    writeFile(source + "/profiles/p1.yaml", "proxies: []\n");
+    const Json map = Json::parse(R"({
+        "currentProfileId": "p1",
+        "appSetting": {"recoveryStrategy": "override"},
+        "scripts": [],
+        "scriptProps": {"scripts": [{"id": "s1", "label": "main", "content": "function main(c) { return c; }"},
+                                    {"id": "s2", "label": "no content"}]},
+        "rules": [{"id": "g1", "value": "DOMAIN-SUFFIX,ads.test,REJECT"}],
+        "profiles": [
+          {"id": "p1", "label": "Home", "url": "https://sub.test/a", "autoUpdateDuration": 86400000000,
+           "overwrite": {"type": "standard",
+                         "standardOverwrite": {"addedRules": [{"id": "a1", "value": "DOMAIN,x.test,DIRECT"}],
+                                               "disabledRuleIds": ["g1", "later"]},
+                         "scriptOverwrite": {"scriptId": "missing"}}},
+          {"id": "p2", "label": "Work", "url": "", "autoUpdateDuration": 86400000000,
+           "overwrite": {"type": "script", "scriptOverwrite": {"scriptId": "s1"},
+                         "standardOverwrite": {"addedRules": [{"id": "a1", "value": "DOMAIN,x.test,DIRECT"}]}}}
+        ]})");
+    const MigrationData data = oldToNow(map, source, target);
+
+    ASSERT_EQ(data.scripts.size(), 1u);
+    EXPECT_EQ(readFile(target + QStringLiteral("/scripts/%1.js").arg(data.scripts[0].id)), "function main(c) { return c; }");
+    ASSERT_EQ(data.profiles.size(), 2u);
+    const Profile& p1 = data.profiles[0];
+    const Profile& p2 = data.profiles[1];
+    EXPECT_EQ(readFile(target + QStringLiteral("/profiles/%1.yaml").arg(p1.id)), "proxies: []\n");
+    EXPECT_EQ(p1.scriptId, std::nullopt);  // its script is unknown
+    EXPECT_EQ(p2.scriptId, data.scripts[0].id);
+    EXPECT_EQ(p2.overwriteType, OverwriteType::script);
+    EXPECT_EQ((*data.configMap)["currentProfileId"], p1.id);
+    EXPECT_EQ((*data.configMap)["appSettingProps"]["restoreStrategy"], "override");
+
+    // Global rule first, then the added rules (one old id shared by both profiles: one new id).
+    ASSERT_EQ(data.rules.size(), 3u);
+    EXPECT_EQ(data.rules[1].id, data.rules[2].id);
+    const qint64 global = data.rules[0].id;
+    std::vector<std::pair<std::optional<qint64>, std::optional<RuleScene>>> links;
+    for (const auto& l : data.links) links.emplace_back(l.profileId, l.scene);
+    EXPECT_EQ(links, (std::vector<std::pair<std::optional<qint64>, std::optional<RuleScene>>>{
+                         {std::nullopt, std::nullopt}, {p1.id, RuleScene::added}, {p1.id, RuleScene::disabled},
+                         {p2.id, RuleScene::added}}));
+    EXPECT_EQ(data.links[2].ruleId, global);  // "later" was never met: dropped
+}
+
+TEST(LegacyImport, IdsThatAreNotPlainNamesAreRefused) {
+    const Json traversal = Json::parse(R"({"profiles": [{"id": "../../outside", "label": "x", "url": ""}]})");
+    EXPECT_THROW(oldToNow(traversal, home("t"), home("t")), FormatError);
+    const Json badRule = Json::parse(R"({"rules": [{"id": 5, "value": "DOMAIN,a,DIRECT"}]})");
+    EXPECT_THROW(oldToNow(badRule, home("t"), home("t")), FormatError);
+}
