@@ -1,8 +1,139 @@
 #include "providers/global_state.h"
 
+#include <QFile>
+
+#include "common/app_path.h"
+#include "common/string_ext.h"
+#include "common/utils.h"
+#include "database/database.h"
 #include "l10n/app_localizations.h"
+#include "migration/migration.h"
+#include "models/config.h"
+#include "preferences/preferences.h"
+#include "providers/app_container.h"
+#include "providers/builtin_dns.h"
+
+#ifndef VANTREL_CORE_SHA256
+#define VANTREL_CORE_SHA256 ""
+#endif
+#ifndef VANTREL_VERSION
+#define VANTREL_VERSION "0.0.0"
+#endif
 
 namespace vantrel {
+
+QString packageUserAgent(const PackageInfo& info) {
+    // Subscription servers and the core's peers recognise the core family by this token.
+    return displayName() + QStringLiteral("/v") + info.version + QStringLiteral(" clash Platform/windows");
+}
+
+PackageInfo AppStartHooks::packageInfo() {
+    return PackageInfo{displayName(), QStringLiteral(VANTREL_VERSION), QStringLiteral("1")};
+}
+QCoro::Task<> AppStartHooks::initWindow(WindowProps) { co_return; }
+QCoro::Task<> AppStartHooks::connectCore() { co_return; }
+QCoro::Task<> AppStartHooks::initCore() { co_return; }
+QCoro::Task<> AppStartHooks::initStatus() { co_return; }
+QCoro::Task<> AppStartHooks::handleExit() { co_return; }
+
+GlobalState::GlobalState() = default;
+
+GlobalState::~GlobalState() {
+    // The in-app log list goes with the container.
+    if (m_isAttached) commonPrint().setAttachedSink(nullptr);
+}
+
+AppContainer& GlobalState::container() {
+    if (!m_container) throw AppError(QStringLiteral("the app state is read before start-up made it"));
+    return *m_container;
+}
+
+QString GlobalState::ua() const {
+    std::optional<QString> globalUa;
+    if (m_container) globalUa = m_container->settings.patchClashConfigProvider().globalUa;
+    return takeFirstValid(globalUa, {packageUserAgent(m_packageInfo)});
+}
+
+QCoro::Task<> GlobalState::init(int version, db::Database& database, Preferences& preferences, AppStartHooks& hooks) {
+    if (m_container) throw AppError(QStringLiteral("the app started twice"));
+    m_hooks = &hooks;
+    m_preferences = &preferences;
+    m_coreSHA256 = QStringLiteral(VANTREL_CORE_SHA256).toLower();
+    crashTestEnabled = true;
+    appPath().provisionExternalCore();
+
+    const AppState appState = AppState::initial(hooks.platformBrightness(), version);
+    m_packageInfo = hooks.packageInfo();
+    const std::optional<Json> configMap = preferences.getConfigMap();
+
+    Migration migration(preferences);
+    Migration::HandOver handOver = [&database, &preferences](MigrationData data) -> QCoro::Task<Config> {
+        // The settings are read whole before anything is stored, a legacy
+        // WebDAV password included; then rows and settings are stored together.
+        Config read = Config::realFromJson(data.configMap);
+        auto restore = database.restore(data.profiles, data.scripts, data.rules, data.links, data.proxyGroups);
+        auto save = preferences.saveConfig(read);
+        co_await std::move(restore);
+        const bool saved = co_await std::move(save);
+        if (!saved) appLog(QStringLiteral("settings could not be saved after the migration"), LogLevel::warning);
+        co_return read;
+    };
+    Config config = co_await migration.migrationIfNeeded(configMap, handOver);
+    config = co_await preferences.withStoredDavPassword(std::move(config));
+
+    if (!configMap) {
+        // A first start: the system proxy stays off and TUN is offered.
+        config.networkProps.systemProxy = false;
+        config.patchClashConfig.tun.enable = true;
+        co_await preferences.saveConfig(config);
+    }
+    config.patchClashConfig.dns = withBuiltinDnsPolicy(config.patchClashConfig.dns);
+
+    m_container = std::make_unique<AppContainer>(database, appState, config);
+
+    std::vector<Profile> stored = co_await database.profilesDao().query().get();
+    m_container->profiles.setAndReorder(stored);
+
+    loadAppLocalizations(config.appSettingProps.locale, hooks.platformLocale());
+    co_await hooks.initWindow(config.windowProps);
+}
+
+QCoro::Task<> GlobalState::attach() {
+    if (m_isAttached || m_attaching) co_return;
+    m_attaching = true;
+    co_await initApp();
+    m_isAttached = true;
+    m_attaching = false;
+    AppContainer* container = m_container.get();
+    commonPrint().setAttachedSink([container](const Log& line) { container->app.addLog(line); });
+}
+
+QCoro::Task<> GlobalState::initApp() {
+    AppStartHooks& hooks = *m_hooks;
+    hooks.updateTray();
+    hooks.autoUpdateProfiles();
+    hooks.autoCheckUpdate();
+    const AppSettingProps app = container().settings.appSettingProvider();
+    hooks.updateAutoLaunch(app.autoLaunch);
+    hooks.showWindow(!app.silentLaunch);
+    co_await handleFailedPreference();
+    co_await hooks.connectCore();
+    co_await hooks.initCore();
+    co_await hooks.initStatus();
+    container().app.initProvider.set(true);
+    hooks.checkPermissions();
+}
+
+QCoro::Task<> GlobalState::handleFailedPreference() {
+    if (!m_preferences || m_preferences->isInit()) co_return;
+    const auto& l = AppLocalizations::current();
+    MessageOptions options;
+    options.title = l.tip();
+    const QString text = l.cacheCorrupt();
+    const std::optional<bool> answer = co_await showMessage(text, options);
+    if (answer == true) QFile::remove(m_preferences->path());
+    co_await m_hooks->handleExit();
+}
 
 Loading& GlobalState::loading(LoadingTag tag) {
     auto& slot = m_loading[tag];

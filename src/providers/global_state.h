@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QCoroTask>
+#include <QLocale>
 #include <QString>
 
 #include "common/errors.h"
@@ -13,12 +14,56 @@
 #include "common/task.h"
 #include "enum/enums.h"
 #include "models/list_view_records.h"
+#include "models/view_values.h"
 #include "providers/dialog_queue.h"
 #include "providers/guarded_run.h"
 #include "providers/loading.h"
 #include "providers/notice_queue.h"
 
 namespace vantrel {
+
+namespace db {
+class Database;
+}
+class AppContainer;
+class Preferences;
+struct Config;
+struct WindowProps;
+
+// The application's name and version, as the platform reports them.
+struct PackageInfo {
+    QString appName;
+    QString version;
+    QString buildNumber;
+};
+
+// "Marlowen marlowen/v<version> <core-family token> Platform/windows": the
+// app's own User-Agent.
+QString packageUserAgent(const PackageInfo& info);
+
+// What the start-up needs of the shell, the core link and the platform. Each
+// later part fills its step; the defaults do nothing, so tests replace only
+// what they look at.
+class AppStartHooks {
+public:
+    virtual ~AppStartHooks() = default;
+    virtual PackageInfo packageInfo();
+    virtual Brightness platformBrightness() { return Brightness::light; }
+    virtual QLocale platformLocale() { return QLocale::system(); }
+    virtual QCoro::Task<> initWindow(WindowProps props);
+    // The steps after the first frame, in the order they run.
+    virtual void updateTray() {}
+    virtual void autoUpdateProfiles() {}
+    virtual void autoCheckUpdate() {}
+    virtual void updateAutoLaunch(bool) {}
+    virtual void showWindow(bool) {}
+    virtual QCoro::Task<> connectCore();
+    virtual QCoro::Task<> initCore();
+    virtual QCoro::Task<> initStatus();
+    virtual void checkPermissions() {}
+    // Ends the process.
+    virtual QCoro::Task<> handleExit();
+};
 
 struct MessageOptions {
     std::optional<QString> title;  // "tip" when absent
@@ -32,9 +77,31 @@ struct MessageOptions {
 // notices and dialogs.
 class GlobalState {
 public:
-    GlobalState() = default;
+    GlobalState();
+    ~GlobalState();
     GlobalState(const GlobalState&) = delete;
     GlobalState& operator=(const GlobalState&) = delete;
+
+    // ---- start-up ----
+    // Loads and migrates the settings, seeds the state and prepares the
+    // language and the window. Runs once; raises what stops the start
+    // (DamagedDataError among them). Call it only while holding the
+    // single-instance lock: it may migrate and write stored data.
+    QCoro::Task<> init(int version, db::Database& database, Preferences& preferences, AppStartHooks& hooks);
+    // After the first frame, once: connects the core and applies the profile.
+    QCoro::Task<> attach();
+
+    bool hasContainer() const { return bool(m_container); }
+    AppContainer& container();
+    const PackageInfo& packageInfo() const { return m_packageInfo; }
+    const QString& coreSHA256() const { return m_coreSHA256; }
+    // The User-Agent of the app's own HTTP client.
+    QString ua() const;
+
+    bool crashTestEnabled = true;
+    bool needInitStatus = true;
+    std::optional<QString> lastConfigHash;
+    bool isAttached() const { return m_isAttached; }
 
     NoticeQueue& notices() { return m_notices; }
     DialogQueue& dialogs() { return m_dialogs; }
@@ -67,6 +134,16 @@ public:
 private:
     void reportFailure(const std::optional<QString>& title, const QString& error, bool silence);
 
+    QCoro::Task<> initApp();
+    QCoro::Task<> handleFailedPreference();
+
+    std::unique_ptr<AppContainer> m_container;
+    AppStartHooks* m_hooks = nullptr;
+    Preferences* m_preferences = nullptr;
+    PackageInfo m_packageInfo;
+    QString m_coreSHA256;
+    bool m_isAttached = false;
+    bool m_attaching = false;
     NoticeQueue m_notices;
     DialogQueue m_dialogs;
     std::map<LoadingTag, std::unique_ptr<Loading>> m_loading;

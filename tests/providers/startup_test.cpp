@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "database/database.h"
+#include "models/config.h"
+#include "preferences/preferences.h"
+#include "providers/app_container.h"
+#include "providers/builtin_dns.h"
+#include "providers/global_state.h"
+#include "support/test_support.h"
+
+using namespace vantrel;
+
+namespace {
+struct RecordingHooks : AppStartHooks {
+    std::vector<QString> calls;
+    std::optional<WindowProps> window;
+    QCoro::Task<> initWindow(WindowProps props) override {
+        window = props;
+        co_return;
+    }
+    void updateTray() override { calls.push_back("tray"); }
+    void autoUpdateProfiles() override { calls.push_back("autoUpdate"); }
+    void autoCheckUpdate() override { calls.push_back("checkUpdate"); }
+    void updateAutoLaunch(bool) override { calls.push_back("autoLaunch"); }
+    void showWindow(bool visible) override { calls.push_back(visible ? "show" : "hide"); }
+    QCoro::Task<> connectCore() override {
+        appLog("connecting");
+        calls.push_back("connectCore");
+        co_return;
+    }
+    QCoro::Task<> initCore() override {
+        calls.push_back("initCore");
+        co_return;
+    }
+    QCoro::Task<> initStatus() override {
+        calls.push_back("initStatus");
+        co_return;
+    }
+    void checkPermissions() override { calls.push_back("permissions"); }
+    QCoro::Task<> handleExit() override {
+        calls.push_back("exit");
+        co_return;
+    }
+};
+
+struct Home {
+    QString root;
+    MemorySecretStore secrets;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<db::Database> database;
+    RecordingHooks hooks;
+    GlobalState state;
+
+    explicit Home(const char* name, const QByteArray& store = {}) {
+        root = test::tempRoot() + "/startup-" + name;
+        QDir().mkpath(root);
+        if (!store.isEmpty()) {
+            QFile f(root + "/shared_preferences.json");
+            f.open(QIODevice::WriteOnly);
+            f.write(store);
+        }
+        prefs = std::make_unique<Preferences>(root + "/shared_preferences.json", secrets);
+        database = std::make_unique<db::Database>(root + "/database.sqlite");
+    }
+    void init() { test::runTask(state.init(10, *database, *prefs, hooks)); }
+};
+}  // namespace
+
+TEST(StartUp, FirstStartSavesDefaultsWithoutSystemProxyButWithTun) {
+    Home home("first");
+    home.init();
+    const Config saved = Config::realFromJson(home.prefs->getConfigMap());
+    EXPECT_FALSE(saved.networkProps.systemProxy);
+    EXPECT_TRUE(saved.patchClashConfig.tun.enable);
+    EXPECT_EQ(home.prefs->getVersion(), 6);
+
+    const Dns dns = home.state.container().settings.patchClashConfigProvider().dns;
+    EXPECT_TRUE(dns.fallback.isEmpty());
+    EXPECT_FALSE(saved.patchClashConfig.dns.fallback.isEmpty());  // not saved here
+    for (const auto& [key, value] : builtinNameserverPolicy()) EXPECT_EQ(dns.nameserverPolicy.value(key), value);
+    EXPECT_EQ(home.state.container().app.versionProvider(), 10);
+    ASSERT_TRUE(home.hooks.window.has_value());
+}
+
+TEST(StartUp, StoredPolicyKeepsItsOrderWithBuiltInsPutIn) {
+    Config stored;
+    stored.patchClashConfig.dns.nameserverPolicy = {{"+.mine.test", "1.1.1.1"}, {builtinNameserverPolicy()[3].first, "9.9.9.9"}};
+    const QByteArray store = QStringLiteral(R"({"version": 6, "config": %1})")
+                                 .arg(QString::fromStdString(Json(toStd(dumpJson(stored.toJson()))).dump()))
+                                 .toUtf8();
+    Home home("policy", store);
+    home.init();
+    const auto& policy = home.state.container().settings.patchClashConfigProvider().dns.nameserverPolicy;
+    const auto keys = policy.keys();
+    ASSERT_EQ(keys.size(), 1 + builtinNameserverPolicy().size());
+    EXPECT_EQ(keys[0], "+.mine.test");
+    EXPECT_EQ(keys[1], builtinNameserverPolicy()[3].first);
+    EXPECT_EQ(policy.value(keys[1]), builtinNameserverPolicy()[3].second);
+}
+
+TEST(StartUp, StoredProfilesAreReorderedDensely) {
+    Home home("profiles");
+    Profile a = Profile::normal(QString(), "A");
+    a.id = 2;
+    a.order = 7;
+    Profile b = Profile::normal(QString(), "B");
+    b.id = 1;
+    const auto rowA = db::toCompanion(a);
+    const auto rowB = db::toCompanion(b);
+    test::runTask(home.database->put(rowA));
+    test::runTask(home.database->put(rowB));
+    home.init();
+    auto& profiles = home.state.container().profiles;
+    ASSERT_TRUE(test::waitUntil([&] { return profiles.get().size() == 2 && profiles.get()[1].order == 1; }));
+    EXPECT_EQ(profiles.get()[0].label, "A");
+}
+
+TEST(StartUp, AttachRunsTheAppStepsOnceAndThenLogsIntoTheApp) {
+    Home home("attach");
+    home.init();
+    testing::internal::CaptureStderr();
+    test::runTask(home.state.attach());
+    test::runTask(home.state.attach());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(home.hooks.calls, (std::vector<QString>{"tray", "autoUpdate", "checkUpdate", "autoLaunch", "show",
+                                                      "connectCore", "initCore", "initStatus", "permissions"}));
+    auto& app = home.state.container().app;
+    EXPECT_TRUE(app.initProvider());
+    EXPECT_TRUE(app.logsProvider()->empty());  // "connecting" went to the console only
+    appLog("after attach");
+    ASSERT_EQ(app.logsProvider()->size(), 1u);
+    EXPECT_EQ(app.logsProvider()->items().back().payload, "[APP] after attach");
+    EXPECT_TRUE(home.state.isAttached());
+}
+
+TEST(StartUp, AStoreThatFailedToLoadAsksThenExits) {
+    Home home("broken-store", "{broken");
+    home.init();
+    auto attach = home.state.attach();
+    ASSERT_TRUE(test::waitUntil([&] { return !home.state.dialogs().dialogs().get().empty(); }));
+    const auto dialog = home.state.dialogs().dialogs().get().front();
+    EXPECT_EQ(dialog.text, "The cache is corrupt. Do you want to clear it?");
+    home.state.dialogs().close(dialog.id, QVariant(false));  // Cancel
+    ASSERT_TRUE(test::waitUntil([&] {
+        return std::find(home.hooks.calls.begin(), home.hooks.calls.end(), "exit") != home.hooks.calls.end();
+    }));
+    EXPECT_TRUE(QFile::exists(home.root + "/shared_preferences.json"));
+}
+
+TEST(StartUp, UserAgentPrefersTheCoreSettingWhenNotBlank) {
+    Home home("ua");
+    home.init();
+    auto& patch = home.state.container().settings.patchClashConfigProvider;
+    EXPECT_TRUE(home.state.ua().startsWith("Marlowen marlowen/v"));
+    patch.update([](PatchClashConfig p) {
+        p.globalUa = "   ";
+        return p;
+    });
+    EXPECT_TRUE(home.state.ua().startsWith("Marlowen marlowen/v"));
+    patch.update([](PatchClashConfig p) {
+        p.globalUa = " x ";
+        return p;
+    });
+    EXPECT_EQ(home.state.ua(), "x");
+}
