@@ -37,15 +37,10 @@ QString ranTooLong(const QString& label, Millis limit) {
     return QStringLiteral("The script \"%1\" ran longer than %2 ms and was stopped").arg(label).arg(limit.count());
 }
 
-// The engine's own texts for the two limits are replaced by messages that
-// name the script; every other error keeps the engine's text.
-QString failureText(const QString& engineText, const QString& label, Millis limit) {
-    if (engineText.startsWith(QStringLiteral("Script timed out after "))) return ranTooLong(label, limit);
-    if (engineText == QStringLiteral("InternalError: out of memory"))
-        return QStringLiteral("The script \"%1\" needed more than %2 MB of memory and was stopped")
-            .arg(label)
-            .arg(kScriptMemoryLimit / (1024u * 1024u));
-    return engineText;
+QString neededTooMuchMemory(const QString& label) {
+    return QStringLiteral("The script \"%1\" needed more than %2 MB of memory and was stopped")
+        .arg(label)
+        .arg(kScriptMemoryLimit / (1024u * 1024u));
 }
 
 }  // namespace
@@ -59,7 +54,7 @@ QCoro::Task<Json> handleEvaluate(QString script, Json config, QString scriptLabe
         return runScriptMain(script, config, limits);
     };
     QFuture<Json> future = QtConcurrent::run(&scriptPool(), std::move(run));
-    std::function<Json()> onTimeout = [&]() -> Json { throw ScriptError(ranTooLong(scriptLabel, limits.timeLimit)); };
+    std::function<Json()> onTimeout = [&]() -> Json { throw ScriptTimeoutError(ranTooLong(scriptLabel, limits.timeLimit)); };
     const Millis giveUpAfter = limits.timeLimit + timings().scriptStopGrace;
     auto result = withTimeout<Json>(future, onTimeout, giveUpAfter);
     try {
@@ -69,8 +64,10 @@ QCoro::Task<Json> handleEvaluate(QString script, Json config, QString scriptLabe
             if (!e.exception()) throw;
             std::rethrow_exception(e.exception());
         }
-    } catch (const ScriptError& e) {
-        throw ScriptError(failureText(e.message(), scriptLabel, limits.timeLimit));
+    } catch (const ScriptTimeoutError&) {
+        throw ScriptTimeoutError(ranTooLong(scriptLabel, limits.timeLimit));
+    } catch (const ScriptMemoryError&) {
+        throw ScriptMemoryError(neededTooMuchMemory(scriptLabel));
     }
 }
 

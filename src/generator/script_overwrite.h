@@ -10,7 +10,7 @@
 namespace vantrel {
 
 // The most memory one overwrite script may take in the engine.
-inline constexpr std::size_t kScriptMemoryLimit = 512u * 1024u * 1024u;
+inline constexpr std::size_t kScriptMemoryLimit = 256u * 1024u * 1024u;
 
 // Runs an overwrite script: its `main` gets the configuration (with an empty
 // "proxy-providers" when it has none) and gives the new one. The script runs

@@ -90,6 +90,8 @@ bool keyNeedsQuotes(std::string_view key) {
     if (isWhite(first) || isWhite(key.back())) return true;
     if ((first == '-' || first == '?') && key.size() > 1 && isBlank(key[1])) return true;
     if (key.back() == ':') return true;
+    // A document marker where a top-level key would start.
+    if ((key.starts_with("---") || key.starts_with("...")) && (key.size() == 3 || isWhite(key[3]))) return true;
     for (std::size_t i = 0; i < key.size(); ++i) {
         const char c = key[i];
         if (c == '\n' || isUnprintableAt(key, i)) return true;
