@@ -9,6 +9,7 @@
 #include "common/timings.h"
 #include "generator/config_generator.h"
 #include "generator/script_overwrite.h"
+#include "generator/yaml_writer.h"
 
 using namespace vantrel;
 
@@ -80,6 +81,16 @@ static void BM_BaselineSerialiseWithNlohmann(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BaselineSerialiseWithNlohmann)->Unit(benchmark::kMillisecond);
+
+// The YAML writer alone on the same tree.
+static void BM_WriteYaml(benchmark::State& state) {
+    const Json& tree = profile();
+    for (auto _ : state) {
+        QString text = yaml().encode(tree);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_WriteYaml)->Unit(benchmark::kMillisecond);
 
 static void BM_Generate(benchmark::State& state) {
     for (auto _ : state) {

@@ -10,6 +10,7 @@
 #include "common/background.h"
 #include "common/string_ext.h"
 #include "common/text_form.h"
+#include "generator/json_room.h"
 #include "generator/yaml_writer.h"
 
 namespace vantrel {
@@ -113,7 +114,8 @@ std::optional<QString> profileMatchTarget(const Json& lines) {
         const std::size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || std::string_view(line).substr(start, 5) != "MATCH") continue;
         try {
-            const Rule rule = Rule::parse(fromStd(line));
+            // A fixed id: a new one would come from the id generator, which belongs to the UI thread.
+            const Rule rule = Rule::parse(fromStd(line), 0);
             if (rule.ruleAction == RuleAction::MATCH && rule.ruleTarget && !rule.ruleTarget->isEmpty())
                 return rule.ruleTarget;
         } catch (const FormatError&) {
@@ -155,6 +157,7 @@ Json ruleLines(Json& config, const MakeRealProfileState& state) {
 GeneratedConfig _makeRealProfileTask(MakeRealProfileState state) {
     Json config = std::move(state.rawConfig);
     if (!config.is_object()) config = Json::object();
+    makeRoomForKeys(config, 26);  // the most keys the generator adds
     const PatchClashConfig& patch = state.realPatchConfig;
 
     config["external-controller"] = toStd(enumText(patch.externalController));

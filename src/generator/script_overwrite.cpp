@@ -11,6 +11,7 @@
 #include "common/javascript.h"
 #include "common/task.h"
 #include "common/timings.h"
+#include "generator/json_room.h"
 
 namespace vantrel {
 
@@ -47,7 +48,10 @@ QString neededTooMuchMemory(const QString& label) {
 
 QCoro::Task<Json> handleEvaluate(QString script, Json config, QString scriptLabel) {
     const auto providers = config.find("proxy-providers");
-    if (providers == config.end() || providers->is_null()) config["proxy-providers"] = Json::object();
+    if (providers == config.end() || providers->is_null()) {
+        makeRoomForKeys(config, 1);
+        config["proxy-providers"] = Json::object();
+    }
 
     const ScriptLimits limits{timings().scriptTimeLimit, kScriptMemoryLimit};
     auto run = [script = std::move(script), config = std::move(config), limits] {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "generator/yaml_writer.h"
+#include "models/dns.h"
+#include "support/test_support.h"
 #include "yaml_json.h"
 
 using namespace vantrel;
@@ -109,4 +111,11 @@ TEST(YamlWriter, TextsTheLiteralBlockCarriesKeepItsLayout) {
 
 TEST(YamlWriter, BinaryDataCannotBeWritten) {
     EXPECT_THROW(yaml().encode(Json::binary({1, 2})), FormatError);
+}
+
+TEST(YamlWriter, RecordsAreWrittenInTheBackgroundAsTheirJson) {
+    Dns dns;
+    dns.nameserver = {QStringLiteral("https://dns.example/dns-query")};
+    EXPECT_EQ(test::runTask(encodeYamlTask(dns)), yaml().encode(dns.toJson()));
+    EXPECT_EQ(test::runTask(encodeYamlTask(Json::parse(R"({"a": [1]})"))), "a:\n  - 1\n");
 }
