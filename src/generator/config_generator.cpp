@@ -44,8 +44,8 @@ Json splitHostsMap(const OrderedMap<QString, QString>& entries, Json target) {
 
 Json portText(const Json& port) {
     if (port.is_string()) return port;
-    if (port.is_number_integer()) return std::to_string(port.get<std::int64_t>());
     if (port.is_number_unsigned()) return std::to_string(port.get<std::uint64_t>());
+    if (port.is_number_integer()) return std::to_string(port.get<std::int64_t>());
     if (port.is_number_float()) return toStd(textOfDouble(port.get<double>()));
     return dumpJson(port).toStdString();
 }

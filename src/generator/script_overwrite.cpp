@@ -58,7 +58,9 @@ QCoro::Task<Json> handleEvaluate(QString script, Json config, QString scriptLabe
         return runScriptMain(script, config, limits);
     };
     QFuture<Json> future = QtConcurrent::run(&scriptPool(), std::move(run));
-    std::function<Json()> onTimeout = [&]() -> Json { throw ScriptTimeoutError(ranTooLong(scriptLabel, limits.timeLimit)); };
+    std::function<Json()> onTimeout = [&]() -> Json {
+        throw ScriptTimeoutError(ranTooLong(scriptLabel, limits.timeLimit));
+    };
     const Millis giveUpAfter = limits.timeLimit + timings().scriptStopGrace;
     auto result = withTimeout<Json>(future, onTimeout, giveUpAfter);
     try {
