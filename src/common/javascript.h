@@ -24,6 +24,19 @@ public:
     using AppError::AppError;
 };
 
+// The run passed ScriptLimits::timeLimit and was interrupted.
+class ScriptTimeoutError : public ScriptError {
+public:
+    using ScriptError::ScriptError;
+};
+
+// The run asked for more than ScriptLimits::memoryLimit. (The engine itself
+// may then report only "null": it cannot build an error object either.)
+class ScriptMemoryError : public ScriptError {
+public:
+    using ScriptError::ScriptError;
+};
+
 // Evaluates `program` in a fresh runtime and gives the value of its last
 // expression as JSON (objects keep their key order). Undefined, functions and
 // symbols give null. Raises ScriptError. Safe to call from any thread.

@@ -33,6 +33,12 @@ struct Timings {
     // Notices and loading flags.
     Millis noticeDuration = 3s;
     Millis loadingMinimum = 1s;  // a raised loading flag stays up at least this long
+
+    // Overwrite scripts: the engine interrupts a script after this long; a run
+    // still not back `scriptStopGrace` later (work the engine cannot
+    // interrupt) is given up.
+    Millis scriptTimeLimit = 10s;
+    Millis scriptStopGrace = 5s;
 };
 
 Timings& timings();

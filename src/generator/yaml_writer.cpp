@@ -1,7 +1,11 @@
 #include "generator/yaml_writer.h"
 
+#include <array>
+#include <charconv>
+#include <string>
+#include <string_view>
+
 #include <QRegularExpression>
-#include <QStringList>
 
 #include "common/text_form.h"
 
@@ -9,128 +13,205 @@ namespace vantrel {
 
 namespace {
 
-QString quoted(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    for (QChar c : text) {
-        if (c == u'\\' || c == u'"') out += QLatin1Char('\\');
-        out += c;
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isWhite(char c) { return isBlank(c) || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Characters YAML does not allow raw in a stream (C0 controls but tab and line
+// feed, DEL, the C1 block), and the carriage return, which a reader folds.
+// `i` indexes UTF-8 bytes; a C1 character is the pair C2 80..9F.
+bool isUnprintableAt(std::string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20) return c != '\t' && c != '\n';
+    if (c == 0x7f) return true;
+    return c == 0xc2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+           static_cast<unsigned char>(s[i + 1]) <= 0x9f;
+}
+
+void appendHexEscape(std::string& out, unsigned char c) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += digits[c >> 4];
+    out += digits[c & 0x0f];
+}
+
+// A double-quoted text: backslash and double quote escaped, and line breaks
+// and unprintable characters as escapes so they survive the reader.
+void appendQuoted(std::string& out, std::string_view s) {
+    out += '"';
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c != '\\' && c != '"' && c != '\n' && !isUnprintableAt(s, i)) continue;
+        out.append(s, plainFrom, i - plainFrom);
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (static_cast<unsigned char>(c) == 0xc2) ++i;  // a C1 character: escape its code point
+            appendHexEscape(out, static_cast<unsigned char>(s[i]));
+        }
+        plainFrom = i + 1;
     }
-    out += QLatin1Char('"');
-    return out;
+    out.append(s, plainFrom, s.size() - plainFrom);
+    out += '"';
 }
 
-QString numberText(const Json& j) {
-    if (j.is_number_unsigned()) return QString::number(j.get<std::uint64_t>());
-    if (j.is_number_integer()) return QString::number(j.get<std::int64_t>());
-    return textOfDouble(j.get<double>());
+// A literal block reads back exactly only when every character may stand raw
+// and its first non-empty line does not start with a blank (the reader takes
+// the block's indentation from that line).
+bool fitsLiteralBlock(std::string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (isUnprintableAt(s, i)) return false;
+    const std::size_t first = s.find_first_not_of('\n');
+    return first == std::string_view::npos || !isBlank(s[first]);
 }
 
-bool isScalarLine(const Json& j) {
-    // Everything except non-empty collections fits after "key: " / "- ".
-    if (j.is_object() || j.is_array()) return j.empty();
-    return true;
+bool isNumberLike(std::string_view key) {
+    static const QRegularExpression number(QStringLiteral(
+        R"(^([-+]?[0-9][0-9_]*|0o[0-7]+|0x[0-9a-fA-F]+|[-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?|[-+]?\.(inf|Inf|INF)|\.(nan|NaN|NAN))$)"));
+    return number.match(QString::fromUtf8(key.data(), qsizetype(key.size()))).hasMatch();
 }
 
-void write(const Json& j, QStringList& lines);
-
-// The lines of a value written on its own.
-QStringList linesOf(const Json& j) {
-    QStringList lines;
-    write(j, lines);
-    return lines;
-}
-
-void appendIndented(QStringList& out, const QStringList& lines, int from) {
-    for (int i = from; i < lines.size(); ++i) out << QStringLiteral("  ") + lines[i];
-}
-
-void writeText(const QString& text, QStringList& lines) {
-    if (text.isEmpty()) {
-        lines << QStringLiteral("\"\"");
-        return;
+bool keyNeedsQuotes(std::string_view key) {
+    if (key.empty()) return true;
+    static constexpr std::array<std::string_view, 13> words = {
+        "true", "True", "TRUE", "false", "False", "FALSE", "null", "Null", "NULL", "~", "?", ":", "-"};
+    for (std::string_view word : words)
+        if (key == word) return true;
+    const char first = key.front();
+    // Indicators that start something else than a plain scalar: flow
+    // collections, block scalars, anchors, aliases, comments, directives,
+    // reserved characters, tags and quotes.
+    if (std::string_view("{}[]>,&*#|@%`!'\"").find(first) != std::string_view::npos) return true;
+    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.')
+        if (isNumberLike(key)) return true;
+    if (isWhite(first) || isWhite(key.back())) return true;
+    if ((first == '-' || first == '?') && key.size() > 1 && isBlank(key[1])) return true;
+    if (key.back() == ':') return true;
+    // A document marker where a top-level key would start.
+    if ((key.starts_with("---") || key.starts_with("...")) && (key.size() == 3 || isWhite(key[3]))) return true;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const char c = key[i];
+        if (c == '\n' || isUnprintableAt(key, i)) return true;
+        if (c == ':' && i + 1 < key.size() && isWhite(key[i + 1])) {
+            const std::size_t rest = key.find_first_not_of(" \t\n\r\f\v", i + 1);
+            if (rest != std::string_view::npos) return true;
+        }
+        if (c == '#' && i > 0 && isWhite(key[i - 1])) return true;
     }
-    if (!text.contains(QLatin1Char('\n'))) {
-        lines << quoted(text);
-        return;
-    }
-    QString body = text;
-    QString marker = QStringLiteral("|-");
-    if (body.endsWith(QLatin1Char('\n'))) {
-        marker = QStringLiteral("|");
-        body.chop(1);
-    }
-    lines << marker;
-    // The container indents these lines under the marker.
-    for (const QString& line : body.split(QLatin1Char('\n'))) lines << line;
+    return false;
 }
 
-QString keyText(const QString& key) { return yamlKeyNeedsQuotes(key) ? quoted(key) : key; }
+// Builds the whole text in one buffer. `node` writes a value's first line
+// where the cursor stands (after "key: ", "- " or at the start) and every
+// further line at `indent` blanks.
+class Emitter {
+public:
+    std::string out;
 
-void write(const Json& j, QStringList& lines) {
-    switch (j.type()) {
-    case Json::value_t::null: lines << QStringLiteral("null"); return;
-    case Json::value_t::boolean: lines << (j.get<bool>() ? QStringLiteral("true") : QStringLiteral("false")); return;
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: lines << numberText(j); return;
-    case Json::value_t::string: writeText(fromStd(j.get<std::string>()), lines); return;
-    case Json::value_t::array:
-        if (j.empty()) {
-            lines << QStringLiteral("[]");
+    void node(const Json& j, int indent) {
+        switch (j.type()) {
+        case Json::value_t::null: out += "null"; return;
+        case Json::value_t::boolean: out += j.get<bool>() ? "true" : "false"; return;
+        case Json::value_t::number_integer: appendNumber(j.get<std::int64_t>()); return;
+        case Json::value_t::number_unsigned: appendNumber(j.get<std::uint64_t>()); return;
+        case Json::value_t::number_float: out += textOfDouble(j.get<double>()).toStdString(); return;
+        case Json::value_t::string: text(j.get_ref<const std::string&>(), indent); return;
+        case Json::value_t::array: list(j, indent); return;
+        case Json::value_t::object: map(j, indent); return;
+        default: throw FormatError(QStringLiteral("Cannot write this value as YAML"));
+        }
+    }
+
+private:
+    void newline(int indent) {
+        out += '\n';
+        out.append(std::size_t(indent), ' ');
+    }
+
+    template <typename N>
+    void appendNumber(N n) {
+        std::array<char, 24> buffer{};
+        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), n).ptr;
+        out.append(buffer.data(), end);
+    }
+
+    void text(std::string_view s, int indent) {
+        if (s.empty()) {
+            out += "\"\"";
             return;
         }
-        for (const auto& item : j) {
-            const QStringList itemLines = linesOf(item);
-            lines << QStringLiteral("- ") + itemLines.first();
-            appendIndented(lines, itemLines, 1);
-        }
-        return;
-    case Json::value_t::object:
-        if (j.empty()) {
-            lines << QStringLiteral("{}");
+        if (s.find('\n') == std::string_view::npos || !fitsLiteralBlock(s)) {
+            appendQuoted(out, s);
             return;
         }
+        std::string_view body = s;
+        if (body.back() == '\n') {
+            body.remove_suffix(1);
+            // More breaks at the end than the one "|" keeps: keep them all.
+            out += body.empty() || body.back() == '\n' ? "|+" : "|";
+        } else {
+            out += "|-";
+        }
+        std::size_t from = 0;
+        while (true) {
+            const std::size_t to = body.find('\n', from);
+            newline(indent);
+            out.append(body.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
+            if (to == std::string_view::npos) break;
+            from = to + 1;
+        }
+    }
+
+    void list(const Json& j, int indent) {
+        if (j.empty()) {
+            out += "[]";
+            return;
+        }
+        bool first = true;
+        for (const Json& item : j) {
+            if (!first) newline(indent);
+            first = false;
+            out += "- ";
+            node(item, indent + 2);
+        }
+    }
+
+    void map(const Json& j, int indent) {
+        if (j.empty()) {
+            out += "{}";
+            return;
+        }
+        bool first = true;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            const QString key = keyText(fromStd(it.key()));
-            const QStringList valueLines = linesOf(it.value());
-            if (isScalarLine(it.value())) {
-                lines << key + QStringLiteral(": ") + valueLines.first();
-                appendIndented(lines, valueLines, 1);
+            if (!first) newline(indent);
+            first = false;
+            const std::string& key = it.key();
+            if (keyNeedsQuotes(key)) appendQuoted(out, key);
+            else out += key;
+            const Json& value = it.value();
+            if ((value.is_object() || value.is_array()) && !value.empty()) {
+                out += ':';
+                newline(indent + 2);
             } else {
-                lines << key + QLatin1Char(':');
-                appendIndented(lines, valueLines, 0);
+                out += ": ";
             }
+            node(value, indent + 2);
         }
-        return;
-    default: throw FormatError(QStringLiteral("Cannot write this value as YAML"));
     }
-}
+};
 
 }  // namespace
 
-bool yamlKeyNeedsQuotes(const QString& key) {
-    if (key.isEmpty()) return true;
-    static const QRegularExpression word(QStringLiteral("^(true|false|null|yes|no|on|off|~|\\?|:|-)$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression number(QStringLiteral(
-        R"(^([-+]?[0-9][0-9_]*|0o[0-7]+|0x[0-9a-fA-F]+|[-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?|[-+]?\.(inf|Inf|INF)|\.(nan|NaN|NAN))$)"));
-    if (word.match(key).hasMatch() || number.match(key).hasMatch()) return true;
-    if (key.front().isSpace() || key.back().isSpace()) return true;
-    if (key.contains(QLatin1Char('\n')) || key.contains(QLatin1Char('\r'))) return true;
-    if (QStringLiteral("{}[]>,&*#|@%!'\"`").contains(key.front())) return true;
-    if (key.startsWith(QStringLiteral("- ")) || key.startsWith(QStringLiteral("? "))) return true;
-    if (key.endsWith(QLatin1Char(':'))) return true;
-    static const QRegularExpression colonSpace(QStringLiteral(":\\s+\\S"));
-    static const QRegularExpression spaceHash(QStringLiteral("\\s#"));
-    return colonSpace.match(key).hasMatch() || spaceHash.match(key).hasMatch();
-}
+bool yamlKeyNeedsQuotes(const QString& key) { return keyNeedsQuotes(key.toStdString()); }
 
 QString Yaml::encode(const Json& data) const {
-    QStringList lines;
-    write(data, lines);
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    Emitter emitter;
+    emitter.node(data, 0);
+    emitter.out += '\n';
+    return QString::fromStdString(emitter.out);
 }
 
 const Yaml& yaml() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 
+#include "common/background.h"
 #include "common/json.h"
 
 namespace vantrel {
@@ -10,8 +12,11 @@ namespace vantrel {
 // multi-line texts as literal blocks, one final line break. The core reads
 // "config.yaml" in this exact layout, and its digest decides whether a new
 // configuration is applied, so the output must be byte-for-byte stable.
+// Whatever is written reads back as the same value: texts a literal block
+// cannot carry exactly are written quoted with escapes instead.
 class Yaml {
 public:
+    // Raises a FormatError for a value JSON cannot hold as data (binary).
     QString encode(const Json& data) const;
 };
 
@@ -20,5 +25,13 @@ const Yaml& yaml();
 // Whether a map key must be quoted because a YAML reader could take it for
 // something else (a boolean, a number, an indicator …).
 bool yamlKeyNeedsQuotes(const QString& key);
+
+// The YAML text of `data` (a JSON value or a record with toJson), written in a
+// background worker.
+template <typename T>
+QCoro::Task<QString> encodeYamlTask(T data) {
+    auto work = [data = std::move(data)] { return yaml().encode(toJsonValue(data)); };
+    co_return co_await runInBackground(std::move(work));
+}
 
 }  // namespace vantrel

@@ -42,13 +42,26 @@ TEST(JavaScript, RunsAreBoundedAndSandboxed) {
     try {
         runScriptMain("function main(c) { for (;;) {} }", Json::object(), limits);
         FAIL() << "no time-out";
-    } catch (const ScriptError& e) {
+    } catch (const ScriptTimeoutError& e) {
         EXPECT_TRUE(e.message().contains("timed out")) << e.message().toStdString();
     }
     limits.timeLimit = 5s;
     limits.memoryLimit = 8 * 1024 * 1024;
-    EXPECT_THROW(runScriptMain("function main(c) { let a = []; for (;;) a.push('x'.repeat(1000)); }", Json::object(), limits),
-                 ScriptError);
+    // Out of memory, the engine often throws a bare null; the limit is still recognised.
+    for (const char* body : {"let a = []; for (;;) a.push('x'.repeat(1000));", "let s = 'x'; for (;;) s = s + s;",
+                             "let a = []; for (;;) a.push(new Array(100000).fill(1));"}) {
+        const QString script = QStringLiteral("function main(c) { %1 }").arg(QLatin1String(body));
+        EXPECT_THROW(runScriptMain(script, Json::object(), limits), ScriptMemoryError) << body;
+    }
+    // A script's own error that merely reads like one is not taken for the limit.
+    try {
+        runScriptMain("function main(c) { throw new InternalError('out of memory'); }", Json::object(), limits);
+        FAIL() << "no error";
+    } catch (const ScriptMemoryError&) {
+        FAIL() << "taken for the memory limit";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.message(), "InternalError: out of memory");
+    }
     const Json probe = evaluateJavaScript("[typeof std, typeof os, typeof require, typeof fetch]");
     EXPECT_EQ(probe, Json::parse(R"(["undefined","undefined","undefined","undefined"])"));
     // Each run starts clean: nothing of one script is visible to the next.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "generator/yaml_writer.h"
+#include "models/dns.h"
+#include "support/test_support.h"
+#include "yaml_json.h"
 
 using namespace vantrel;
 
@@ -46,6 +49,13 @@ TEST(YamlWriter, KeysAreQuotedOnlyWhereAReaderCouldMisreadThem) {
         {"a: b", true},        {"a:b", false},         {"a #b", true},         {"a#b", false}, {"443", true},
         {"1.5", true},         {"0x1F", true},         {" lead", true},        {"trail ", true}, {"", true},
         {"[x]", true},         {"%tag", true},         {"@home", true},        {"+", false},
+        // Words only older YAML reads as booleans are texts to the core.
+        {"yes", false},        {"off", false},         {"Null", true},         {"False", true}, {"nullable", false},
+        // A bare tag, quote or reserved character would not read back at all.
+        {"!tag", true},        {"'q", true},           {"\"q", true},          {"`q", true},   {"a\nb", true},
+        {"a\x01b", true},      {"-\ta", true},         {"-a", false},          {"a\tb", false},
+        // A document marker at the start of a top-level line.
+        {"--- a", true},       {"...", true},          {"---a", false},
     };
     for (const auto& [key, quote] : cases) EXPECT_EQ(yamlKeyNeedsQuotes(key), quote) << key.toStdString();
     EXPECT_EQ(yaml().encode(Json::parse(R"({"hosts": {"*.lan": "10.0.0.1", "router": ["a", "b"]}})")).toStdString(),
@@ -56,4 +66,56 @@ TEST(YamlWriter, TheSameInputGivesTheSameBytes) {
     const Json data = Json::parse(R"({"b": 1, "a": {"z": [true, "t"], "y": null}})");
     EXPECT_EQ(yaml().encode(data), yaml().encode(parseJson(dumpJson(data))));
     EXPECT_EQ(yaml().encode(Json::array()).toStdString(), "[]\n");
+}
+
+// Whatever the writer writes, a YAML reader (the stand-in core's) reads back
+// as the same value, texts a literal block cannot carry included.
+TEST(YamlWriter, EveryTextAndKeyReadsBackAsWritten) {
+    const std::vector<std::string> texts = {
+        "plain",        "with \"quotes\" and \\", "a\nb",          "ends\n",        "two breaks\n\n",
+        "\n",           "\n\n",                    "\nleading",      " lead\nx",      "\tlead\nx",
+        "x\n lead",     "x\n\n  y\n",               "crlf\r\nline",  "cr\ronly",       "bell\x07",
+        "del\x7f",      "c1 \xc2\x85 nel",          "tab\tinside",    "# not a comment", "--- not a document",
+        "trailing \n  ", "é ü 中文 🚀",                "- item",          "key: value",      "|",
+    };
+    Json data = Json::object();
+    Json list = Json::array();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        data["text-" + std::to_string(i)] = texts[i];
+        data[texts[i]] = i;  // the same texts as keys
+        list.push_back(texts[i]);
+    }
+    data["list"] = list;
+    data["nested"] = Json::array({Json::array({"a\nb", Json::object({{"k", "x\n\n"}})}), Json::object({{"k\n", {1, 2}}})});
+    data["numbers"] = Json::array({0, -7, 9223372036854775807LL, 18446744073709551615ULL, 1.5, true, false, nullptr});
+
+    const QString text = yaml().encode(data);
+    Json read;
+    ASSERT_NO_THROW(read = standin::yamlToJson(text.toStdString())) << text.toStdString();
+    EXPECT_EQ(read, data) << text.toStdString();
+}
+
+TEST(YamlWriter, TextsTheLiteralBlockCarriesKeepItsLayout) {
+    const Json data = Json::parse(R"({"one": "a\n\nb\n\n", "none": "\n", "crlf": "a\r\nb", "lead": " x\ny"})");
+    EXPECT_EQ(yaml().encode(data).toStdString(),
+              "one: |+\n"
+              "  a\n"
+              "  \n"
+              "  b\n"
+              "  \n"
+              "none: |+\n"
+              "  \n"
+              "crlf: \"a\\r\\nb\"\n"
+              "lead: \" x\\ny\"\n");
+}
+
+TEST(YamlWriter, BinaryDataCannotBeWritten) {
+    EXPECT_THROW(yaml().encode(Json::binary({1, 2})), FormatError);
+}
+
+TEST(YamlWriter, RecordsAreWrittenInTheBackgroundAsTheirJson) {
+    Dns dns;
+    dns.nameserver = {QStringLiteral("https://dns.example/dns-query")};
+    EXPECT_EQ(test::runTask(encodeYamlTask(dns)), yaml().encode(dns.toJson()));
+    EXPECT_EQ(test::runTask(encodeYamlTask(Json::parse(R"({"a": [1]})"))), "a:\n  - 1\n");
 }

@@ -1,0 +1,117 @@
+// Generating the effective configuration of a large profile: 10,000 proxies,
+// 300 groups and 200,000 rules, with and without a script overwrite that
+// rewrites every rule. Baseline: serialising the same profile tree with
+// nlohmann-json, the least any writer of it costs.
+
+#include <benchmark/benchmark.h>
+
+#include "common/javascript.h"
+#include "common/timings.h"
+#include "generator/config_generator.h"
+#include "generator/script_overwrite.h"
+#include "generator/yaml_writer.h"
+
+using namespace vantrel;
+
+namespace {
+
+constexpr int kProxies = 10000;
+constexpr int kGroups = 300;
+constexpr int kMembersPerGroup = 100;
+constexpr int kRules = 200000;
+
+std::string proxyName(int i) { return "node-" + std::to_string(i); }
+std::string groupName(int i) { return "group-" + std::to_string(i); }
+
+Json largeProfile() {
+    static const char* const proxyTypes[] = {"ss", "vmess", "trojan", "hysteria2"};
+    static const char* const groupTypes[] = {"select", "url-test", "fallback", "load-balance"};
+    Json profile = Json::object();
+    profile["mixed-port"] = 7890;
+    profile["dns"] = {{"enable", true}, {"nameserver", {"https://1.1.1.1/dns-query"}}};
+    Json proxies = Json::array();
+    for (int p = 0; p < kProxies; ++p)
+        proxies.push_back({{"name", proxyName(p)}, {"type", proxyTypes[p % 4]}, {"server", "s" + std::to_string(p) + ".example.net"},
+                           {"port", 10000 + p}, {"password", "secret-" + std::to_string(p)}, {"udp", p % 2 == 0}});
+    profile["proxies"] = std::move(proxies);
+    Json groups = Json::array();
+    for (int g = 0; g < kGroups; ++g) {
+        Json members = Json::array();
+        for (int m = 0; m < kMembersPerGroup; ++m) members.push_back(proxyName((g * 33 + m) % kProxies));
+        groups.push_back({{"name", groupName(g)}, {"type", groupTypes[g % 4]}, {"proxies", std::move(members)},
+                          {"url", "https://www.gstatic.com/generate_204"}, {"interval", 300}});
+    }
+    profile["proxy-groups"] = std::move(groups);
+    Json rules = Json::array();
+    for (int r = 0; r + 1 < kRules; ++r)
+        rules.push_back("DOMAIN-SUFFIX,site-" + std::to_string(r) + ".example," + groupName(r % kGroups));
+    rules.push_back("MATCH," + groupName(0));
+    profile["rules"] = std::move(rules);
+    return profile;
+}
+
+const Json& profile() {
+    static const Json tree = largeProfile();
+    return tree;
+}
+
+MakeRealProfileState generationOf(Json rawConfig) {
+    MakeRealProfileState state;
+    state.profilesPath = QStringLiteral("/home/user/.local/share/Vantrel/profiles");
+    state.profileId = 1;
+    state.rawConfig = std::move(rawConfig);
+    state.defaultUA = QStringLiteral("Vantrel");
+    state.addedRules = {Rule::parse(QStringLiteral("DOMAIN,ads.example,REJECT"))};
+    return state;
+}
+
+const QString kEveryRuleScript = QStringLiteral(R"(
+function main(config) {
+  config.rules = config.rules.map(function (rule) { return rule.replace(".example,", ".example.org,"); });
+  return config;
+})");
+
+}  // namespace
+
+static void BM_BaselineSerialiseWithNlohmann(benchmark::State& state) {
+    const Json& tree = profile();
+    for (auto _ : state) {
+        std::string text = tree.dump();
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_BaselineSerialiseWithNlohmann)->Unit(benchmark::kMillisecond);
+
+// The YAML writer alone on the same tree.
+static void BM_WriteYaml(benchmark::State& state) {
+    const Json& tree = profile();
+    for (auto _ : state) {
+        QString text = yaml().encode(tree);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_WriteYaml)->Unit(benchmark::kMillisecond);
+
+static void BM_Generate(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeRealProfileState input = generationOf(profile());  // the worker owns its copy
+        state.ResumeTiming();
+        GeneratedConfig generated = _makeRealProfileTask(std::move(input));
+        benchmark::DoNotOptimize(generated);
+    }
+}
+BENCHMARK(BM_Generate)->Unit(benchmark::kMillisecond);
+
+// What a script overwrite adds: the run in the engine (as its worker does it), then the generation.
+static void BM_GenerateWithScriptOnEveryRule(benchmark::State& state) {
+    const ScriptLimits limits{timings().scriptTimeLimit, kScriptMemoryLimit};
+    for (auto _ : state) {
+        Json rewritten = runScriptMain(kEveryRuleScript, profile(), limits);
+        GeneratedConfig generated = _makeRealProfileTask(generationOf(std::move(rewritten)));
+        benchmark::DoNotOptimize(generated);
+    }
+}
+BENCHMARK(BM_GenerateWithScriptOnEveryRule)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include "common/json.h"
+#include "common/value_tuples.h"
+#include "models/setup_state.h"
+
+namespace vantrel {
+
+// A generated configuration: `a` the YAML text, `b` the MD5 of its UTF-8
+// bytes. Two empty texts mean there was no profile.
+using GeneratedConfig = VM2<QString, QString>;
+
+// Lays the app's settings and the overwrite over the profile and writes the
+// result as YAML. Keys keep the profile's order; keys the generator adds
+// follow in the order it first sets them. Nothing of the profile is removed.
+// Pure and thread-safe: it works on its own copy.
+GeneratedConfig _makeRealProfileTask(MakeRealProfileState state);
+
+// The same in a background worker.
+QCoro::Task<GeneratedConfig> makeRealProfileTask(MakeRealProfileState state);
+
+}  // namespace vantrel
