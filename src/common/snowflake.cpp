@@ -26,6 +26,7 @@ Snowflake::Snowflake(std::function<qint64()> clockMicros)
 qint64 Snowflake::nowMs() const { return floorDiv(m_clockMicros(), 1000); }
 
 qint64 Snowflake::id() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
     qint64 timestamp = nowMs();
     if (timestamp < m_lastTimestamp) {
         throw ArgumentError(QStringLiteral("Clock moved backwards. Refusing to generate id for %1 milliseconds")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include <QtGlobal>
@@ -27,6 +28,7 @@ private:
     qint64 nowMs() const;
 
     std::function<qint64()> m_clockMicros;
+    std::mutex m_mutex;  // ids are made on the UI thread and in workers alike
     qint64 m_sequence = 0;
     qint64 m_lastTimestamp = -1;
 };

@@ -8,8 +8,13 @@ namespace vantrel {
 
 template <typename T>
 void DbList<T>::write(QCoro::Task<> task, std::vector<T> previous, const QString& title) {
-    withRollback<std::vector<T>>(std::move(task), [this](std::vector<T> back) { setValue(std::move(back)); },
-                                 std::move(previous), title);
+    std::weak_ptr<int> alive = m_lifetime;
+    withRollback<std::vector<T>>(
+        std::move(task),
+        [this, alive](std::vector<T> back) {
+            if (alive.lock()) setValue(std::move(back));
+        },
+        std::move(previous), title);
 }
 
 namespace {

@@ -53,6 +53,8 @@ private:
     Cell<std::vector<T>> m_value;
     LoadState m_load = LoadState::loading;
     Subscription m_watch;
+    // A write that ends after the list is gone must not touch it.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
 class Scripts : public DbList<Script> {

@@ -12,12 +12,19 @@ Profiles::Profiles(db::Database& database) : m_database(database) {
                                                       });
 }
 
+std::function<void(std::vector<Profile>)> Profiles::rollbackFn() {
+    std::weak_ptr<int> alive = m_lifetime;
+    return [this, alive](std::vector<Profile> previous) {
+        if (alive.lock()) rollback(std::move(previous));
+    };
+}
+
 void Profiles::put(const Profile& profile) {
     const std::vector<Profile> previous = m_state.get();
     const Profile labelled = optimizeLabel(previous, profile);
     m_state.set(copyAndPut(previous, labelled, [&](const Profile& p) { return p.id == labelled.id; }));
     const auto row = db::toCompanion(labelled);
-    withRollback<std::vector<Profile>>(asVoid(m_database.put(row)), [this](auto l) { rollback(std::move(l)); }, previous,
+    withRollback<std::vector<Profile>>(asVoid(m_database.put(row)), rollbackFn(), previous,
                                        QStringLiteral("profiles.put"));
 }
 
@@ -26,7 +33,7 @@ void Profiles::del(qint64 id) {
     std::vector<Profile> next = previous;
     std::erase_if(next, [&](const Profile& p) { return p.id == id; });
     m_state.set(std::move(next));
-    withRollback<std::vector<Profile>>(asVoid(m_database.profilesDao().remove(id)), [this](auto l) { rollback(std::move(l)); },
+    withRollback<std::vector<Profile>>(asVoid(m_database.profilesDao().remove(id)), rollbackFn(),
                                        previous, QStringLiteral("profiles.del"));
 }
 
@@ -39,14 +46,14 @@ void Profiles::updateProfile(qint64 id, const std::function<Profile(const Profil
     next[std::size_t(it - previous.begin())] = built;
     m_state.set(std::move(next));
     const auto row = db::toCompanion(built);
-    withRollback<std::vector<Profile>>(asVoid(m_database.put(row)), [this](auto l) { rollback(std::move(l)); }, previous,
+    withRollback<std::vector<Profile>>(asVoid(m_database.put(row)), rollbackFn(), previous,
                                        QStringLiteral("profiles.update"));
 }
 
 void Profiles::setAndReorder(const std::vector<Profile>& profiles) {
     const std::vector<Profile> previous = m_state.get();
     m_state.set(profiles);
-    withRollback<std::vector<Profile>>(m_database.profilesDao().setAll(profiles), [this](auto l) { rollback(std::move(l)); },
+    withRollback<std::vector<Profile>>(m_database.profilesDao().setAll(profiles), rollbackFn(),
                                        previous, QStringLiteral("profiles.reorder"));
 }
 

@@ -34,9 +34,13 @@ public:
 private:
     void rollback(std::vector<Profile> previous) { m_state.set(std::move(previous)); }
 
+    std::function<void(std::vector<Profile>)> rollbackFn();
+
     db::Database& m_database;
     Cell<std::vector<Profile>> m_state;
     Subscription m_watch;
+    // A write that ends after the list is gone must not touch it.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
 }  // namespace vantrel

@@ -145,7 +145,10 @@ TEST(OverwriteListsTest, DisabledIdsGroupsAndCounters) {
     ProxyGroup renamedOntoB = a;
     renamedOntoB.name = "B";
     EXPECT_FALSE(groups.put(renamedOntoB));
-    ASSERT_TRUE(test::waitUntil([&] { return lists.proxyGroupsCountProvider(7).get() == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return lists.proxyGroupsCountProvider(7).get() == 2 && groups.get().size() == 2 && groups.get()[0].order &&
+               groups.get()[1].order;
+    }));
     EXPECT_LT(*groups.get()[0].order, *groups.get()[1].order);  // new groups go last
 
     ProxyGroup renamed = a;
