@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "common/app_path.h"
+#include "common/file_ext.h"
+#include "core/actions/core_facing_providers.h"
+#include "core/core_test_support.h"
+#include "support/test_support.h"
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+struct Fixture {
+    db::Database database{tempRoot() + "/actions-" + QString::number(reinterpret_cast<quintptr>(this)) + "/database.sqlite"};
+    AppContainer container{database, AppState{}, Config{}};
+};
+
+Rule rule(qint64 id, const QString& content) {
+    Rule r;
+    r.id = id;
+    r.ruleAction = RuleAction::DOMAIN;
+    r.content = content;
+    r.ruleTarget = "DIRECT";
+    return r;
+}
+}  // namespace
+
+TEST(SetupStateProvider, ReadsTheOverwriteDataOfTheProfilesType) {
+    Fixture f;
+    Profile custom = Profile::normal(QString(), "C");
+    custom.id = 5;
+    custom.overwriteType = OverwriteType::custom;
+    f.container.profiles.put(custom);
+    test::runTask(f.database.rulesDao().putProfileCustomRule(5, rule(1, "c.test")));
+    test::runTask(f.database.rulesDao().put(rule(2, "global.test")));
+
+    const SetupState customState = test::runTask(setupStateProvider(f.container, 5));
+    EXPECT_EQ(customState.overwriteType, OverwriteType::custom);
+    ASSERT_EQ(customState.rules.size(), 1u);
+    EXPECT_EQ(customState.rules[0].content, "c.test");
+    EXPECT_TRUE(customState.addedRules.empty());
+
+    const SetupState standard = test::runTask(setupStateProvider(f.container, 77));  // no such profile: standard
+    EXPECT_EQ(standard.overwriteType, OverwriteType::standard);
+    ASSERT_EQ(standard.addedRules.size(), 1u);
+    EXPECT_EQ(standard.addedRules[0].content, "global.test");
+
+    const SetupState none = test::runTask(setupStateProvider(f.container, std::nullopt));
+    EXPECT_TRUE(none.addedRules.empty() && none.rules.empty());
+}
+
+TEST(CustomOverwriteDate, NamesFromTheCoresParseAndTheCustomGroups) {
+    Fixture f;
+    ServiceUnderTest service;
+    service.startCore();
+    CoreController controller(*service.service, tempRoot() + "/no-assets");
+    safeWriteAsString(appPath().getProfilePath("9"),
+                      "proxies:\n  - {name: a, type: http, server: 127.0.0.1, port: 1}\n  - {name: DIRECT2, type: http, server: 127.0.0.1, port: 2}\n"
+                      "proxy-groups:\n  - {name: Proxy, type: select, proxies: [a]}\n"
+                      "rules:\n  - MATCH,Proxy\n");
+    const ClashConfig parsed = test::runTask(clashConfigProvider(controller, 9));
+    EXPECT_EQ(parsed.proxies.size(), 2u);
+
+    CustomOverwriteDateProvider provider(f.container, controller, 9);
+    EXPECT_TRUE(provider.get().proxies.empty());  // nothing parsed yet
+    test::runTask(provider.reload());
+    const auto targets = provider.get().ruleTargets.items();
+    ASSERT_GE(targets.size(), 4u);
+    EXPECT_EQ(targets[0], "DIRECT");
+    EXPECT_EQ(targets[1], "REJECT");
+    EXPECT_EQ(targets[2], "a");
+
+    QFile::remove(appPath().getProfilePath("9"));
+    test::runTask(provider.reload());  // the core cannot parse it now: the last good parse stays
+    EXPECT_TRUE(provider.lastError().has_value());
+    EXPECT_EQ(provider.get().proxies.size(), 2u);
+}
