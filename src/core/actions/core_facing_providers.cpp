@@ -31,6 +31,11 @@ QCoro::Task<SetupState> setupStateProvider(AppContainer& container, std::optiona
     co_return state;
 }
 
+QCoro::Task<> syncProviders(AppContainer& container, CoreController& core) {
+    std::vector<ExternalProvider> providers = co_await core.getExternalProviders();
+    container.app.providersProvider.set(std::move(providers));
+}
+
 QCoro::Task<ClashConfig> clashConfigProvider(CoreController& core, qint64 profileId) {
     const Json parsed = co_await core.getConfig(profileId);
     co_return ClashConfig::fromJson(parsed).withProxyTypeMap();

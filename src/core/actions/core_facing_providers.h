@@ -30,6 +30,9 @@ private:
 // What one apply of a profile needs, read fresh from the settings and the database.
 QCoro::Task<SetupState> setupStateProvider(AppContainer& container, std::optional<qint64> profileId);
 
+// The core's external providers become the provider list.
+QCoro::Task<> syncProviders(AppContainer& container, CoreController& core);
+
 // A profile as the core parses it, with the type of every proxy and group by name.
 QCoro::Task<ClashConfig> clashConfigProvider(CoreController& core, qint64 profileId);
 
