@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include <QCoroFuture>
 #include <QCoroProcess>
+#include <QFuture>
+#include <QPromise>
 #include <QProcess>
 
 #include "common/errors.h"
@@ -14,11 +17,24 @@ QCoro::Task<CommandOutput> ProcessCommandRunner::run(QString program, QStringLis
     process->setProgram(program);
     process->setArguments(arguments);
     process->setProcessChannelMode(QProcess::SeparateChannels);
-    auto starting = qCoro(process.get()).start(QIODevice::ReadOnly);
-    const bool started = co_await std::move(starting);
-    if (!started) throw AppError(program + QStringLiteral(": ") + process->errorString());
-    auto finishing = qCoro(process.get()).waitForFinished(limit ? *limit : Millis(-1));
-    const bool finished = co_await std::move(finishing);
+    // Started, or failed to start: whichever is told first.
+    auto outcome = std::make_shared<QPromise<void>>();
+    outcome->start();
+    const auto settle = [outcome] {
+        if (!outcome->future().isFinished()) outcome->finish();
+    };
+    QObject::connect(process.get(), &QProcess::started, process.get(), settle);
+    QObject::connect(process.get(), &QProcess::errorOccurred, process.get(), settle);
+    process->start(QIODevice::ReadOnly);
+    const QFuture<void> started = outcome->future();
+    if (!started.isFinished()) co_await started;
+    if (process->state() != QProcess::Running) throw AppError(program + QStringLiteral(": ") + process->errorString());
+
+    bool finished = process->state() == QProcess::NotRunning;
+    if (!finished) {
+        auto finishing = qCoro(process.get()).waitForFinished(limit ? *limit : Millis(-1));
+        finished = co_await std::move(finishing);
+    }
     if (!finished) {
         process->kill();
         process->waitForFinished(1000);
