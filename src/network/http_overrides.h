@@ -27,8 +27,9 @@ public:
     // "DIRECT", or "PROXY localhost:" and the mixed port.
     QString handleFindProxy(const QUrl& url) const;
 
-    // A client whose every request follows handleFindProxy. `defaultUserAgent`
-    // is asked at each request that brings no User-Agent of its own.
+    // A client whose every request follows handleFindProxy (these overrides
+    // must outlive it). `defaultUserAgent` is asked at each request that
+    // brings no User-Agent of its own.
     std::unique_ptr<HttpClient> createHttpClient(std::function<QByteArray()> defaultUserAgent) const;
 
     // The overrides every client made from now on should follow; none before.

@@ -11,7 +11,7 @@
 #include "core/core_controller.h"
 #include "core/helper_client.h"
 #include "core_test_support.h"
-#include "platform/elevation.h"
+#include "platform/linux_elevation.h"
 #include "platform/linux_commands.h"
 #include "platform/system_ops.h"
 #include "platform/system_proxy.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/utils.h"
+#include "core/platform_services.h"
 #include "core_test_support.h"
 #include "platform/permissions.h"
 #include "support/test_support.h"
@@ -32,4 +33,9 @@ TEST(NetworkInterfaceHelpers, WifiNamesAndIPv4Addresses) {
     }
     EXPECT_FALSE((I{"Ethernet", {"fe80::1", "2001:db8::5"}}).includesIPv4());
     EXPECT_TRUE((I{"Ethernet", {"fe80::1", "192.168.1.5"}}).includesIPv4());
+}
+
+TEST(PlatformServices, TheProcessWideOnesSeeNoHelperServiceInAFreshHome) {
+    EXPECT_EQ(runTask(windowsOps().checkService()), WindowsHelperServiceStatus::none);
+    EXPECT_FALSE(runTask(systemOps().checkIsAdmin()));
 }

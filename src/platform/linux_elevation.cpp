@@ -1,4 +1,4 @@
-#include "platform/elevation.h"
+#include "platform/linux_elevation.h"
 
 #include <QDir>
 #include <QFileInfo>
