@@ -54,7 +54,10 @@ struct IpRace {
 };
 
 QCoro::Task<> lookup(QPointer<HttpClient> client, IpLookupService service, CancelToken token, std::shared_ptr<IpRace> race) {
-    if (!client) co_return;
+    if (!client) {
+        race->countFailure();
+        co_return;
+    }
     HttpCallOptions options;
     options.limit = timings().ipLookupTimeout;
     options.cancelToken = token;

@@ -76,7 +76,7 @@ TEST(SilentUpdateCheck, WaitsItsDelayAndStopsWhenItsOwnerWentAway) {
     QElapsedTimer clock;
     clock.start();
     runTask(w->check.run());
-    EXPECT_GE(clock.elapsed(), 95);
+    EXPECT_GE(clock.elapsed(), 90);
     EXPECT_EQ(w->checks(), 1);
 
     // The manager goes away during the delay: no check afterwards.

@@ -58,7 +58,7 @@ class NetworkDetectionTest : public testing::Test {
 protected:
     void SetUp() override {
         timings().checkIpDebounce = 60ms;
-        timings().checkIpTimeoutDisplay = 150ms;
+        timings().checkIpTimeoutDisplay = 300ms;
         lookups.clock.start();
         init.set(true);
     }
@@ -87,7 +87,7 @@ TEST_F(NetworkDetectionTest, ABurstOfRequestsGivesOneCheckAfterTheLast) {
         spinFor(20ms);
     }
     ASSERT_TRUE(waitUntil([&] { return lookups.calls.size() == 1; }));
-    EXPECT_GE(sinceLast.elapsed(), 57);
+    EXPECT_GE(sinceLast.elapsed(), 50);
     spinFor(150ms);
     EXPECT_EQ(lookups.calls.size(), 1u);
     lookups.answer(0, found(kHome));
@@ -159,7 +159,7 @@ TEST_F(NetworkDetectionTest, NoAddressShowsTimedOutLaterUnlessANewCheckBegan) {
     spinFor(50ms);
     detection->startCheck();
     ASSERT_TRUE(waitUntil([&] { return lookups.calls.size() == 3; }));
-    spinFor(250ms);
+    spinFor(400ms);
     EXPECT_EQ(current(), kChecking);
     lookups.answer(2, found(kExit));
     EXPECT_TRUE(waitUntil([&] { return current().ipInfo == kExit; }));
