@@ -30,6 +30,19 @@ struct Timings {
     Millis delayTestTimeout = 6s;         // a delay test's reply
     Millis helperCallTimeout = 2s;        // each call to the helper service
 
+    // The helper service's installation: a pause after the elevated command,
+    // then status checks this far apart.
+    Millis helperRegisterSettle = 300ms;
+    Millis helperRegisterPollDelay = 1s;
+
+    // HTTP service, exit-address check and update check.
+    Millis ipLookupTimeout = 10s;          // each exit-address lookup
+    Millis checkIpDebounce = 300ms;        // a burst of check requests gives one check
+    Millis checkIpTimeoutDisplay = 2s;     // a check without an address shows "timed out" this much later
+    Millis silentUpdateDelay = 5s;         // the silent update check after start
+    Millis silentUpdateInterval = 1h;      // at most one silent update check this often
+    Millis batteryCheckRetryDelay = 500ms;
+
     // Notices and loading flags.
     Millis noticeDuration = 3s;
     Millis loadingMinimum = 1s;  // a raised loading flag stays up at least this long

@@ -13,6 +13,7 @@
 #include "common/task.h"
 #include "common/utils.h"
 #include "core/future_wait.h"
+#include "core/platform_services.h"
 
 #ifndef VANTREL_CORE_SHA256
 #define VANTREL_CORE_SHA256 ""
@@ -368,8 +369,11 @@ void CoreService::logStandardError(QProcess* process) {
 
 CoreService& coreService() {
     // Lives for the process; the exit path calls destroy().
-    static CoreService* instance =
-        new CoreService(windowsPipeName(), createIpcServer(), coreEventManager(), CoreLinkSettings{});
+    static CoreService* instance = [] {
+        auto* service = new CoreService(windowsPipeName(), createIpcServer(), coreEventManager(), CoreLinkSettings{});
+        service->setCheckIsAdmin([] { return systemOps().checkIsAdmin(); });
+        return service;
+    }();
     return *instance;
 }
 

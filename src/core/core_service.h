@@ -53,8 +53,9 @@ public:
     QCoro::Task<bool> shutdown(bool wait) override;
     QCoro::Task<bool> destroy() override;
 
-    // Whether the core can be started with administrator rights. Until the
-    // helper-service checks are in, this is the helper's ping.
+    // Whether the core can be started with administrator rights. The
+    // process-wide service asks the platform (the helper service's status,
+    // then its ping); one built without it asks only the helper's ping.
     void setCheckIsAdmin(std::function<QCoro::Task<bool>()> check) { m_checkIsAdmin = std::move(check); }
 
     // What the core is given on its command line: the pipe to connect to.
