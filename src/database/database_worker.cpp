@@ -25,9 +25,12 @@ void DatabaseWorker::close() {
         m_thread.quit();
     });
     m_thread.wait();
+    m_threadContext = nullptr;  // gone with its thread
 }
 
 void DatabaseWorker::runOnThread(std::function<void()> job) {
+    // After close nothing runs there any more (a watcher woken late, say).
+    if (!m_threadContext) return;
     // Queued calls to one object run in the order they were posted: FIFO.
     QMetaObject::invokeMethod(m_threadContext, std::move(job), Qt::QueuedConnection);
 }
@@ -60,6 +63,7 @@ void DatabaseWorker::announce(const TableSet& tables) {
 }
 
 void DatabaseWorker::schedule(const std::shared_ptr<Watcher>& watcher) {
+    if (m_closed) return;
     // One queued run is enough: it will see every write committed before it starts.
     if (watcher->queued.exchange(true)) return;
     runOnThread([run = watcher->run] { run(); });

@@ -81,7 +81,7 @@ TEST(ProfilesListTest, AFailedWritePutsTheListBackAndTellsTheUser) {
     const auto noticesBefore = globalState().notices().shown().get().size() + globalState().notices().waiting();
     testing::internal::CaptureStderr();
     profiles.put(profile(2, "B"));
-    ASSERT_TRUE(test::waitUntil([&] { return profiles.get().size() == 1; }));  // and put back
+    ASSERT_TRUE(test::waitUntil([&] { return profiles.get().size() == 1; })) << labels(profiles.get()).size();  // and put back
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("profiles.put ===> "), std::string::npos) << log;
     EXPECT_GT(globalState().notices().shown().get().size() + globalState().notices().waiting(), noticesBefore);
