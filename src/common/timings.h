@@ -33,6 +33,9 @@ struct Timings {
     // Notices and loading flags.
     Millis noticeDuration = 3s;
     Millis loadingMinimum = 1s;  // a raised loading flag stays up at least this long
+
+    // Views.
+    Millis gridHoverDelay = 300ms;  // a dragged grid item rests this long over another before they reflow
 };
 
 Timings& timings();
