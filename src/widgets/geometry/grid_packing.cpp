@@ -100,7 +100,9 @@ std::vector<QPointF> packPositions(const std::vector<int>& indexList, const std:
         const QPointF origin = getNextOffset(skyline, size, containerSize.width());
         positions.push_back(origin);
         const double right = std::min(origin.x() + size.width() + crossAxisSpacing, containerSize.width());
-        const double bottom = std::min(origin.y() + size.height() + mainAxisSpacing, containerSize.height());
+        // Not held to the container's height: a new order may make the grid
+        // taller, and the grid places the items below it then too.
+        const double bottom = origin.y() + size.height() + mainAxisSpacing;
         const auto firstAtOrBeyond = [&](double x) {
             return int(std::find_if(skyline.begin(), skyline.end(), [x](const QPointF& p) { return p.x() >= x; }) -
                        skyline.begin());

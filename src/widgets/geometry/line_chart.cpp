@@ -63,7 +63,7 @@ QPainterPath linePath(const std::vector<QPointF>& points, QSizeF size) {
 
 QPainterPath fillPath(const QPainterPath& line, QSizeF size) {
     QPainterPath fill = line;
-    if (fill.isEmpty()) return fill;
+    if (fill.elementCount() == 0) return fill;  // (a lone point is a path with just its start)
     fill.lineTo(size.width(), size.height() + kFillOverhang);
     fill.lineTo(0, size.height() + kFillOverhang);
     fill.closeSubpath();
