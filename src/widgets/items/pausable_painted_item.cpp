@@ -6,11 +6,15 @@ namespace vantrel {
 
 PausablePaintedItem::PausablePaintedItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
+    // Given a parent, the item is already in its window: the base class saw
+    // that change before this class existed.
+    watchWindow(window());
 }
 
 bool PausablePaintedItem::isDrawingPaused() const {
-    if (!m_window || !isVisible()) return true;
-    const QWindow::Visibility visibility = m_window->visibility();
+    const QQuickWindow* window = this->window();
+    if (!window || !isVisible()) return true;
+    const QWindow::Visibility visibility = window->visibility();
     return visibility == QWindow::Hidden || visibility == QWindow::Minimized;
 }
 
@@ -30,7 +34,6 @@ void PausablePaintedItem::itemChange(ItemChange change, const ItemChangeData& va
 
 void PausablePaintedItem::watchWindow(QQuickWindow* window) {
     disconnect(m_windowConnection);
-    m_window = window;
     if (window)
         m_windowConnection = connect(window, &QWindow::visibilityChanged, this,
                                      &PausablePaintedItem::visibilityMayHaveChanged);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMetaObject>
-#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QWindow>
 
@@ -30,7 +29,6 @@ private:
     void watchWindow(QQuickWindow* window);
     void visibilityMayHaveChanged();
 
-    QPointer<QWindow> m_window;
     QMetaObject::Connection m_windowConnection;
     bool m_paused = true;
     bool m_stale = false;
