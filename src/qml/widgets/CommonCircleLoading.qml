@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Vantrel.Widgets.Items
+import Vantrel.Widgets
 
 // A busy indicator: a star turning once every 3 s whose points swell from 3
 // to 9 and back every 2 s, in the primary colour, as large as the room allows.

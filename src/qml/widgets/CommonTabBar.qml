@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Vantrel.Widgets.Items
+import Vantrel.Widgets
 
 // A segmented control: one equally wide segment per value and a thumb behind
 // the selected one. Tapping a segment, or dragging the thumb along the row,

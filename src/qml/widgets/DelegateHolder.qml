@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrel.Widgets
 
 // Builds one instance of `delegate` with `initialProperties`, filling the
 // holder; its implicit size is the instance's.

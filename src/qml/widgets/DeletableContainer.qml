@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Vantrel.Widgets.Items
+import Vantrel.Widgets
 
 // An item of the editable grid with its delete badge, 8 above and 8 right of
 // its top-right corner. A tap on the badge hides it, shrinks and fades the

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Vantrel.Widgets
 
 // A closed view that opens into a page with a container transform: on a tap
 // a surface grows from the closed view to the whole `navigator` area while

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Vantrel.Widgets.Items
+import Vantrel.Widgets
 
 // The transition of an OpenContainer, over its whole navigator area.
 FocusScope {

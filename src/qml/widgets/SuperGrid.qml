@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Vantrel.Widgets.Items
+import Vantrel.Widgets
 
 // The editing form of the staggered grid. Every item wobbles and carries a
 // delete badge; an item dragged over another and held there 300 ms makes

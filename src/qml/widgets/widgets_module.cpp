@@ -3,14 +3,12 @@
 #include <QtGlobal>
 
 void qml_register_types_Vantrel_Widgets();
-void qml_register_types_Vantrel_Widgets_Items();
 
 namespace vantrel {
 
 void registerWidgetsQmlModule() {
     // Static libraries: nothing else would pull the registrations in.
-    static const bool registered = (qml_register_types_Vantrel_Widgets_Items(), qml_register_types_Vantrel_Widgets(),
-                                    true);
+    static const bool registered = (qml_register_types_Vantrel_Widgets(), true);
     Q_UNUSED(registered);
 }
 

@@ -2,8 +2,8 @@
 
 namespace vantrel {
 
-// Makes the modules "Vantrel.Widgets" and "Vantrel.Widgets.Items" importable
-// (their qmldir files are found under "qrc:/"); call once before loading QML.
+// Makes the module "Vantrel.Widgets" importable (its qmldir is found under
+// "qrc:/"); call once before loading QML.
 void registerWidgetsQmlModule();
 
 }  // namespace vantrel
