@@ -10,13 +10,17 @@ Item {
     property var initialProperties: ({})
     property Item content: null
     property bool completed: false
+    property Component builtDelegate: null
+    property var builtProperties
 
     implicitWidth: content ? content.implicitWidth : 0
     implicitHeight: content ? content.implicitHeight : 0
 
     function rebuild() {
-        if (!completed)
+        if (!completed || (delegate === builtDelegate && initialProperties === builtProperties))
             return
+        builtDelegate = delegate
+        builtProperties = initialProperties
         if (content)
             content.destroy()
         content = null
@@ -30,8 +34,9 @@ Item {
         content = item
     }
 
-    onDelegateChanged: rebuild()
-    onInitialPropertiesChanged: rebuild()
+    // Both may change in one turn: build once, when they agree.
+    onDelegateChanged: Qt.callLater(rebuild)
+    onInitialPropertiesChanged: Qt.callLater(rebuild)
     Component.onCompleted: {
         completed = true
         rebuild()

@@ -23,6 +23,7 @@ class OpenContainerAnimation : public QObject {
     Q_PROPERTY(QRectF rect READ rect NOTIFY valueChanged)
     Q_PROPERTY(qreal closedOpacity READ closedOpacity NOTIFY valueChanged)
     Q_PROPERTY(qreal openOpacity READ openOpacity NOTIFY valueChanged)
+    Q_PROPERTY(bool transitionWasInterrupted READ transitionWasInterrupted NOTIFY statusChanged)
 
 public:
     enum class Status { Dismissed, Forward, Reverse, Completed };
