@@ -65,6 +65,11 @@ TEST_F(LineChartWindow, PaintsOncePerSeriesAndNotOtherwise) {
         chart->setPoints(series(30, i));
         ASSERT_TRUE(waitForPaint(painted + i - 1));
     }
+    // A new size paints it again.
+    const int sized = chart->paints;
+    chart->setSize(QSizeF(280, 100));
+    ASSERT_TRUE(waitForPaint(sized + 1));
+
     // Frames for other reasons do not paint the chart again.
     const int before = chart->paints;
     window.update();

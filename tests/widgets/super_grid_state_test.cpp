@@ -126,6 +126,23 @@ TEST_F(SuperGridStateTest, DeletionsWhoseReflowsOverlapAreAllPublished) {
     EXPECT_EQ(updated.count(), 1);
 }
 
+TEST_F(SuperGridStateTest, AnOwnerHandingBackThePublishedOrderIsNotToldAgain) {
+    QSignalSpy updated(&state, &SuperGridState::updated);
+    QObject::connect(&state, &SuperGridState::updated, [this] { state.setChildren(state.items()); });
+    startDrag(0);
+    hover(QPointF(150, 50));
+    state.dragEnded(QPointF(110, 20));
+    land();
+    EXPECT_EQ(updated.count(), 1);
+    EXPECT_EQ(ids(state.shownItems()), (std::vector<int>{2, 1, 3, 4}));
+    // A different list from the owner is shown.
+    QVariantList fewer = state.items();
+    fewer.removeLast();
+    state.setChildren(fewer);
+    EXPECT_EQ(ids(state.shownItems()), (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(updated.count(), 2);
+}
+
 TEST(SuperGridStateStart, CompletesAtOnceBeforeAnyDrop) {
     SuperGridState state;
     const QFuture<bool> done = state.isTransformCompleter();

@@ -63,6 +63,9 @@ SuperGridState::~SuperGridState() {
 void SuperGridState::setChildren(const QVariantList& children) {
     m_children = children;
     emit childrenChanged();
+    // An owner that hands back the order it was just told of changes nothing
+    // (and must not be told again, or the two would echo for ever).
+    if (children == m_shown && !m_shown.isEmpty()) return;
     setShown(children);
 }
 
@@ -121,6 +124,8 @@ QFuture<bool> SuperGridState::isTransformCompleter() const {
 void SuperGridState::resetDrag() {
     m_reflow.stop();
     if (!m_pendingDeletions.empty()) publishDeletions();
+    m_displacement.assign(m_displacement.size(), QPointF());
+    emit displacementsChanged();
     m_sizes.assign(std::size_t(m_shown.size()), QSizeF());
     m_offsets.clear();
     m_containerSize = QSizeF();
