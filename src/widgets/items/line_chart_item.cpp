@@ -1,5 +1,7 @@
 #include "widgets/items/line_chart_item.h"
 
+#include <utility>
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
@@ -37,17 +39,19 @@ void LineChart::setPointsVariant(const QVariantList& points) {
 
 void LineChart::setPoints(std::vector<QPointF> points) {
     m_points = std::move(points);
-    m_previous = std::move(m_current);
-    m_current = line_chart::getRenderPoints(m_points);
     m_glide.stop();
-    // The series the chart starts with is where it rests, not a change.
-    if (!isComponentComplete()) {
-        m_previous = m_current;
-    } else if (m_duration > 0 && !isDrawingPaused()) {
-        m_glide.setDuration(m_duration);
-        m_glide.start();
-    } else {
+    if (isDrawingPaused()) {
+        // Nobody sees it meanwhile: scaled once it shows, without a glide.
+        m_seriesPending = true;
         requestPaint();
+    } else {
+        m_previous = std::exchange(m_current, line_chart::getRenderPoints(m_points));
+        if (m_duration > 0) {
+            m_glide.setDuration(m_duration);
+            m_glide.start();
+        } else {
+            requestPaint();
+        }
     }
     emit pointsChanged();
 }
@@ -72,6 +76,13 @@ void LineChart::setGradient(bool gradient) {
     requestPaint();
 }
 
+void LineChart::drawingResumed() {
+    if (!m_seriesPending) return;
+    m_seriesPending = false;
+    m_current = line_chart::getRenderPoints(m_points);
+    m_previous = m_current;
+}
+
 void LineChart::drawingPaused() {
     // Nobody sees the glide: end it, so nothing ticks while hidden.
     if (isGliding()) m_glide.stop();
@@ -93,6 +104,7 @@ const QBrush& LineChart::fillBrush(QSizeF size) {
 }
 
 void LineChart::paint(QPainter* painter) {
+    drawingResumed();
     if (m_current.empty()) return;
     const QSizeF box = size();
     const auto points = line_chart::getInterpolatePoints(m_previous, m_current, progress());

@@ -51,6 +51,7 @@ signals:
     void gradientChanged();
 
 protected:
+    void drawingResumed() override;
     void drawingPaused() override;
 
 private:
@@ -60,6 +61,7 @@ private:
     std::vector<QPointF> m_points;
     std::vector<QPointF> m_previous;  // normalised
     std::vector<QPointF> m_current;   // normalised
+    bool m_seriesPending = false;     // arrived while hidden, not yet normalised
     QColor m_color = Qt::black;
     int m_duration = 0;
     bool m_gradient = true;
