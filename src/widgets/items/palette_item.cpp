@@ -51,6 +51,7 @@ Palette::Palette(QQuickItem* parent) : QQuickItem(parent) {
     setAcceptedMouseButtons(Qt::LeftButton);
     setActiveFocusOnTab(true);
     setCursor(Qt::PointingHandCursor);
+    m_drag = PaletteDrag(toHsv(m_color));
 
     m_shade = new PaletteLayer(this, [this](QPainter* painter, QSizeF size) {
         const PaletteGeometry geometry(size);
@@ -99,6 +100,7 @@ void Palette::componentComplete() {
     QQuickItem::componentComplete();
     m_drag = PaletteDrag(toHsv(m_color));
     emit hsvChanged();
+    m_shadeHue = colorHue();
     m_shade->update();
     layoutLayers();
 }
