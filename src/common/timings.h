@@ -52,6 +52,8 @@ struct Timings {
     // interrupt) is given up.
     Millis scriptTimeLimit = 10s;
     Millis scriptStopGrace = 5s;
+    // Views.
+    Millis gridHoverDelay = 300ms;  // a dragged grid item rests this long over another before they reflow
 };
 
 Timings& timings();

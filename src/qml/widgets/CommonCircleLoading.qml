@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Vantrel.Widgets
+
+// A busy indicator: a star turning once every 3 s whose points swell from 3
+// to 9 and back every 2 s, in the primary colour, as large as the room allows.
+SquareBox {
+    id: root
+
+    StarShape {
+        anchors.centerIn: parent
+        width: root.side
+        height: root.side
+        color: Material.primary
+
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 3000
+            loops: Animation.Infinite
+        }
+
+        SequentialAnimation on points {
+            loops: Animation.Infinite
+            NumberAnimation {
+                from: 3
+                to: 9
+                duration: 1000
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Curves.easeInOut
+            }
+            NumberAnimation {
+                from: 9
+                to: 3
+                duration: 1000
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Curves.easeInOut
+            }
+        }
+    }
+}
