@@ -12,5 +12,5 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUICKJS_SOURCE_DIR="$(cat "$cache/quickjs.path")"
 fi
-jobs="$(nproc)"
+jobs="${VANTREL_JOBS:-$(nproc)}"
 cmake --build "$build" --parallel "$jobs"

@@ -6,4 +6,4 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "${VANTREL_BUILD_DIR:-$here/build}"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+ctest --output-on-failure --parallel "${VANTREL_JOBS:-$(nproc)}" "$@"
