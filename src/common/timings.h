@@ -52,6 +52,13 @@ struct Timings {
     // interrupt) is given up.
     Millis scriptTimeLimit = 10s;
     Millis scriptStopGrace = 5s;
+    // The desktop shell.
+    Millis renderPauseDelay = 5s;          // drawing pauses this long after the window went to the background
+    Millis exitFallback = 3s;              // the process ends at the latest this long after an exit began
+    Millis autoUpdateProfilesInterval = 1200s;  // between two auto-update passes over the profiles
+    Millis localIpRefreshDelay = 300ms;    // the local address is read again this long after a network change
+    Millis linkForwardTimeout = 3s;        // a second start hands its link to the first within this
+
     // Views.
     Millis gridHoverDelay = 300ms;  // a dragged grid item rests this long over another before they reflow
 };
