@@ -108,6 +108,11 @@ TEST_F(AppFixture, OpensAtItsDefaultSizeOnAFreshHomeAndHidesOnClose) {
     EXPECT_EQ(header->height(), 40);
     EXPECT_EQ(content->mapToScene(QPointF(0, 0)).y(), 40);
     EXPECT_NE(find("homePage"), nullptr);
+    globalState().showNotifier("A notice for the screenshot");
+    test::spinFor(400ms);
+    // For a person to look at: the window as drawn.
+    if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
+        w->grabWindow().save(dir + "/app_window.png");
 
     // minimizeOnExit is on by default: closing hides to the tray and keeps the settings.
     w->close();
