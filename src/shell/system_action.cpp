@@ -84,8 +84,14 @@ QCoro::Task<> SystemAction::handleBackOrExit() {
 }
 
 void SystemAction::updateTray() {
-    if (!m_services.tray) return;
-    spawn(m_services.tray->update(m_trayState.get()), QStringLiteral("update tray"));
+    if (!m_services.tray || m_trayPending) return;
+    // Drawn from the event loop: a language change reaches the tray state
+    // before the new texts are loaded, and a burst of changes draws once.
+    m_trayPending = true;
+    QTimer::singleShot(0, &m_calls, [this] {
+        m_trayPending = false;
+        spawn(m_services.tray->update(m_trayState.get()), QStringLiteral("update tray"));
+    });
 }
 
 void SystemAction::updateSystemProxy() {

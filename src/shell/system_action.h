@@ -61,6 +61,8 @@ private:
     const Readable<TrayState>& m_trayState;
     Services m_services;
     std::unique_ptr<QTimer> m_exitFallback;
+    bool m_trayPending = false;
+    QObject m_calls;  // queued calls die with this object
 };
 
 // Copies two facts of the platform into state after the frame they were seen in.

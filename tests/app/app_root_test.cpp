@@ -168,8 +168,8 @@ TEST_F(AppFixture, TheExitEndsTheEventLoopEvenWhenTheCoreNeverAnswers) {
     EXPECT_EQ(code, 0);
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(tray().icon(), nullptr);
-    silent->never->finish();
-    timings() = Timings{};
+    static std::vector<std::shared_ptr<QPromise<void>>> silentForever;  // never answers, never resumes the exit
+    silentForever.push_back(silent->never);
 }
 
 TEST(StartUpFailure, ShowsTheErrorScreenWithTheErrorAndItsStack) {

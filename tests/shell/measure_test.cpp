@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/measure.h"
+#include "shell/qml/text_style.h"
 
 using namespace vantrel;
 
@@ -39,4 +40,19 @@ TEST(Measure, EmptyTextTakesOneLineAndWrappingAddsLines) {
     const QString text = "a long notice text that has to wrap onto several lines at a narrow width";
     EXPECT_FALSE(measure.computeTextIsOverflow(text, "bodyMedium", 10000, 1));
     EXPECT_TRUE(measure.computeTextIsOverflow(text, "bodyMedium", 80, 2));
+}
+
+TEST(TextStyle, DerivedStylesChangeOnlyTheirOnePart) {
+    const QColor ink(10, 20, 30);
+    EXPECT_EQ(TextStyle::toLight(ink), QColor(10, 20, 30, 204));
+    EXPECT_EQ(TextStyle::toLighter(ink), QColor(10, 20, 30, 153));
+    EXPECT_EQ(TextStyle::toLight(QColor()), QColor()) << "no colour stays no colour";
+
+    QFont font;
+    font.setPointSizeF(14);
+    EXPECT_DOUBLE_EQ(TextStyle::adjustSize(font, 2).pointSizeF(), 16);
+    const QFont bold = TextStyle::toBold(font);
+    EXPECT_EQ(bold.weight(), QFont::Bold);
+    EXPECT_DOUBLE_EQ(bold.pointSizeF(), 14);
+    EXPECT_EQ(TextStyle::toJetBrainsMono(font).families(), QStringList{"JetBrainsMono"});
 }

@@ -82,7 +82,10 @@ TEST_F(ExitFixture, ACoreThatNeverAnswersStillEndsTheProcessWithinTheFallback) {
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_GE(clock.elapsed(), 150);
     EXPECT_FALSE(coreDestroyed);
-    coreAnswer->finish();
+    // The core stays silent for good: the exit that waits on it must never resume
+    // after this test's objects are gone.
+    static std::vector<std::shared_ptr<QPromise<void>>> silentForever;
+    silentForever.push_back(coreAnswer);
 }
 
 TEST_F(ExitFixture, AFailingProxyResetStillRemovesTheTrayAndExitsAtOnce) {
