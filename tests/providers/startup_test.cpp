@@ -302,3 +302,18 @@ TEST(StartUp, AWebDavPasswordLeavesTheSettingsTextAndIsNotWipedByAnUpgrade) {
         EXPECT_EQ(home.state.container().settings.davSettingProvider()->password, "kept");
     }
 }
+
+TEST(StartUp, TheStoresTouchNothingUntilTheStartUpRuns) {
+    // The shell takes the single-instance lock after making them: a second
+    // instance that stops there must leave the home as it found it.
+    const QString root = test::tempRoot() + "/startup-untouched";
+    QDir().mkpath(root);
+    {
+        MemorySecretStore secrets;
+        Preferences prefs(root + "/shared_preferences.json", secrets);
+        db::Database database(root + "/database.sqlite");
+        GlobalState state;
+        EXPECT_FALSE(state.hasContainer());
+    }
+    EXPECT_TRUE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
