@@ -21,6 +21,11 @@ struct Timings {
     Millis requestTimeout = 180s;
     Millis timeoutCleanUpDelay = 300ms;  // after the limit of withTimeout
     Millis subscriptionStallTimeout = 30s;  // a subscription download with no data for this long fails
+    // A derived value whose computation failed is computed again this long
+    // after the failure, doubling each time up to the longest, at most so often.
+    Millis recomputeRetryFirst = 200ms;
+    Millis recomputeRetryLongest = 6400ms;
+    int recomputeRetryAttempts = 10;
 
     // The core link.
     Millis coreConnectTimeout = 10s;      // a request waits this long for the core's connection
