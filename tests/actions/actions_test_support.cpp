@@ -119,6 +119,16 @@ ActionsRig::ActionsRig(std::initializer_list<std::pair<const char*, QByteArray>>
         sheetsOpened.emplace_back(url, version);
     };
     actions = std::make_unique<AppActions>(std::move(context));
+    settleDatabase();
+}
+
+void ActionsRig::settleDatabase() {
+    // The database's queue is first in, first out: after two round trips the
+    // profile list's watch has delivered what was stored before, so a late
+    // delivery cannot replace a profile put afterwards.
+    runTask(database.profilesDao().query().get());
+    runTask(database.profilesDao().query().get());
+    spinFor(10ms);
 }
 
 ActionsRig::~ActionsRig() {
@@ -144,6 +154,7 @@ Profile ActionsRig::addProfile(qint64 id, const QString& yaml, const QString& ur
     profile.id = id;
     container.profiles.put(profile);
     container.settings.currentProfileIdProvider.set(id);
+    settleDatabase();
     return profile;
 }
 

@@ -58,6 +58,8 @@ public:
     void connect();
     // A profile file with this text, stored and made current.
     Profile addProfile(qint64 id, const QString& yaml = sampleProfile(), const QString& url = QString());
+    // Waits until what the database delivers matches what was put.
+    void settleDatabase();
     // The start-up steps done: the later start path and fullSetup may run.
     void markInitialised() { container.app.initProvider.set(true); }
 

@@ -224,3 +224,17 @@ TEST(ProxiesAction, GlobalRepairWithNothingConcreteChangesNothing) {
     EXPECT_TRUE(rig.logs.contains("[MODE-DIAG] global repair failed reason=no-available-proxy"));
     EXPECT_TRUE(changes(rig).empty());
 }
+
+TEST(ProxiesAction, AnExitAddressCheckIsAskedForOnlyWhenNoneIsShownOrRunning) {
+    ActionsRig rig;
+    auto& app = rig.container.app;
+    const int checks = app.checkIpNumProvider();
+    app.networkDetectionProvider.set(NetworkDetectionState{true, std::nullopt});  // a check runs
+    rig.setup().tryCheckIp();
+    app.networkDetectionProvider.set(NetworkDetectionState{false, IpInfo{"198.51.100.7", "SE"}});
+    rig.setup().tryCheckIp();
+    EXPECT_EQ(app.checkIpNumProvider(), checks);
+    app.networkDetectionProvider.set(NetworkDetectionState{false, std::nullopt});
+    rig.setup().tryCheckIp();
+    EXPECT_EQ(app.checkIpNumProvider(), checks + 1);
+}
