@@ -48,6 +48,15 @@ struct Timings {
     Millis silentUpdateInterval = 1h;      // at most one silent update check this often
     Millis batteryCheckRetryDelay = 500ms;
 
+    // The running proxy: connecting the core, the running-state tick and its
+    // watchdogs, and the group refresh that follows the core's events.
+    Millis connectCoreMinimum = 300ms;         // connecting the core takes at least this long
+    Millis statusTick = 1s;                    // run time and traffic; the probes on every third tick
+    Millis transportGrace = 20s;               // after a (re)start, before TUN and keepalive probes
+    Millis keepaliveInterval = 45s;
+    Millis keepaliveStepTimeout = 8s;          // connect, send, and receive of one keepalive request
+    Millis groupsRefreshAfterEvents = 5s;      // after the last delay or provider event
+
     // Notices and loading flags.
     Millis noticeDuration = 3s;
     Millis loadingMinimum = 1s;  // a raised loading flag stays up at least this long
