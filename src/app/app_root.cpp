@@ -1,6 +1,9 @@
 #include "app/app_root.h"
 
 #include <QCoreApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QQmlError>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQuickWindow>
@@ -13,9 +16,14 @@
 #include "common/task.h"
 #include "common/timings.h"
 #include "common/utils.h"
+#include "core/actions/app_actions.h"
+#include "core/actions/core_start_hooks.h"
 #include "core/core_controller.h"
+#include "core/core_event_manager.h"
+#include "core/platform_services.h"
 #include "database/database.h"
 #include "l10n/app_localizations.h"
+#include "manager/core_manager.h"
 #include "manager/proxy_manager.h"
 #include "manager/silent_update_check.h"
 #include "network/http_overrides.h"
@@ -83,23 +91,54 @@ private:
     Preferences& m_preferences;
 };
 
+// The shell's commands carried out by the action objects.
+class AppShellActions : public DefaultShellActions {
+public:
+    AppShellActions(Preferences& preferences, AppActions& actions) : DefaultShellActions(preferences), m_actions(actions) {}
+
+    void updateStart() override { m_actions.commonAction().updateStart(); }
+    void updateMode() override { m_actions.commonAction().updateMode(); }
+    void changeMode(Mode mode) override { m_actions.setupAction().changeMode(mode); }
+    void updateGroupsDebounce() override { m_actions.proxiesAction().updateGroupsDebounce(); }
+    void tryCheckIp() override { m_actions.setupAction().tryCheckIp(); }
+    std::unique_ptr<QObject> createCoreManager() override {
+        return std::make_unique<CoreManager>(m_actions, coreEventManager());
+    }
+
+private:
+    AppActions& m_actions;
+};
+
 }  // namespace
 
 // The start-up steps that belong to the shell, in GlobalState's order.
-class ShellStartHooks : public AppStartHooks {
+class ShellStartHooks : public CoreStartHooks {
 public:
-    explicit ShellStartHooks(AppRoot& root, Permissions*& permissions) : m_root(root), m_permissions(permissions) {}
+    ShellStartHooks(AppRoot& root, QQmlEngine& engine, Permissions*& permissions)
+        : m_root(root), m_engine(engine), m_permissions(permissions) {}
 
     Brightness platformBrightness() override { return currentPlatformBrightness(); }
     QCoro::Task<> initWindow(WindowProps props) override {
         auto init = window().init(props);
         co_await std::move(init);
     }
+    void installErrorHandler() override {
+        QObject::connect(&m_engine, &QQmlEngine::warnings, &m_engine, [](const QList<QQmlError>& warnings) {
+            for (const QQmlError& error : warnings) GlobalState::logViewError(error.toString(), error.url().toString());
+        });
+    }
+    QCoro::Task<bool> confirmDataReset(QString message) override {
+        // Asked before the window exists, so in a plain message box.
+        const auto& l = AppLocalizations::current();
+        QMessageBox box(QMessageBox::Warning, displayName(), message, QMessageBox::Ok | QMessageBox::Cancel);
+        box.button(QMessageBox::Ok)->setText(l.confirm());
+        box.button(QMessageBox::Cancel)->setText(l.cancel());
+        co_return box.exec() == QMessageBox::Ok;
+    }
     void updateTray() override { m_root.systemAction().updateTray(); }
     void autoUpdateProfiles() override {
         spawn(m_root.actions().autoUpdateProfiles(), QStringLiteral("auto update profiles"));
     }
-    void autoCheckUpdate() override { m_root.actions().autoCheckUpdate(); }
     void updateAutoLaunch(bool enabled) override {
         try {
             autoLaunch().updateStatus(enabled);
@@ -109,18 +148,6 @@ public:
     }
     void showWindow(bool show) override {
         spawn(show ? window().show() : window().hide(), QStringLiteral("show window"));
-    }
-    QCoro::Task<> connectCore() override {
-        auto connecting = m_root.actions().connectCore();
-        co_await std::move(connecting);
-    }
-    QCoro::Task<> initCore() override {
-        auto initialising = m_root.actions().initCore();
-        co_await std::move(initialising);
-    }
-    QCoro::Task<> initStatus() override {
-        auto initialising = m_root.actions().initStatus();
-        co_await std::move(initialising);
     }
     void checkPermissions() override {
         if (m_permissions) m_permissions->check();
@@ -132,6 +159,7 @@ public:
 
 private:
     AppRoot& m_root;
+    QQmlEngine& m_engine;
     Permissions*& m_permissions;
 };
 
@@ -143,19 +171,23 @@ AppRoot::AppRoot(QQmlApplicationEngine& engine, db::Database& database, Preferen
       m_actions(std::make_unique<DefaultShellActions>(preferences)) {}
 
 AppRoot::~AppRoot() {
+    if (m_appActions) setAppActions(nullptr);
     if (m_linkManager) m_linkManager->destroy();
     if (m_autoUpdateTimer) m_autoUpdateTimer->stop();
     ShellBridge::instance().setContext({});
 }
 
-void AppRoot::setActions(std::unique_ptr<ShellActions> actions) { m_actions = std::move(actions); }
+void AppRoot::setActions(std::unique_ptr<ShellActions> actions) {
+    m_actions = std::move(actions);
+    m_actionsGiven = true;
+}
 
 void AppRoot::setConnectivity(std::unique_ptr<ConnectivityService> connectivity) {
     m_connectivity = std::move(connectivity);
 }
 
 QCoro::Task<> AppRoot::start(int version) {
-    m_hooks = std::make_unique<ShellStartHooks>(*this, m_permissionsView);
+    m_hooks = std::make_unique<ShellStartHooks>(*this, m_engine, m_permissionsView);
     auto init = globalState().init(version, m_database, m_preferences, *m_hooks);
     co_await std::move(init);
     AppContainer& c = globalState().container();
@@ -169,6 +201,22 @@ QCoro::Task<> AppRoot::start(int version) {
 void AppRoot::buildChain() {
     AppContainer& c = globalState().container();
     m_proxy = std::make_unique<ProxyChannel>();
+
+    RequestSettings requestSettings;
+    requestSettings.packageVersion = globalState().packageInfo().version;
+    m_request = std::make_unique<Request>(*m_httpOverrides, c.settings.patchClashConfigProvider, requestSettings);
+    Request* request = m_request.get();
+    if (m_withCoreActions) {
+        ActionSeams seams;
+        seams.afterFrame = [this](std::function<void()> callback) { afterNextFrame(std::move(callback)); };
+        seams.isForeground = [] { return window().qwindow() && window().qwindow()->isVisible() && window().qwindow()->isActive(); };
+        ActionContext context{globalState(), c, coreController(), systemOps(), *request,
+                              [request] { return request->checkForUpdate(); }, seams};
+        m_appActions = std::make_unique<AppActions>(std::move(context));
+        setAppActions(m_appActions.get());
+        m_hooks->setActions(m_appActions.get());
+        if (!m_actionsGiven) m_actions = std::make_unique<AppShellActions>(m_preferences, *m_appActions);
+    }
 
     SystemAction::Services services;
     services.proxy = m_proxy.get();
@@ -213,10 +261,6 @@ void AppRoot::buildChain() {
                                                       *m_systemAction);
     m_proxyManager = std::make_unique<ProxyManager>(c.derived.proxyStateProvider, *m_proxy);
 
-    RequestSettings requestSettings;
-    requestSettings.packageVersion = globalState().packageInfo().version;
-    m_request = std::make_unique<Request>(*m_httpOverrides, c.settings.patchClashConfigProvider, requestSettings);
-    Request* request = m_request.get();
     m_networkDetection = std::make_unique<NetworkDetection>(c.app.networkDetectionProvider, c.app.initProvider,
                                                             c.derived.isStartProvider,
                                                             [request](CancelToken token) { return request->checkIp(token); });

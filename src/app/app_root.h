@@ -18,7 +18,7 @@ namespace vantrel {
 namespace db {
 class Database;
 }
-class AppAutoLaunch;
+class AppActions;
 class AppStateManager;
 class ConnectivityManager;
 class ConnectivityService;
@@ -73,6 +73,8 @@ public:
     std::function<void()> armHardExit;
     // Replaces the platform's connectivity source (before start).
     void setConnectivity(std::unique_ptr<ConnectivityService> connectivity);
+    // Without the action objects the core is never started (tests of the shell alone).
+    void setWithCoreActions(bool withCoreActions) { m_withCoreActions = withCoreActions; }
 
 private:
     void buildChain();
@@ -85,6 +87,9 @@ private:
     db::Database& m_database;
     Preferences& m_preferences;
     std::unique_ptr<ShellActions> m_actions;
+    bool m_actionsGiven = false;
+    bool m_withCoreActions = true;
+    std::unique_ptr<AppActions> m_appActions;
     std::unique_ptr<ShellStartHooks> m_hooks;
     std::unique_ptr<ProxyChannel> m_proxy;
     std::unique_ptr<ConnectivityService> m_connectivity;

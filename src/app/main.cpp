@@ -17,7 +17,7 @@
 #include "platform/deep_link_server.h"
 #include "platform/single_instance_lock.h"
 #include "preferences/preferences.h"
-#include "preferences/secret_store.h"
+#include "preferences/keychain_secret_store.h"
 
 using namespace vantrel;
 
@@ -56,9 +56,7 @@ int main(int argc, char* argv[]) {
 
     setApplicationStyle();
     QQmlApplicationEngine engine;
-    // The protected store for credentials comes with the WebDAV settings;
-    // until then secrets live only for the run.
-    MemorySecretStore secrets;
+    KeychainSecretStore secrets;
     installPreferences(std::make_unique<Preferences>(appPath().sharedPreferencesPath(), secrets));
     {
         AppRoot root(engine, db::database(), preferences());

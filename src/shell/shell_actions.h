@@ -37,13 +37,6 @@ public:
     virtual void refreshUser() {}
     // CoreController.destroy: the core link ends (used by the exit).
     virtual QCoro::Task<> destroyCore() { co_return; }
-    // The start-up's core steps: CoreAction.connectCore, CoreAction.initCore,
-    // SetupAction.initStatus.
-    virtual QCoro::Task<> connectCore() { co_return; }
-    virtual QCoro::Task<> initCore() { co_return; }
-    virtual QCoro::Task<> initStatus() { co_return; }
-    // CommonAction.autoCheckUpdate: the update check of the start-up.
-    virtual void autoCheckUpdate() {}
     // CoreManager: the core's events and watchers, in the manager chain.
     virtual std::unique_ptr<QObject> createCoreManager() { return nullptr; }
 };

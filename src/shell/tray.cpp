@@ -42,6 +42,8 @@ QAction* Tray::addItem(const QString& text, std::function<void()> action, std::o
 }
 
 QCoro::Task<> Tray::update(TrayState state) {
+    // After the exit removed the tray, a redraw still queued must not bring it back.
+    if (m_destroyed) co_return;
     if (!m_icon) {
         m_icon = std::make_unique<QSystemTrayIcon>();
         connect(m_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -86,6 +88,7 @@ QCoro::Task<> Tray::update(TrayState state) {
 }
 
 QCoro::Task<> Tray::destroy() {
+    m_destroyed = true;
     if (m_icon) m_icon->hide();
     m_icon.reset();
     m_menu.reset();

@@ -61,6 +61,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<QMenu> m_menu;
     QString m_iconPath;
+    bool m_destroyed = false;
 };
 
 Tray& tray();

@@ -59,6 +59,11 @@ QString freshHome(const char* name) {
     const QString home = vantrel::test::tempRoot() + "/app-" + name;
     for (const char* dir : {"data", "config", "cache", "runtime", "tmp"}) QDir(home).mkpath(dir);
     QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Stored settings that keep the start-up's update check at home: tests never leave this machine.
+    QDir(home).mkpath("data/Vantrel");
+    QFile prefs(home + "/data/Vantrel/shared_preferences.json");
+    prefs.open(QIODevice::WriteOnly);
+    prefs.write(R"({"version": 6, "config": "{\"appSettingProps\": {\"autoCheckUpdate\": false}}"})");
     return home;
 }
 

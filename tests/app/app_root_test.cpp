@@ -68,6 +68,7 @@ struct AppFixture : ::testing::Test {
         root = std::make_unique<AppRoot>(engine, *database, *prefs);
         root->setActions(std::make_unique<RecordingShellActions>(&added));
         root->setConnectivity(std::make_unique<ScriptedConnectivity>());
+        root->setWithCoreActions(false);  // the shell alone; the process tests run the whole app
     }
 
     void TearDown() override { timings() = Timings{}; }
@@ -95,7 +96,7 @@ TEST_F(AppFixture, OpensAtItsDefaultSizeOnAFreshHomeAndHidesOnClose) {
     EXPECT_EQ(w->size(), QSize(1040, 760));
     EXPECT_EQ(w->minimumSize(), QSize(900, 660));
     EXPECT_TRUE(w->flags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(tray().currentIconPath(), "assets/images/icon/status_1.ico");
+    EXPECT_TRUE(test::waitUntil([] { return tray().currentIconPath() == "assets/images/icon/status_1.ico"; }));
     EXPECT_TRUE(test::waitUntil([] {
         return InternetSettingsStore().value("ProxyEnable") == InternetSettingsStore::Value(quint32(0));
     })) << "the stale system proxy is cleared at start";
@@ -161,6 +162,7 @@ TEST_F(AppFixture, TheExitEndsTheEventLoopEvenWhenTheCoreNeverAnswers) {
     root->setActions(std::unique_ptr<ShellActions>(silent));
     timings().exitFallback = 300ms;
     startApp();
+    ASSERT_TRUE(test::waitUntil([] { return tray().icon() != nullptr; }));
     QElapsedTimer clock;
     clock.start();
     auto exiting = root->systemAction().handleExit();
