@@ -194,8 +194,28 @@ QCoro::Task<> AppRoot::start(int version) {
     m_httpOverrides = std::make_shared<VantrelHttpOverrides>(c.derived.isStartProvider, c.derived.suspendProvider,
                                                              c.settings.patchClashConfigProvider);
     VantrelHttpOverrides::install(m_httpOverrides);
-    buildChain();
-    if (!loadWindow()) throw AppError(QStringLiteral("the main window could not be loaded"));
+    try {
+        buildChain();
+        if (!loadWindow()) throw AppError(QStringLiteral("the main window could not be loaded"));
+    } catch (...) {
+        // The error screen replaces the app: nothing of it may keep running.
+        teardownChain();
+        throw;
+    }
+}
+
+void AppRoot::teardownChain() {
+    m_connectivityManager.reset();
+    m_coreManager.reset();
+    m_appStateManager.reset();
+    m_proxyManager.reset();
+    m_hotKeyManager.reset();
+    m_trayManager.reset();
+    m_windowManager.reset();
+    m_themeSubscription.reset();
+    ShellBridge::instance().setContext({});
+    if (m_appActions) setAppActions(nullptr);
+    m_appActions.reset();
 }
 
 void AppRoot::buildChain() {
@@ -342,7 +362,8 @@ void AppRoot::afterNextFrame(std::function<void()> callback) {
         return;
     }
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(quickWindow, &QQuickWindow::afterAnimating, this, [connection, callback = std::move(callback)] {
+    // frameSwapped comes from the render thread: the call is queued to this one.
+    *connection = connect(quickWindow, &QQuickWindow::frameSwapped, this, [connection, callback = std::move(callback)] {
         disconnect(*connection);
         callback();
     });

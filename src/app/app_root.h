@@ -78,6 +78,7 @@ public:
 
 private:
     void buildChain();
+    void teardownChain();
     ShellContext shellContext();
     bool loadWindow();
     void afterNextFrame(std::function<void()> callback);
