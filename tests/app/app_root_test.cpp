@@ -26,6 +26,7 @@
 #include "shell/shell_actions.h"
 #include "shell/system_action.h"
 #include "shell/tray.h"
+#include "shell/window_ext_manager.h"
 #include "shell/window_service.h"
 #include "support/test_support.h"
 
@@ -210,4 +211,33 @@ TEST(StartUpFailure, ShowsTheErrorScreenWithTheErrorAndItsStack) {
     auto* snack = screen->findChild<QObject*>("snackBar");
     EXPECT_TRUE(test::waitUntil([&] { return snack->property("visible").toBool(); }));
     EXPECT_TRUE(test::waitUntil([&] { return !snack->property("visible").toBool(); }, 4s)) << "gone after 2 s";
+}
+
+TEST_F(AppFixture, TheTitleBarMaximisesRestoresAndPins) {
+    QQuickWindow* w = startApp();
+    ASSERT_TRUE(test::waitUntil([&] { return w->isVisible(); }));
+    auto* maximize = find("maximizeButton");
+    auto* pin = find("pinButton");
+    ASSERT_NE(maximize, nullptr);
+    ASSERT_NE(pin, nullptr);
+
+    QMetaObject::invokeMethod(maximize, "clicked");
+    EXPECT_TRUE(window().isMaximized());
+    EXPECT_EQ(windowExtManager().lastCornerPreference(), false) << "square corners while maximised";
+    EXPECT_EQ(maximize->property("iconName"), "restore");
+    QMetaObject::invokeMethod(maximize, "clicked");
+    EXPECT_FALSE(window().isMaximized());
+    EXPECT_EQ(windowExtManager().lastCornerPreference(), true);
+    EXPECT_EQ(maximize->property("iconName"), "maximize");
+
+    QMetaObject::invokeMethod(pin, "clicked");
+    EXPECT_TRUE(window().isAlwaysOnTop());
+    EXPECT_EQ(pin->property("iconName"), "pin");
+    QMetaObject::invokeMethod(pin, "clicked");
+    EXPECT_FALSE(window().isAlwaysOnTop());
+    EXPECT_EQ(pin->property("iconName"), "pin_outlined");
+
+    // The close button, like a close request, hides to the tray by default.
+    QMetaObject::invokeMethod(find("closeButton"), "clicked");
+    EXPECT_TRUE(test::waitUntil([&] { return !w->isVisible(); }));
 }
