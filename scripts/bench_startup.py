@@ -28,6 +28,10 @@ def fresh_home():
     for d in ("data", "config", "cache", "runtime", "tmp"):
         os.makedirs(os.path.join(home, d))
     os.chmod(os.path.join(home, "runtime"), 0o700)
+    # Settings that keep the start-up's update check off the network, so runs compare alike.
+    os.makedirs(os.path.join(home, "data", "Vantrel"))
+    with open(os.path.join(home, "data", "Vantrel", "shared_preferences.json"), "w") as f:
+        f.write('{"version": 6, "config": "{\\"appSettingProps\\": {\\"autoCheckUpdate\\": false}}"}')
     return home
 
 
