@@ -42,6 +42,8 @@ struct Timings {
     Millis silentUpdateDelay = 5s;         // the silent update check after start
     Millis silentUpdateInterval = 1h;      // at most one silent update check this often
     Millis batteryCheckRetryDelay = 500ms;
+    Millis davConnectTimeout = 8s;    // a WebDAV request must reach its server within this
+    Millis davTransferTimeout = 60s;  // …and then may go this long without sending or receiving
 
     // Notices and loading flags.
     Millis noticeDuration = 3s;
