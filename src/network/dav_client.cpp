@@ -58,7 +58,7 @@ QString DAVClient::backupFile() const { return folder() + QLatin1Char('/') + m_p
 
 QUrl DAVClient::urlOf(const QString& path) const {
     QUrl url(m_props.uri.trimmed());
-    QString base = url.path();
+    QString base = url.path(QUrl::FullyDecoded);
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
     url.setPath(base + path, QUrl::DecodedMode);
     // The account goes in a header of its own, never in the URL.

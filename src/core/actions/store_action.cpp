@@ -64,7 +64,8 @@ StoreAction::StoreAction(AppContainer& container, Preferences& preferences, Core
     : m_container(container), m_preferences(preferences), m_core(core), m_hooks(hooks) {}
 
 void StoreAction::savePreferencesDebounce() {
-    debouncer().call(FunctionTag::savePreferences, [this] {
+    debouncer().call(FunctionTag::savePreferences, [this, alive = std::weak_ptr<int>(m_lifetime)] {
+        if (!alive.lock()) return;
         // The settings as they are when the wait ends.
         auto save = [](Preferences& preferences, Config config) -> QCoro::Task<> {
             const bool saved = co_await preferences.saveConfig(std::move(config));

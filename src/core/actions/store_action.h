@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QCoroTask>
@@ -33,6 +34,8 @@ private:
     Preferences& m_preferences;
     CoreController& m_core;
     ActionHooks& m_hooks;
+    // A save still waiting when this goes must not reach it.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
 // The files in profiles, profiles/providers and scripts below `home` whose
