@@ -78,6 +78,15 @@ TEST(StoreAction, PruningHasTheCoreDeleteOnlyOrphans) {
         EXPECT_TRUE(QFileInfo::exists(home + "/" + stays)) << stays;
 }
 
+TEST(StoreAction, PruningFailsWhenTheCoreDoesNotDelete) {
+    TimingsScope scope;
+    timings().coreConnectTimeout = 200ms;
+    StoreWorld w;  // no core connected: nothing can be deleted
+    writeFile(appPath().homeDirPath() + "/scripts/7.js", "x");
+    EXPECT_THROW(runTask(w.store.shakingStore()), AppError);
+    EXPECT_TRUE(QFileInfo::exists(appPath().homeDirPath() + "/scripts/7.js"));
+}
+
 TEST(StoreAction, ClearingWipesTheDataButNothingOutsideAndThenExits) {
     StoreWorld w;
     w.startCore();

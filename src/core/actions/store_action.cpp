@@ -85,13 +85,15 @@ QCoro::Task<> StoreAction::shakingStore() {
     const std::vector<QString> orphans = co_await shakingProfileTask(std::move(profileIds), std::move(scriptIds));
     const QString home = appPath().homeDirPath();
     // Started together (tasks run as soon as they are made), then each waited for.
-    std::vector<QCoro::Task<std::optional<QString>>> deletions;
+    std::vector<std::pair<QString, QCoro::Task<std::optional<QString>>>> deletions;
     for (const QString& path : orphans)
-        if (isInsideHome(path, home)) deletions.push_back(m_core.deleteFile(path));
+        if (isInsideHome(path, home)) deletions.emplace_back(path, m_core.deleteFile(path));
     std::optional<QString> refusal;
-    for (auto& deletion : deletions) {
+    for (auto& [path, deletion] : deletions) {
         const std::optional<QString> answer = co_await std::move(deletion);
-        if (answer && !answer->isEmpty() && !refusal) refusal = answer;
+        // No answer tells nothing about the file: a failure like a refusal.
+        if (!refusal && (!answer || !answer->isEmpty()))
+            refusal = answer ? *answer : QStringLiteral("The core did not answer the deletion of ") + path;
     }
     if (refusal) throw AppError(*refusal);
 }
