@@ -95,6 +95,11 @@ QCoro::Task<> GlobalState::init(int version, db::Database& database, Preferences
     m_container->profiles.setAndReorder(stored);
 
     loadAppLocalizations(config.appSettingProps.locale, hooks.platformLocale());
+    // A language chosen in the settings applies at once, to every text.
+    m_localeWatch = m_container->settings.appSettingProvider.listen(
+        [this](const AppSettingProps& previous, const AppSettingProps& next) {
+            if (previous.locale != next.locale) loadAppLocalizations(next.locale, m_hooks->platformLocale());
+        });
     co_await hooks.initWindow(config.windowProps);
 }
 

@@ -19,6 +19,7 @@
 #include "providers/guarded_run.h"
 #include "providers/loading.h"
 #include "providers/notice_queue.h"
+#include "state/observable.h"
 
 namespace vantrel {
 
@@ -138,6 +139,7 @@ private:
     QCoro::Task<> handleFailedPreference();
 
     std::unique_ptr<AppContainer> m_container;
+    Subscription m_localeWatch;  // declared after the container it watches
     AppStartHooks* m_hooks = nullptr;
     Preferences* m_preferences = nullptr;
     PackageInfo m_packageInfo;

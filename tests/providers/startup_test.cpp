@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 
 #include "database/database.h"
+#include "l10n/app_localizations.h"
 #include "models/config.h"
 #include "preferences/preferences.h"
 #include "providers/app_container.h"
@@ -17,6 +19,8 @@ namespace {
 struct RecordingHooks : AppStartHooks {
     std::vector<QString> calls;
     std::optional<WindowProps> window;
+    QLocale platform{QLocale::Japanese, QLocale::Japan};
+    QLocale platformLocale() override { return platform; }
     QCoro::Task<> initWindow(WindowProps props) override {
         window = props;
         co_return;
@@ -165,4 +169,29 @@ TEST(StartUp, UserAgentPrefersTheCoreSettingWhenNotBlank) {
         return p;
     });
     EXPECT_EQ(home.state.ua(), "x");
+}
+
+TEST(StartUp, TheLanguageFollowsTheSettingFromStartOn) {
+    Home home("locale");
+    home.init();
+    EXPECT_EQ(currentLocaleName(), "ja");  // no stored choice: the platform's language
+
+    QSignalSpy loads(&localizationEvents(), &LocalizationEvents::loaded);
+    auto& app = home.state.container().settings.appSettingProvider;
+    const auto chooseLocale = [&](std::optional<QString> locale) {
+        app.update([&](AppSettingProps p) {
+            p.locale = locale;
+            return p;
+        });
+    };
+    chooseLocale("zh_CN");
+    EXPECT_EQ(currentLocaleName(), "zh_CN");
+    app.update([](AppSettingProps p) {
+        p.autoLaunch = !p.autoLaunch;
+        return p;
+    });
+    EXPECT_EQ(loads.count(), 1);  // other settings load nothing
+    chooseLocale(std::nullopt);   // "Default"
+    EXPECT_EQ(currentLocaleName(), "ja");
+    EXPECT_EQ(loads.count(), 2);
 }
