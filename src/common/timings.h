@@ -21,6 +21,11 @@ struct Timings {
     Millis requestTimeout = 180s;
     Millis timeoutCleanUpDelay = 300ms;  // after the limit of withTimeout
     Millis subscriptionStallTimeout = 30s;  // a subscription download with no data for this long fails
+    // A derived value whose computation failed is computed again this long
+    // after the failure, doubling each time up to the longest, at most so often.
+    Millis recomputeRetryFirst = 200ms;
+    Millis recomputeRetryLongest = 6400ms;
+    int recomputeRetryAttempts = 10;
 
     // The core link.
     Millis coreConnectTimeout = 10s;      // a request waits this long for the core's connection
@@ -44,6 +49,15 @@ struct Timings {
     Millis batteryCheckRetryDelay = 500ms;
     Millis davConnectTimeout = 8s;    // a WebDAV request must reach its server within this
     Millis davTransferTimeout = 60s;  // …and then may go this long without sending or receiving
+
+    // The running proxy: connecting the core, the running-state tick and its
+    // watchdogs, and the group refresh that follows the core's events.
+    Millis connectCoreMinimum = 300ms;         // connecting the core takes at least this long
+    Millis statusTick = 1s;                    // run time and traffic; the probes on every third tick
+    Millis transportGrace = 20s;               // after a (re)start, before TUN and keepalive probes
+    Millis keepaliveInterval = 45s;
+    Millis keepaliveStepTimeout = 8s;          // connect, send, and receive of one keepalive request
+    Millis groupsRefreshAfterEvents = 5s;      // after the last delay or provider event
 
     // Notices and loading flags.
     Millis noticeDuration = 3s;

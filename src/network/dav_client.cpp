@@ -139,7 +139,8 @@ QCoro::Task<bool> DAVClient::ping() {
     QBuffer body;
     body.setData(kPropfind);
     body.open(QIODevice::ReadOnly);
-    const Answer answer = co_await send(request, QByteArrayLiteral("PROPFIND"), &body, nullptr);
+    auto sending = send(request, QByteArrayLiteral("PROPFIND"), &body, nullptr);
+    const Answer answer = co_await std::move(sending);
     if (!answer.ok()) {
         appLog(QStringLiteral("WebDAV ping failed: ") +
                    (answer.timedOut ? QStringLiteral("timed out")
@@ -151,32 +152,37 @@ QCoro::Task<bool> DAVClient::ping() {
 }
 
 QCoro::Task<> DAVClient::createFolder() {
-    const Answer answer = co_await send(requestOf(folder() + QLatin1Char('/')), QByteArrayLiteral("MKCOL"), nullptr, nullptr);
+    auto sending = send(requestOf(folder() + QLatin1Char('/')), QByteArrayLiteral("MKCOL"), nullptr, nullptr);
+    const Answer answer = co_await std::move(sending);
     // 405: the folder is there already.
     if (answer.ok() || (!answer.timedOut && answer.error.isEmpty() && answer.status == 405)) co_return;
     answer.raise(QStringLiteral("create folder"));
 }
 
 QCoro::Task<bool> DAVClient::backup(QString localFilePath) {
-    co_await createFolder();
+    auto creating = createFolder();
+    co_await std::move(creating);
     QFile file(localFilePath);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot read %1: %2").arg(localFilePath, file.errorString()));
     QNetworkRequest request = requestOf(backupFile());
     request.setRawHeader("Content-Type", "application/zip");
     request.setHeader(QNetworkRequest::ContentLengthHeader, file.size());
-    const Answer answer = co_await send(request, QByteArrayLiteral("PUT"), &file, nullptr);
+    auto sending = send(request, QByteArrayLiteral("PUT"), &file, nullptr);
+    const Answer answer = co_await std::move(sending);
     if (!answer.ok()) answer.raise(QStringLiteral("upload"));
     co_return true;
 }
 
 QCoro::Task<bool> DAVClient::restore() {
-    co_await createFolder();
+    auto creating = createFolder();
+    co_await std::move(creating);
     const QString target = appPath().backupFilePath();
     QDir().mkpath(QFileInfo(target).absolutePath());
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) throw AppError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
-    const Answer answer = co_await send(requestOf(backupFile()), QByteArrayLiteral("GET"), nullptr, &file);
+    auto sending = send(requestOf(backupFile()), QByteArrayLiteral("GET"), nullptr, &file);
+    const Answer answer = co_await std::move(sending);
     if (!answer.ok()) {
         file.cancelWriting();
         answer.raise(QStringLiteral("download"));

@@ -23,7 +23,8 @@ QString Picker::initialDir() {
 }
 
 QCoro::Task<std::optional<PickedFile>> Picker::pickerFile(bool withData) {
-    const std::optional<QString> path = co_await openFileDialog(initialDir());
+    auto asking = openFileDialog(initialDir());
+    const std::optional<QString> path = co_await std::move(asking);
     if (!path) co_return std::nullopt;
     PickedFile picked{QFileInfo(*path).fileName(), *path, std::nullopt};
     if (withData) {
@@ -35,14 +36,16 @@ QCoro::Task<std::optional<PickedFile>> Picker::pickerFile(bool withData) {
 }
 
 QCoro::Task<std::optional<QString>> Picker::saveFile(QString fileName, QByteArray bytes) {
-    const std::optional<QString> path = co_await saveFileDialog(initialDir(), fileName);
+    auto asking = saveFileDialog(initialDir(), fileName);
+    const std::optional<QString> path = co_await std::move(asking);
     if (path) safeWriteAsBytes(*path, bytes);
     co_return path;
 }
 
 QCoro::Task<std::optional<QString>> Picker::saveFileWithPath(QString fileName, QString sourcePath) {
     if (!QFileInfo::exists(sourcePath)) safeWriteAsBytes(sourcePath, QByteArray());
-    const std::optional<QString> path = co_await saveFileDialog(initialDir(), fileName);
+    auto asking = saveFileDialog(initialDir(), fileName);
+    const std::optional<QString> path = co_await std::move(asking);
     if (path) {
         // Chosen as its own place: it is the saved file now.
         if (QFileInfo(*path).absoluteFilePath() == QFileInfo(sourcePath).absoluteFilePath()) co_return path;
@@ -70,12 +73,14 @@ QCoro::Task<std::optional<QString>> runDialog(QFileDialog::AcceptMode mode, QStr
 }  // namespace
 
 QCoro::Task<std::optional<QString>> DialogPicker::openFileDialog(QString initialDir) {
-    std::optional<QString> chosen = co_await runDialog(QFileDialog::AcceptOpen, initialDir, QString());
+    auto asking = runDialog(QFileDialog::AcceptOpen, initialDir, QString());
+    std::optional<QString> chosen = co_await std::move(asking);
     co_return chosen;
 }
 
 QCoro::Task<std::optional<QString>> DialogPicker::saveFileDialog(QString initialDir, QString suggestedName) {
-    std::optional<QString> chosen = co_await runDialog(QFileDialog::AcceptSave, initialDir, suggestedName);
+    auto asking = runDialog(QFileDialog::AcceptSave, initialDir, suggestedName);
+    std::optional<QString> chosen = co_await std::move(asking);
     co_return chosen;
 }
 

@@ -127,3 +127,26 @@ TEST(CustomOverwriteDate, NamesFromTheCoresParseAndTheCustomGroups) {
     EXPECT_TRUE(provider.lastError().has_value());
     EXPECT_EQ(provider.get().proxies.size(), 2u);
 }
+
+TEST(CustomOverwriteDate, AFailedParseIsAskedForAgainSoonerFirst) {
+    const std::vector<std::pair<int, std::optional<Millis>>> schedule = {
+        {1, 200ms}, {2, 400ms}, {3, 800ms}, {6, 6400ms}, {7, 6400ms}, {10, 6400ms}, {11, std::nullopt},
+    };
+    for (const auto& [failures, delay] : schedule) EXPECT_EQ(retryDelayAfter(failures), delay) << failures;
+
+    const Timings saved = timings();
+    timings().recomputeRetryFirst = 20ms;
+    timings().recomputeRetryLongest = 40ms;
+    Fixture f;
+    ServiceUnderTest service;
+    service.startCore();
+    CoreController controller(*service.service, tempRoot() + "/no-assets");
+    CustomOverwriteDateProvider provider(f.container, controller, 11);
+    test::runTask(provider.reload());  // no profile file yet: the core refuses
+    ASSERT_TRUE(provider.lastError().has_value());
+    safeWriteAsString(appPath().getProfilePath("11"), "proxies:\n  - {name: a, type: http, server: 127.0.0.1, port: 1}\n");
+    // Nobody reloads: the retry finds the profile.
+    EXPECT_TRUE(test::waitUntil([&] { return provider.get().proxies.size() == 1; }));
+    EXPECT_FALSE(provider.lastError().has_value());
+    timings() = saved;
+}

@@ -20,13 +20,15 @@ QCoro::Task<QString> BackupAction::backup() {
         QString archive = co_await makeBackup();
         co_return archive;
     };
-    QString archive = co_await m_turn.run<QString>(work);
+    auto turn = m_turn.run<QString>(work);
+    QString archive = co_await std::move(turn);
     co_return archive;
 }
 
 QCoro::Task<> BackupAction::restore(RestoreOption option) {
     std::function<QCoro::Task<>()> work = [this, option]() -> QCoro::Task<> { co_await restoreBackup(option); };
-    co_await m_turn.run<void>(work);
+    auto turn = m_turn.run<void>(work);
+    co_await std::move(turn);
 }
 
 QCoro::Task<bool> BackupAction::backupOnWebDAV(DAVClient& client) {
@@ -35,7 +37,8 @@ QCoro::Task<bool> BackupAction::backupOnWebDAV(DAVClient& client) {
         std::exception_ptr error;
         bool uploaded = false;
         try {
-            uploaded = co_await client.backup(archive);
+            auto uploading = client.backup(archive);
+            uploaded = co_await std::move(uploading);
         } catch (...) {
             error = std::current_exception();
         }
@@ -43,7 +46,8 @@ QCoro::Task<bool> BackupAction::backupOnWebDAV(DAVClient& client) {
         if (error) std::rethrow_exception(error);
         co_return uploaded;
     };
-    const bool uploaded = co_await m_turn.run<bool>(work);
+    auto turn = m_turn.run<bool>(work);
+    const bool uploaded = co_await std::move(turn);
     co_return uploaded;
 }
 
@@ -52,7 +56,8 @@ QCoro::Task<> BackupAction::restoreOnWebDAV(DAVClient& client, RestoreOption opt
         co_await client.restore();
         co_await restoreBackup(option);
     };
-    co_await m_turn.run<void>(work);
+    auto turn = m_turn.run<void>(work);
+    co_await std::move(turn);
 }
 
 QCoro::Task<bool> BackupAction::backupOnLocal(Picker& picker) {
@@ -61,7 +66,8 @@ QCoro::Task<bool> BackupAction::backupOnLocal(Picker& picker) {
         std::optional<QString> chosen;
         std::exception_ptr error;
         try {
-            chosen = co_await picker.saveFileWithPath(utils().getBackupFileName(), archive);
+            auto saving = picker.saveFileWithPath(utils().getBackupFileName(), archive);
+            chosen = co_await std::move(saving);
         } catch (...) {
             error = std::current_exception();
         }
@@ -71,7 +77,8 @@ QCoro::Task<bool> BackupAction::backupOnLocal(Picker& picker) {
         }
         co_return chosen.has_value();
     };
-    const bool saved = co_await m_turn.run<bool>(work);
+    auto turn = m_turn.run<bool>(work);
+    const bool saved = co_await std::move(turn);
     co_return saved;
 }
 
@@ -82,12 +89,15 @@ QCoro::Task<> BackupAction::restoreOnLocal(QString archivePath, RestoreOption op
         if (QFileInfo(archivePath).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) safeCopy(archivePath, target);
         co_await restoreBackup(option);
     };
-    co_await m_turn.run<void>(work);
+    auto turn = m_turn.run<void>(work);
+    co_await std::move(turn);
 }
 
 QCoro::Task<QString> BackupAction::makeBackup() {
-    const std::vector<QString> profileNames = co_await m_container.database.profilesDao().fileNames().get();
-    const std::vector<QString> scriptNames = co_await m_container.database.scriptsDao().fileNames().get();
+    auto readingProfiles = m_container.database.profilesDao().fileNames().get();
+    const std::vector<QString> profileNames = co_await std::move(readingProfiles);
+    auto readingScripts = m_container.database.scriptsDao().fileNames().get();
+    const std::vector<QString> scriptNames = co_await std::move(readingScripts);
     Json configMap = m_container.settings.configProvider().toJson();  // never holds the WebDAV password
     configMap["version"] = m_preferences.getVersion();
 
@@ -96,7 +106,8 @@ QCoro::Task<QString> BackupAction::makeBackup() {
     const QString databaseCopy = appPath().tempFilePath();
     auto snapshot = [databaseCopy](db::Connection& c) { c.execute(QStringLiteral("VACUUM INTO ?"), {databaseCopy}); };
     try {
-        co_await m_container.database.worker().read(snapshot);
+        auto copying = m_container.database.worker().read(snapshot);
+        co_await std::move(copying);
     } catch (...) {
         QFile::remove(databaseCopy);
         throw;
@@ -104,7 +115,8 @@ QCoro::Task<QString> BackupAction::makeBackup() {
     QStringList fileNames;
     for (const QString& name : profileNames) fileNames << name;
     for (const QString& name : scriptNames) fileNames << name;
-    QString archive = co_await backupTask(std::move(configMap), fileNames, databaseCopy);
+    auto packing = backupTask(std::move(configMap), fileNames, databaseCopy);
+    QString archive = co_await std::move(packing);
     co_return archive;
 }
 
@@ -119,8 +131,9 @@ QCoro::Task<> BackupAction::restoreBackup(RestoreOption option) {
         // the restore while the data is still untouched.
         std::optional<Config> settings;
         if (option != RestoreOption::onlyProfiles && data.configMap) settings = Config::fromJson(*data.configMap);
-        co_await m_container.database.restore(std::move(data.profiles), std::move(data.scripts), std::move(data.rules),
-                                              std::move(data.links), std::move(data.proxyGroups), isOverride);
+        auto writing = m_container.database.restore(std::move(data.profiles), std::move(data.scripts), std::move(data.rules),
+                                                    std::move(data.links), std::move(data.proxyGroups), isOverride);
+        co_await std::move(writing);
         if (settings) applySettings(*settings);
     } catch (...) {
         error = std::current_exception();
@@ -154,10 +167,12 @@ void BackupAction::applySettings(const Config& restored) {
 
 QCoro::Task<bool> exportLogs(const AppStateProviders& app, Picker& picker) {
     std::vector<Log> logs = app.logsProvider()->list();
-    const QString text = co_await encodeLogsTask(std::move(logs));
+    auto encoding = encodeLogsTask(std::move(logs));
+    const QString text = co_await std::move(encoding);
     const QString temporary = appPath().tempFilePath();
     safeWriteAsString(temporary, text);
-    const std::optional<QString> chosen = co_await picker.saveFileWithPath(utils().logFile(), temporary);
+    auto saving = picker.saveFileWithPath(utils().logFile(), temporary);
+    const std::optional<QString> chosen = co_await std::move(saving);
     co_return chosen.has_value();
 }
 

@@ -55,7 +55,8 @@ QCoro::Task<QString> backupTask(Json configMap, QStringList fileNames, QString d
     auto work = [sources, configMap = std::move(configMap), fileNames = std::move(fileNames)] {
         writeBackupArchive(sources, configMap, fileNames);
     };
-    co_await runInBackground(std::move(work));
+    auto packing = runInBackground(std::move(work));
+    co_await std::move(packing);
     co_return sources.archive;
 }
 
@@ -102,17 +103,23 @@ QCoro::Task<MigrationData> restoreTask() {
     const QString home = appPath().homeDirPath();
     const QString invalidBackupFile = AppLocalizations::current().invalidBackupFile();
     auto unpack = [home, invalidBackupFile] { return unpackBackup(home, invalidBackupFile); };
-    UnpackedBackup unpacked = co_await runInBackground(std::move(unpack));
+    auto unpacking = runInBackground(std::move(unpack));
+    UnpackedBackup unpacked = co_await std::move(unpacking);
     if (!unpacked.hasDatabase) co_return std::move(unpacked.data);
 
     MigrationData data = std::move(unpacked.data);
     {
         db::Database backup(restoreFolder(home) + QStringLiteral("/database.sqlite"));
-        data.profiles = co_await backup.profilesDao().query().get();
-        data.scripts = co_await backup.scriptsDao().query().get();
-        data.rules = co_await backup.rulesDao().allRules().get();
-        data.links = co_await backup.rulesDao().allLinks().get();
-        data.proxyGroups = co_await backup.proxyGroupsDao().all().get();
+        auto profiles = backup.profilesDao().query().get();
+        data.profiles = co_await std::move(profiles);
+        auto scripts = backup.scriptsDao().query().get();
+        data.scripts = co_await std::move(scripts);
+        auto rules = backup.rulesDao().allRules().get();
+        data.rules = co_await std::move(rules);
+        auto links = backup.rulesDao().allLinks().get();
+        data.links = co_await std::move(links);
+        auto groups = backup.proxyGroupsDao().all().get();
+        data.proxyGroups = co_await std::move(groups);
         backup.close();
     }
     std::vector<qint64> profileIds;
@@ -120,7 +127,8 @@ QCoro::Task<MigrationData> restoreTask() {
     std::vector<qint64> scriptIds;
     for (const Script& s : data.scripts) scriptIds.push_back(s.id);
     auto copy = [home, profileIds, scriptIds] { copyRestoredFiles(home, profileIds, scriptIds); };
-    co_await runInBackground(std::move(copy));
+    auto copying = runInBackground(std::move(copy));
+    co_await std::move(copying);
     co_return data;
 }
 
@@ -133,7 +141,8 @@ QString encodeLogs(const std::vector<Log>& logs) {
 
 QCoro::Task<QString> encodeLogsTask(std::vector<Log> logs) {
     auto work = [logs = std::move(logs)] { return encodeLogs(logs); };
-    QString text = co_await runInBackground(std::move(work));
+    auto encoding = runInBackground(std::move(work));
+    QString text = co_await std::move(encoding);
     co_return text;
 }
 

@@ -31,7 +31,8 @@ QCoro::Task<> ProfilesAction::addProfileFormURL(QString url) {
         co_return downloaded;
     };
     const QString title = AppLocalizations::current().addProfile();
-    const std::optional<Profile> added = co_await globalState().loadingRun<Profile>(work, LoadingTag::profiles, false, title);
+    auto adding = globalState().loadingRun<Profile>(work, LoadingTag::profiles, false, title);
+    const std::optional<Profile> added = co_await std::move(adding);
     if (added) putProfile(*added);
 }
 
@@ -58,7 +59,8 @@ QCoro::Task<> ProfilesAction::clearEffect(qint64 id) {
     const QString idText = QString::number(id);
     safeDelete(appPath().getProfilePath(idText));
     // The core may hold files of the provider caches open: it deletes them itself.
-    co_await m_core.deleteFile(appPath().getProvidersDirPath(idText));
+    auto deleting = m_core.deleteFile(appPath().getProvidersDirPath(idText));
+    co_await std::move(deleting);
 }
 
 QCoro::Task<> ProfilesAction::autoUpdateProfiles() {
@@ -74,8 +76,13 @@ QCoro::Task<> ProfilesAction::autoUpdateProfiles() {
             if (!(profile->lastUpdateDate->addMSecs(intervalMs) < QDateTime::currentDateTime())) continue;
         }
         try {
-            if (m_hooks.isMarlowenProfile(*profile)) co_await refreshMarlowenProfile(*profile);
-            else co_await updateProfile(*profile);
+            if (m_hooks.isMarlowenProfile(*profile)) {
+                auto refreshing = refreshMarlowenProfile(*profile);
+                co_await std::move(refreshing);
+            } else {
+                auto updating = updateProfile(*profile);
+                co_await std::move(updating);
+            }
         } catch (const std::exception& e) {
             appLog(errorText(e), LogLevel::warning);
         }
@@ -105,11 +112,13 @@ QCoro::Task<bool> ProfilesAction::refreshMarlowenProfile(Profile profile, bool s
     if (showLoading) setUpdating(profile, true);
     bool refreshed = false;
     try {
-        const std::optional<SubscribeBytes> fetched = co_await m_hooks.fetchSubscribeBytes(profile.url);
+        auto fetching = m_hooks.fetchSubscribeBytes(profile.url);
+        const std::optional<SubscribeBytes> fetched = co_await std::move(fetching);
         if (fetched) {
             Profile withMirror = profile;
             withMirror.url = fetched->url;
-            const Profile saved = co_await withMirror.saveFile(fetched->bytes, m_core);
+            auto saving = withMirror.saveFile(fetched->bytes, m_core);
+            const Profile saved = co_await std::move(saving);
             if (isStored(saved.id)) {
                 m_container.profiles.put(saved);
                 if (m_container.settings.currentProfileIdProvider() == saved.id) co_await m_hooks.applyProfile(true, true);

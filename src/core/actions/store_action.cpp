@@ -56,7 +56,8 @@ QCoro::Task<std::vector<QString>> shakingProfileTask(std::vector<qint64> profile
     auto work = [home, profileIds = std::move(profileIds), scriptIds = std::move(scriptIds)] {
         return scanOrphanedFiles(home, profileIds, scriptIds);
     };
-    std::vector<QString> orphans = co_await runInBackground(std::move(work));
+    auto scanning = runInBackground(std::move(work));
+    std::vector<QString> orphans = co_await std::move(scanning);
     co_return orphans;
 }
 
@@ -68,7 +69,8 @@ void StoreAction::savePreferencesDebounce() {
         if (!alive.lock()) return;
         // The settings as they are when the wait ends.
         auto save = [](Preferences& preferences, Config config) -> QCoro::Task<> {
-            const bool saved = co_await preferences.saveConfig(std::move(config));
+            auto saving = preferences.saveConfig(std::move(config));
+            const bool saved = co_await std::move(saving);
             if (!saved) appLog(QStringLiteral("the settings could not be saved"), LogLevel::warning);
         };
         spawn(save(m_preferences, m_container.settings.configProvider()), QStringLiteral("savePreferences"));
@@ -78,11 +80,13 @@ void StoreAction::savePreferencesDebounce() {
 QCoro::Task<> StoreAction::shakingStore() {
     std::vector<qint64> profileIds;
     for (const Profile& profile : m_container.profiles.get()) profileIds.push_back(profile.id);
-    const std::vector<Script> scripts = co_await m_container.database.scriptsDao().query().get();
+    auto reading = m_container.database.scriptsDao().query().get();
+    const std::vector<Script> scripts = co_await std::move(reading);
     std::vector<qint64> scriptIds;
     for (const Script& script : scripts) scriptIds.push_back(script.id);
 
-    const std::vector<QString> orphans = co_await shakingProfileTask(std::move(profileIds), std::move(scriptIds));
+    auto scanning = shakingProfileTask(std::move(profileIds), std::move(scriptIds));
+    const std::vector<QString> orphans = co_await std::move(scanning);
     const QString home = appPath().homeDirPath();
     // Started together (tasks run as soon as they are made), then each waited for.
     std::vector<std::pair<QString, QCoro::Task<std::optional<QString>>>> deletions;
@@ -116,7 +120,8 @@ QCoro::Task<> StoreAction::handleClear() {
         while (it.hasNext()) entries << it.next();
         for (const QString& entry : entries) {
             if (!isInsideHome(entry, home)) continue;
-            co_await m_core.deleteFile(entry);
+            auto deleting = m_core.deleteFile(entry);
+            co_await std::move(deleting);
         }
         m_preferences.clearPreferences();
     } catch (const std::exception& e) {
