@@ -16,10 +16,10 @@ struct SubscribeBytes {
     QString url;  // the mirror's URL that answered
 };
 
-// What the profile, store and backup actions need of parts made elsewhere:
-// the apply road, the shell and the service client. The defaults do nothing
-// (and know no service profile), so the actions can be built and tested
-// alone; the app root passes the real ones.
+// What the profile, store and backup actions need of their siblings and of
+// parts made elsewhere: the apply road, the shell and the service client.
+// The defaults do nothing (and know no service profile), so the actions can
+// be built and tested alone; AppActions passes the setup action and its seams.
 class ActionHooks {
 public:
     virtual ~ActionHooks() = default;
