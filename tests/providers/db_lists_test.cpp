@@ -71,6 +71,31 @@ TEST(ProfilesListTest, ChangesShowAtOnceThenFollowTheStore) {
     EXPECT_EQ(test::runTask(database.worker().read(stored)), 2u);
 }
 
+TEST(ProfilesListTest, ADeliveryQueriedBeforeAWriteNeverShowsAnOlderList) {
+    db::Database database(dbPath("stale-delivery"));
+    const auto row = db::toCompanion(profile(1, "Stored"));
+    test::runTask(database.put(row));
+    OverwriteLists lists(database);
+    RuleList& global = lists.globalRulesProvider();
+    Profiles profiles(database);
+    // Both first deliveries were queried at construction, before these writes.
+    profiles.put(profile(2, "New"));
+    global.put(rule(1, "a.test"));
+    std::vector<std::size_t> profileSizes;
+    std::vector<std::size_t> ruleSizes;
+    auto watchProfiles = profiles.listen([&](const std::vector<Profile>&, const std::vector<Profile>& list) { profileSizes.push_back(list.size()); });
+    auto watchRules = global.listen([&](const std::vector<Rule>&, const std::vector<Rule>& list) { ruleSizes.push_back(list.size()); });
+    const auto written = [&](db::Connection& c) {
+        return c.query("SELECT id FROM profiles").size() == 2 && c.query("SELECT id FROM rules").size() == 1;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return test::runTask(database.worker().read(written)); }));
+    // Let the deliveries that follow the writes arrive.
+    ASSERT_TRUE(test::waitUntil([&] { return profiles.get().size() == 2 && labels(profiles.get()).front() == "Stored"; }));
+    for (const auto size : profileSizes) EXPECT_EQ(size, 2u) << "the profiles went back to what was stored before the put";
+    for (const auto size : ruleSizes) EXPECT_EQ(size, 1u) << "the rules went back to what was stored before the put";
+    EXPECT_EQ(global.get().size(), 1u);
+}
+
 TEST(ProfilesListTest, AFailedWritePutsTheListBackAndTellsTheUser) {
     db::Database database(dbPath("rollback"));
     const auto row = db::toCompanion(profile(1, "A"));
