@@ -47,6 +47,8 @@ struct Timings {
     Millis silentUpdateDelay = 5s;         // the silent update check after start
     Millis silentUpdateInterval = 1h;      // at most one silent update check this often
     Millis batteryCheckRetryDelay = 500ms;
+    Millis davConnectTimeout = 8s;    // a WebDAV request must reach its server within this
+    Millis davTransferTimeout = 60s;  // …and then may go this long without sending or receiving
 
     // The running proxy: connecting the core, the running-state tick and its
     // watchdogs, and the group refresh that follows the core's events.

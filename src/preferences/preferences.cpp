@@ -79,6 +79,15 @@ void Preferences::clearPreferences() {
     if (m_store) m_store->clear();
 }
 
+QCoro::Task<> Preferences::removeDavPassword() {
+    const QString entry = QString::fromLatin1(kDavPasswordEntry);
+    try {
+        co_await m_secrets.remove(entry);
+    } catch (const std::exception& e) {
+        appLog(QStringLiteral("preferences: the WebDAV password could not be removed: ") + errorText(e), LogLevel::warning);
+    }
+}
+
 QCoro::Task<Config> Preferences::withStoredDavPassword(Config config) {
     if (!config.davProps || !config.davProps->password.isEmpty()) co_return config;
     const QString entry = QString::fromLatin1(kDavPasswordEntry);

@@ -41,6 +41,8 @@ public:
     std::optional<Json> getClashConfigMap();
     void clearClashConfig();
     void clearPreferences();
+    // Removes the WebDAV password from the protected store (a wipe of all data).
+    QCoro::Task<> removeDavPassword();
 
     // The settings with the WebDAV password taken from the protected store
     // (a password that older settings still carried in their text is kept).

@@ -9,16 +9,18 @@
 #include <QUrl>
 
 #include "common/json.h"
+#include "core/actions/action_hooks.h"
 
 namespace vantrel {
 
 class AppContainer;
 class CoreController;
 class GlobalState;
+class Preferences;
 class SubscriptionFetcher;
 class System;
 
-// What the actions need of the shell and of the profiles action, which live
+// What the actions need of the shell and of the service client, which live
 // elsewhere. AppActions fills an empty member with its default, which does
 // the least that still works without them.
 struct ActionSeams {
@@ -27,9 +29,16 @@ struct ActionSeams {
     std::function<void(std::function<void()>)> afterFrame;
     // The window is shown and in front (default: the application is active).
     std::function<bool()> isForeground;
-    // Records a group's chosen proxy in the current profile, so the next
-    // apply sends it again (default: stores it in the current profile).
-    std::function<void(const QString& groupName, const QString& proxyName)> updateCurrentSelectedMap;
+    // Closes every page and dialog above the home page (default: nothing).
+    std::function<void()> popToHome;
+    // Clears the system proxy, stops the core and ends the process (default:
+    // stops the proxy, then ends the event loop).
+    std::function<void()> handleExit;
+    // Whether a profile is the service's own (default: none is).
+    std::function<bool(const Profile&)> isMarlowenProfile;
+    // The service's subscription from the first mirror with content, or none
+    // (default: none).
+    std::function<QCoro::Task<std::optional<SubscribeBytes>>(QString url)> fetchSubscribeBytes;
     // Opens the installer sheet of a newer version (default: logs it).
     std::function<void(const QString& downloadUrl, const QString& version)> openUpdateSheet;
 };
@@ -45,6 +54,9 @@ struct ActionContext {
     // The HTTP service's update check (see Request::checkForUpdate).
     std::function<QCoro::Task<std::optional<Json>>()> checkForUpdate;
     ActionSeams seams;
+    // The settings' store, for saving, wiping and backing them up (default:
+    // the process's, once start-up installed it).
+    Preferences* preferences = nullptr;
     // A plain-HTTP address that answers 204: what the keepalive asks for
     // through the mixed port.
     QUrl keepaliveUrl = QUrl(QStringLiteral("http://www.gstatic.com/generate_204"));

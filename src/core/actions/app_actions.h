@@ -3,10 +3,13 @@
 #include <memory>
 
 #include "core/actions/action_context.h"
+#include "core/actions/backup_action.h"
 #include "core/actions/common_action.h"
 #include "core/actions/core_action.h"
+#include "core/actions/profiles_action.h"
 #include "core/actions/proxies_action.h"
 #include "core/actions/setup_action.h"
+#include "core/actions/store_action.h"
 
 namespace vantrel {
 
@@ -26,9 +29,20 @@ public:
     CoreAction& coreAction() { return *m_core; }
     CommonAction& commonAction() { return *m_common; }
     ProxiesAction& proxiesAction() { return *m_proxies; }
+    ProfilesAction& profilesAction() { return *m_profiles; }
+    // Made on first use: they need the preferences, which start-up installs.
+    StoreAction& storeAction();
+    BackupAction& backupAction();
 
 private:
+    Preferences& preferences();
+
     ActionContext m_context;
+    // What the profile, store and backup actions ask of their siblings and the seams.
+    std::unique_ptr<ActionHooks> m_hooks;
+    std::unique_ptr<ProfilesAction> m_profiles;
+    std::unique_ptr<StoreAction> m_store;
+    std::unique_ptr<BackupAction> m_backup;
     std::unique_ptr<ProxiesAction> m_proxies;
     std::unique_ptr<CommonAction> m_common;
     std::unique_ptr<CoreAction> m_core;

@@ -5,6 +5,10 @@
 
 namespace vantrel {
 
+void CoreStartHooks::autoUpdateProfiles() {
+    if (m_actions) spawn(m_actions->profilesAction().autoUpdateProfiles(), QStringLiteral("profile auto-update"));
+}
+
 void CoreStartHooks::autoCheckUpdate() {
     if (m_actions) spawn(m_actions->commonAction().autoCheckUpdate(), QStringLiteral("update check"));
 }

@@ -579,7 +579,7 @@ QCoro::Task<> SetupAction::repairGlobalBinding() {
            QStringLiteral(" resolved=") + *concrete + QStringLiteral(" was=") + global->now.value_or(QStringLiteral("null")));
     auto changing = m_actions.proxiesAction().changeProxy(kGlobal, *concrete);
     co_await std::move(changing);
-    c.seams.updateCurrentSelectedMap(kGlobal, *concrete);
+    m_actions.profilesAction().updateCurrentSelectedMap(kGlobal, *concrete);
 }
 
 void SetupAction::tryCheckIp() {

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include "models/dav_props.h"
+
+class QIODevice;
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+namespace vantrel {
+
+// Keeps the backup archive on the user's WebDAV server: one folder named after
+// the app holding one file. Requests carry the account as basic credentials,
+// must reach the server within `timings().davConnectTimeout` and may then go
+// `timings().davTransferTimeout` without progress. Made anew whenever the
+// WebDAV settings change.
+class DAVClient {
+public:
+    // `manager`: the HTTP client whose proxy choice applies; one of its own when none.
+    explicit DAVClient(DAVProps props, QNetworkAccessManager* manager = nullptr);
+    ~DAVClient();
+    DAVClient(const DAVClient&) = delete;
+    DAVClient& operator=(const DAVClient&) = delete;
+
+    // "/" and the display name: the folder on the server.
+    static QString folder();
+    // The archive's path on the server: the folder, "/" and the file name.
+    QString backupFile() const;
+
+    // Whether the server answers for the account; never raises.
+    QCoro::Task<bool> ping();
+    // Makes the folder (an existing one is fine) and uploads the local file
+    // into it. Raises an AppError (a TimeoutError when the server is too slow).
+    QCoro::Task<bool> backup(QString localFilePath);
+    // Makes the folder and downloads the archive to the home directory's
+    // "backup.zip", which is replaced only by a complete download.
+    QCoro::Task<bool> restore();
+
+private:
+    struct Answer;
+    QUrl urlOf(const QString& path) const;
+    QNetworkRequest requestOf(const QString& path) const;
+    QCoro::Task<> createFolder();
+    // Sends one request with `body` (or none); the answer's body goes to
+    // `sink` when given. Never raises: failures are told in the answer.
+    QCoro::Task<Answer> send(QNetworkRequest request, QByteArray verb, QIODevice* body, QIODevice* sink);
+
+    DAVProps m_props;
+    std::unique_ptr<QNetworkAccessManager> m_ownManager;
+    QNetworkAccessManager* m_manager;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include "action_test_support.h"
+#include "archive/zip_archive.h"
+#include "core/actions/backup_action.h"
+#include "core/actions/backup_tasks.h"
+#include "webdav_server.h"
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+struct BackupWorld : ActionWorld {
+    // Start-up has stored the settings version by the time anyone backs up.
+    explicit BackupWorld(const QString& databasePath = appPath().databasePath()) : ActionWorld(databasePath) {
+        preferences.setVersion();
+    }
+    StoreAction store{*container, preferences, *core, hooks};
+    BackupAction backup{*container, preferences, store};
+    SettingsProviders& settings() { return container->settings; }
+};
+
+QStringList zipEntries(const QString& path) {
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip)) return {};
+    return zip.getFileNameList();
+}
+
+QByteArray zipEntry(const QString& path, const QString& name) {
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name)) return {};
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+QStringList tempFiles() { return QDir(QDir::tempPath()).entryList(QDir::Files); }
+
+Profile profile(qint64 id, const QString& label) {
+    Profile p = Profile::normal("https://sub.test/" + QString::number(id), label);
+    p.id = id;
+    return p;
+}
+
+// Everything a user owns, in every kind the archive carries.
+void seed(BackupWorld& w) {
+    for (const Profile& p : {profile(1, "Home"), profile(2, "Work"), profile(3, "NoFile")}) w.container->profiles.put(p);
+    writeFile(appPath().getProfilePath("1"), validProfileYaml("home"));
+    writeFile(appPath().getProfilePath("2"), validProfileYaml("work"));
+    writeFile(appPath().profilesPath() + "/notes.txt", "stray");
+    writeFile(appPath().getProvidersDirPath("1") + "/proxies/0123abcd", "cache");
+    runTask(w.database.put(db::toCompanion(Script{9, "main", QDateTime::currentDateTime()})));
+    writeFile(appPath().getScriptPath("9"), "function main(c) { return c; }");
+    runTask(w.database.rulesDao().put(Rule::parse("DOMAIN-SUFFIX,ads.test,REJECT", 11)));
+    runTask(w.database.rulesDao().putProfileAddedRule(1, Rule::parse("DOMAIN,x.test,DIRECT", 12)));
+    runTask(w.database.rulesDao().putDisabledLink(2, 11));
+    ProxyGroup group;
+    group.profileId = 2;
+    group.id = 21;
+    group.name = "G";
+    group.proxies = std::vector<QString>{"work"};
+    runTask(w.database.setProfileCustomData(2, {group}, {Rule::parse("MATCH,G", 13)}));
+
+    w.settings().patchClashConfigProvider.update([](PatchClashConfig c) {
+        c.mixedPort = 17890;
+        return c;
+    });
+    w.settings().currentProfileIdProvider.set(2);
+    w.settings().davSettingProvider.set(DAVProps{"https://dav.test/remote", "me", "p4ssw0rd-secret"});
+    w.settings().excludeSSIDsProvider.set(QStringList{"home-wifi"});
+    w.preferences.setVersion();
+    settleDatabase(w.database);
+}
+
+// What a restore must give back, as comparable texts.
+struct Snapshot {
+    std::vector<QString> profiles;
+    std::vector<QString> scripts;
+    std::vector<QString> globalRules;
+    std::vector<QString> addedRules;
+    std::vector<QString> disabledRules;
+    std::vector<QString> customRules;
+    std::vector<QString> groups;
+    std::map<QString, QByteArray> files;
+    bool operator==(const Snapshot&) const = default;
+};
+
+std::vector<QString> texts(const std::vector<Rule>& rules) {
+    std::vector<QString> out;
+    for (const Rule& r : rules) out.push_back(QString::number(r.id) + " " + r.rawValue());
+    return out;
+}
+
+Snapshot snapshot(db::Database& database) {
+    Snapshot s;
+    for (const Profile& p : runTask(database.profilesDao().query().get()))
+        s.profiles.push_back(QString::number(p.id) + " " + p.label + " " + p.url);
+    for (const Script& sc : runTask(database.scriptsDao().query().get())) s.scripts.push_back(QString::number(sc.id) + " " + sc.label);
+    s.globalRules = texts(runTask(database.rulesDao().query().get()));
+    s.addedRules = texts(runTask(database.rulesDao().queryProfileAddedRules(1).get()));
+    s.disabledRules = texts(runTask(database.rulesDao().queryProfileDisabledRules(2).get()));
+    s.customRules = texts(runTask(database.rulesDao().queryProfileCustomRules(2).get()));
+    for (const ProxyGroup& g : runTask(database.proxyGroupsDao().query(2).get())) s.groups.push_back(QString::number(g.id) + " " + g.name);
+    for (const char* file : {"profiles/1.yaml", "profiles/2.yaml", "profiles/3.yaml", "scripts/9.js"})
+        s.files[file] = readFile(appPath().homeDirPath() + "/" + file);
+    return s;
+}
+
+void wipeHome() {
+    for (const QString& folder : {appPath().profilesPath(), appPath().scriptsDirPath()}) QDir(folder).removeRecursively();
+    QFile::remove(appPath().databasePath());
+    QFile::remove(appPath().sharedPreferencesPath());
+}
+
+// A backup archive made by hand: "config.json" and any other entries.
+void writeArchive(const QString& path, const std::vector<std::pair<QString, QByteArray>>& entries) {
+    const QString folder = tempRoot() + "/archive-src";
+    ZipWriter zip(path);
+    int n = 0;
+    for (const auto& [name, bytes] : entries) {
+        const QString source = folder + "/" + QString::number(n++);
+        writeFile(source, bytes);
+        zip.addFile(name, source);
+    }
+    zip.close();
+}
+}  // namespace
+
+TEST(BackupAction, TheArchiveHoldsDatabaseSettingsAndFilesInThatOrder) {
+    BackupWorld w;
+    seed(w);
+    const QStringList before = tempFiles();
+    const QString archive = runTask(w.backup.backup());
+    EXPECT_TRUE(archive.startsWith(QDir::tempPath()));
+    // Only the archive is new in the temporary folder: its parts are gone.
+    EXPECT_EQ(tempFiles().size(), before.size() + 1);
+
+    // Profiles as the database lists them; a profile without its file has no entry.
+    EXPECT_EQ(zipEntries(archive),
+              (QStringList{"database.sqlite", "config.json", "profiles/1.yaml", "profiles/2.yaml", "scripts/9.js"}));
+    const Json settings = parseJson(zipEntry(archive, "config.json"));
+    EXPECT_EQ(settings["version"], Preferences::kVersion);
+    EXPECT_EQ(settings["currentProfileId"], 2);
+    EXPECT_EQ(settings["davProps"]["user"], "me");
+    EXPECT_FALSE(settings["davProps"].contains("password"));
+    for (const QString& name : zipEntries(archive)) EXPECT_FALSE(zipEntry(archive, name).contains("p4ssw0rd-secret")) << name.toStdString();
+
+    // The database entry is a whole database holding the live rows.
+    writeFile(tempRoot() + "/check/database.sqlite", zipEntry(archive, "database.sqlite"));
+    db::Database copy(tempRoot() + "/check/database.sqlite");
+    EXPECT_EQ(runTask(copy.profilesDao().query().get()).size(), 3u);
+    EXPECT_EQ(texts(runTask(copy.rulesDao().query().get())), (std::vector<QString>{"11 DOMAIN-SUFFIX,ads.test,REJECT"}));
+    copy.close();
+}
+
+TEST(BackupAction, RestoringIntoAFreshHomeGivesEverythingBack) {
+    Snapshot original;
+    Config originalSettings;
+    {
+        BackupWorld w;
+        seed(w);
+        original = snapshot(w.database);
+        originalSettings = w.settings().configProvider();
+        const QString archive = runTask(w.backup.backup());
+        QFile::remove(appPath().backupFilePath());
+        ASSERT_TRUE(QFile::copy(archive, appPath().backupFilePath()));
+    }
+    const QByteArray archiveBytes = readFile(appPath().backupFilePath());
+    wipeHome();
+    writeFile(appPath().backupFilePath(), archiveBytes);
+
+    BackupWorld fresh;
+    ASSERT_TRUE(runTask(fresh.database.profilesDao().query().get()).empty());
+    runTask(fresh.backup.restore(RestoreOption::all));
+
+    EXPECT_EQ(snapshot(fresh.database), original);
+    Config expected = originalSettings;
+    expected.davProps->password.clear();  // not in the archive, and none was held
+    expected.excludeSSIDs = QStringList();  // stays as it was here
+    EXPECT_EQ(fresh.settings().configProvider(), expected);
+    EXPECT_FALSE(QFileInfo::exists(appPath().restoreDirPath()));
+    EXPECT_TRUE(QFileInfo::exists(appPath().backupFilePath()));
+    // The restored settings reach the preferences with the debounced save.
+    EXPECT_TRUE(waitUntil([&] { return fresh.preferences.getConfigMap().has_value(); }, 5s));
+    EXPECT_EQ((*fresh.preferences.getConfigMap())["currentProfileId"], 2);
+}
+
+TEST(BackupAction, TheStrategyDecidesWhetherOtherProfilesStay) {
+    BackupWorld w;
+    for (const Profile& p : {profile(2, "B-new"), profile(3, "C")}) w.container->profiles.put(p);
+    settleDatabase(w.database);
+    QFile::copy(runTask(w.backup.backup()), appPath().backupFilePath());
+
+    const std::vector<std::pair<RestoreStrategy, std::vector<qint64>>> cases = {
+        {RestoreStrategy::compatible, {1, 2, 3}},
+        {RestoreStrategy::override, {2, 3}},
+    };
+    for (const auto& [strategy, ids] : cases) {
+        runTask(w.database.restore({profile(1, "A"), profile(2, "B-old")}, {}, {}, {}, {}, true));
+        w.settings().appSettingProvider.update([strategy](AppSettingProps a) {
+            a.restoreStrategy = strategy;
+            return a;
+        });
+        w.settings().patchClashConfigProvider.update([](PatchClashConfig c) {
+            c.mixedPort = 12345;
+            return c;
+        });
+        runTask(w.backup.restore(RestoreOption::onlyProfiles));
+        std::vector<qint64> restored;
+        QString labelOfB;
+        for (const Profile& p : runTask(w.database.profilesDao().query().get())) {
+            restored.push_back(p.id);
+            if (p.id == 2) labelOfB = p.label;
+        }
+        std::sort(restored.begin(), restored.end());
+        EXPECT_EQ(restored, ids) << enumToString(strategy).toStdString();
+        EXPECT_EQ(labelOfB, "B-new");
+        // Only the profiles were restored: the settings stay.
+        EXPECT_EQ(w.settings().patchClashConfigProvider().mixedPort, 12345);
+        EXPECT_EQ(w.settings().appSettingProvider().restoreStrategy, strategy);
+    }
+}
+
+TEST(BackupAction, AnArchiveWithOnlySettingsRestoresOnlySettings) {
+    BackupWorld w;
+    w.container->profiles.put(profile(1, "A"));
+    settleDatabase(w.database);
+    writeArchive(appPath().backupFilePath(),
+                 {{"config.json", R"({"version": 6, "patchClashConfig": {"mixed-port": 23456}, "currentProfileId": 1})"}});
+
+    runTask(w.backup.restore(RestoreOption::onlyProfiles));
+    EXPECT_EQ(w.settings().patchClashConfigProvider().mixedPort, PatchClashConfig{}.mixedPort);
+
+    runTask(w.backup.restore(RestoreOption::all));
+    EXPECT_EQ(w.settings().patchClashConfigProvider().mixedPort, 23456);
+    EXPECT_EQ(runTask(w.database.profilesDao().query().get()).size(), 1u);
+}
+
+TEST(BackupAction, AnArchiveWithoutVersionIsImportedAsLegacyData) {
+    BackupWorld w;
+    writeArchive(appPath().backupFilePath(),
+                 {{"config.json", R"({"currentProfileId": "old1",
+                      "rules": [{"id": "r1", "value": "DOMAIN,legacy.test,DIRECT"}],
+                      "profiles": [{"id": "old1", "label": "Legacy", "url": "https://sub.test/legacy",
+                                    "autoUpdateDuration": 86400000000,
+                                    "overwrite": {"type": "standard", "standardOverwrite": {"disabledRuleIds": ["r1"]}}}]})"},
+                  {"profiles/old1.yaml", validProfileYaml("legacy")}});
+    runTask(w.backup.restore(RestoreOption::all));
+
+    const auto profiles = runTask(w.database.profilesDao().query().get());
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles[0].label, "Legacy");
+    EXPECT_EQ(w.settings().currentProfileIdProvider(), profiles[0].id);
+    EXPECT_EQ(readFile(profiles[0].file()), validProfileYaml("legacy"));
+    EXPECT_EQ(texts(runTask(w.database.rulesDao().queryProfileDisabledRules(profiles[0].id).get())).size(), 1u);
+}
+
+TEST(BackupAction, AFailedRestoreChangesNothingAndLeavesNoRestoreFolder) {
+    BackupWorld w;
+    w.container->profiles.put(profile(1, "A"));
+    settleDatabase(w.database);
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"no archive", [] { QFile::remove(appPath().backupFilePath()); }},
+        {"not a zip", [] { writeFile(appPath().backupFilePath(), "plain text"); }},
+        {"no settings", [] { writeArchive(appPath().backupFilePath(), {{"profiles/1.yaml", "x"}}); }},
+        {"settings not an object", [] { writeArchive(appPath().backupFilePath(), {{"config.json", "[1, 2]"}}); }},
+        {"unreadable settings",
+         [] {
+             writeArchive(appPath().backupFilePath(),
+                          {{"config.json", R"({"version": 6, "patchClashConfig": "broken"})"},
+                           {"profiles/9.yaml", "x"}});
+         }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        prepare();
+        EXPECT_THROW(runTask(w.backup.restore(RestoreOption::all)), AppError) << name;
+        EXPECT_FALSE(QFileInfo::exists(appPath().restoreDirPath())) << name;
+        EXPECT_EQ(runTask(w.database.profilesDao().query().get()).size(), 1u) << name;
+        EXPECT_EQ(w.settings().configProvider(), Config{}) << name;
+    }
+    writeArchive(appPath().backupFilePath(), {{"profiles/1.yaml", "x"}});
+    try {
+        runTask(w.backup.restore(RestoreOption::all));
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), "Invalid backup file");
+    }
+}
+
+TEST(BackupAction, EntriesThatClimbOutOfTheRestoreFolderAreNotWritten) {
+    BackupWorld w;
+    writeArchive(appPath().backupFilePath(), {{"../escaped.txt", "x"},
+                                              {"profiles/../../escaped2.txt", "x"},
+                                              {"config.json", R"({"version": 6, "patchClashConfig": {"mixed-port": 20000}})"}});
+    runTask(w.backup.restore(RestoreOption::all));
+    EXPECT_EQ(w.settings().patchClashConfigProvider().mixedPort, 20000);
+    EXPECT_FALSE(QFileInfo::exists(appPath().homeDirPath() + "/escaped.txt"));
+    EXPECT_FALSE(QFileInfo::exists(appPath().homeDirPath() + "/escaped2.txt"));
+}
+
+TEST(BackupAction, TheWebDAVPasswordStaysOnlyForTheSameAccount) {
+    BackupWorld w;
+    const std::vector<std::tuple<QString, QString, QString>> cases = {
+        {"https://dav.test/remote", "me", "held-password"},  // same server and account
+        {"https://other.test/remote", "me", ""},             // never handed to another server
+        {"https://dav.test/remote", "someone", ""},
+    };
+    for (const auto& [uri, user, expected] : cases) {
+        w.settings().davSettingProvider.set(DAVProps{"https://dav.test/remote", "me", "held-password"});
+        const Json dav{{"uri", uri.toStdString()}, {"user", user.toStdString()}, {"fileName", "backup.zip"}};
+        writeArchive(appPath().backupFilePath(), {{"config.json", dumpJson(Json{{"version", 6}, {"davProps", dav}}).toUtf8()}});
+        runTask(w.backup.restore(RestoreOption::all));
+        ASSERT_TRUE(w.settings().davSettingProvider().has_value());
+        EXPECT_EQ(w.settings().davSettingProvider()->password, expected) << uri.toStdString() << " " << user.toStdString();
+    }
+}
+
+TEST(BackupAction, BackupAndRestoreOnWebDAV) {
+    WebDavServer server(tempRoot() + "/dav");
+    ASSERT_TRUE(server.isRunning());
+    BackupWorld w;
+    seed(w);
+    const Snapshot original = snapshot(w.database);
+    DAVClient client(DAVProps{server.url(), server.user(), server.password()});
+    const QStringList before = tempFiles();
+
+    EXPECT_TRUE(runTask(w.backup.backupOnWebDAV(client)));
+    EXPECT_EQ(tempFiles(), before);  // the temporary archive is gone
+    EXPECT_TRUE(QFileInfo::exists(server.root() + "/Marlowen marlowen/backup.zip"));
+
+    w.container->profiles.del(1);
+    runTask(w.database.rulesDao().delAll({11}));
+    QFile::remove(appPath().getProfilePath("1"));
+    settleDatabase(w.database);
+    ASSERT_NE(snapshot(w.database), original);
+    runTask(w.backup.restoreOnWebDAV(client, RestoreOption::all));
+    EXPECT_EQ(snapshot(w.database), original);
+
+    // An upload the server refuses still removes the temporary archive.
+    DAVClient refused(DAVProps{server.url(), server.user(), "wrong"});
+    EXPECT_THROW(runTask(w.backup.backupOnWebDAV(refused)), AppError);
+    EXPECT_EQ(tempFiles(), before);
+}
+
+TEST(BackupAction, ALocalBackupIsSavedWhereTheUserChooses) {
+    BackupWorld w;
+    seed(w);
+    const QStringList before = tempFiles();
+    ScriptedPicker picker;
+    picker.answer = tempRoot() + "/downloads/mine.zip";
+    EXPECT_TRUE(runTask(w.backup.backupOnLocal(picker)));
+    EXPECT_EQ(zipEntries(*picker.answer).first(), "database.sqlite");
+    picker.answer = std::nullopt;
+    EXPECT_FALSE(runTask(w.backup.backupOnLocal(picker)));
+    EXPECT_EQ(tempFiles(), before);
+
+    w.container->profiles.del(2);
+    settleDatabase(w.database);
+    runTask(w.backup.restoreOnLocal(tempRoot() + "/downloads/mine.zip", RestoreOption::onlyProfiles));
+    EXPECT_EQ(runTask(w.database.profilesDao().query().get()).size(), 3u);
+    EXPECT_THROW(runTask(w.backup.restoreOnLocal(tempRoot() + "/downloads/none.zip", RestoreOption::all)), AppError);
+}
+
+TEST(BackupAction, RestoresStartedTogetherRunOneAfterTheOther) {
+    BackupWorld w;
+    seed(w);
+    QFile::copy(runTask(w.backup.backup()), appPath().backupFilePath());
+    auto first = w.backup.restore(RestoreOption::all);
+    auto second = w.backup.restore(RestoreOption::all);
+    auto backup = w.backup.backup();
+    EXPECT_NO_THROW(runTask(std::move(first)));
+    EXPECT_NO_THROW(runTask(std::move(second)));
+    EXPECT_FALSE(zipEntries(runTask(std::move(backup))).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(appPath().restoreDirPath()));
+}
+
+TEST(BackupAction, LogsAreExportedOneLinePerEntry) {
+    BackupWorld w;
+    EXPECT_EQ(encodeLogs({}), "");
+    w.container->app.addLog(Log{LogLevel::info, "[APP] first", "2024-05-01 10:00:00"});
+    w.container->app.addLog(Log{LogLevel::error, "second", "2024-05-01 10:00:01"});
+    ScriptedPicker picker;
+    picker.answer = tempRoot() + "/downloads/app.log";
+    const QStringList before = tempFiles();
+    EXPECT_TRUE(runTask(exportLogs(w.container->app, picker)));
+    EXPECT_EQ(readFile(*picker.answer),
+              "Log(logLevel: LogLevel.info, payload: [APP] first, dateTime: 2024-05-01 10:00:00)\n"
+              "Log(logLevel: LogLevel.error, payload: second, dateTime: 2024-05-01 10:00:01)");
+    picker.answer = std::nullopt;
+    EXPECT_FALSE(runTask(exportLogs(w.container->app, picker)));
+    EXPECT_EQ(tempFiles(), before);
+}
