@@ -6,6 +6,8 @@
 #include <QQmlError>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QJSValue>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
@@ -64,12 +66,21 @@ namespace vantrel {
 
 namespace {
 
+// Items a view makes at run time are not QObject children: walk the item tree.
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findItem(child, name)) return found;
+    return nullptr;
+}
+
 Brightness currentPlatformBrightness() {
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Brightness::dark : Brightness::light;
 }
 
-// Until the action layer is wired in: the settings are still saved after a
-// change, and the core link still ends with the app.
+// The shell without the action objects (its own tests): the settings are
+// still saved after a change, and the core link still ends with the app.
 class DefaultShellActions : public ShellActions {
 public:
     explicit DefaultShellActions(Preferences& preferences) : m_preferences(preferences) {}
@@ -99,6 +110,15 @@ public:
     void updateStart() override { m_actions.commonAction().updateStart(); }
     void updateMode() override { m_actions.commonAction().updateMode(); }
     void changeMode(Mode mode) override { m_actions.setupAction().changeMode(mode); }
+    QCoro::Task<> autoUpdateProfiles() override {
+        auto updating = m_actions.profilesAction().autoUpdateProfiles();
+        co_await std::move(updating);
+    }
+    QCoro::Task<> addProfileFormURL(QString url) override {
+        auto adding = m_actions.profilesAction().addProfileFormURL(std::move(url));
+        co_await std::move(adding);
+    }
+    void savePreferencesDebounce() override { m_actions.storeAction().savePreferencesDebounce(); }
     void updateGroupsDebounce() override { m_actions.proxiesAction().updateGroupsDebounce(); }
     void tryCheckIp() override { m_actions.setupAction().tryCheckIp(); }
     std::unique_ptr<QObject> createCoreManager() override {
@@ -230,8 +250,12 @@ void AppRoot::buildChain() {
         ActionSeams seams;
         seams.afterFrame = [this](std::function<void()> callback) { afterNextFrame(std::move(callback)); };
         seams.isForeground = [] { return window().qwindow() && window().qwindow()->isVisible() && window().qwindow()->isActive(); };
+        seams.popToHome = [this] { popToHome(); };
+        // The system action is made below; the exit needs it only later.
+        seams.handleExit = [this] { spawn(m_systemAction->handleExit(), QStringLiteral("exit")); };
         ActionContext context{globalState(), c, coreController(), systemOps(), *request,
                               [request] { return request->checkForUpdate(); }, seams};
+        context.preferences = &m_preferences;
         m_appActions = std::make_unique<AppActions>(std::move(context));
         setAppActions(m_appActions.get());
         m_hooks->setActions(m_appActions.get());
@@ -352,6 +376,15 @@ bool AppRoot::loadWindow() {
     // The scene is built; the window stays hidden until the start-up shows it.
     QTimer::singleShot(0, this, [this] { spawn(onFirstFrame(), QStringLiteral("start-up")); });
     return true;
+}
+
+void AppRoot::popToHome() {
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window().qwindow());
+    QObject* navigator = quickWindow ? findItem(quickWindow->contentItem(), QStringLiteral("navigator")) : nullptr;
+    if (!navigator || navigator->property("depth").toInt() <= 1) return;
+    // StackView's pop(null) goes back to the first page; it is callable from script only.
+    QJSValue stack = m_engine.toScriptValue(navigator);
+    stack.property(QStringLiteral("pop")).callWithInstance(stack, {QJSValue(QJSValue::NullValue)});
 }
 
 void AppRoot::afterNextFrame(std::function<void()> callback) {

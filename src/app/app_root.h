@@ -81,6 +81,8 @@ private:
     void teardownChain();
     ShellContext shellContext();
     bool loadWindow();
+    // Closes every page above the first one of the main navigator.
+    void popToHome();
     void afterNextFrame(std::function<void()> callback);
     QCoro::Task<> confirmLink(QString url);
 

@@ -23,9 +23,24 @@ namespace vantrel {
 
 void logUnhandledTaskError(const QString& title, const QString& error);
 
+// Tasks started through spawn() that have not ended yet. Whoever tears down
+// what such tasks use waits for none to be left first.
+int spawnedTasksRunning();
+
 namespace detail {
+void countSpawned(int change);
+
+// Counts a spawned task for as long as its frame lives.
+struct SpawnedCount {
+    SpawnedCount() { countSpawned(1); }
+    ~SpawnedCount() { countSpawned(-1); }
+    SpawnedCount(const SpawnedCount&) = delete;
+    SpawnedCount& operator=(const SpawnedCount&) = delete;
+};
+
 template <typename T>
 QCoro::Task<> guarded(QCoro::Task<T> task, QString title) {
+    const SpawnedCount counted;
     try {
         co_await std::move(task);
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include "common/app_path.h"
 #include "common/file_ext.h"
+#include "common/task.h"
 #include "support/test_support.h"
 
 namespace vantrel::test {
@@ -76,7 +77,8 @@ QStringList Journal::methods() const {
 }
 
 ActionsRig::ActionsRig(std::initializer_list<std::pair<const char*, QByteArray>> coreEnv)
-    : journal(nextJournalPath()),
+    : spawnedBefore(spawnedTasksRunning()),
+      journal(nextJournalPath()),
       env(coreEnv),
       database(tempRoot() + QStringLiteral("/rig-%1/database.sqlite").arg(g_rigs)),
       container(database, AppState{}, Config{}),
@@ -137,8 +139,14 @@ ActionsRig::~ActionsRig() {
     actions->setupAction().handleCoreLost();
     timings().requestTimeout = 20ms;
     timings().timeoutCleanUpDelay = 10ms;
+    timings().coreConnectTimeout = 20ms;
     runTask(service->destroy());
     spinFor(150ms);
+    // A task the actions started would resume in whatever runs the event loop
+    // next (the service's own teardown, the next test) and find them gone.
+    // (Tasks an earlier test left waiting are not this rig's.)
+    EXPECT_TRUE(waitUntil([this] { return spawnedTasksRunning() <= spawnedBefore; }, 10s))
+        << "tasks the actions started are still running";
     actions.reset();
     qunsetenv("VANTREL_CORE_JOURNAL");
 }

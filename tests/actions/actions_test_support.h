@@ -73,6 +73,7 @@ public:
     void setNetwork(const std::function<void(NetworkProps&)>& change);
     void setApp(const std::function<void(AppSettingProps&)>& change);
 
+    const int spawnedBefore;  // tasks already running when the rig was made
     TimingsScope timingsScope;
     LogRecorder logs;
     Journal journal;

@@ -88,6 +88,29 @@ TEST(StartStop, ALaterStartWithoutACoreRestartsItAndStarts) {
     EXPECT_EQ(rig.journal.count("startListener"), 1);
 }
 
+// A stop that comes while the core is still opening its ports ends the run
+// for good: the start must not bring its timers back afterwards.
+TEST(StartStop, AStopWhileTheCoreOpensItsPortsLeavesNoTimersBehind) {
+    for (const bool isInit : {true, false}) {
+        SCOPED_TRACE(isInit ? "first start" : "later start");
+        ActionsRig rig({{"VANTREL_CORE_DELAY_REPLY", "startListener:300"}});
+        rig.addProfile(1);
+        rig.connect();
+        if (!isInit) rig.markInitialised();
+        auto starting = rig.setup().updateStatus(true, isInit);
+        ASSERT_TRUE(waitUntil([&] { return rig.journal.count("startListener") == 1; }));
+        runTask(rig.setup().updateStatus(false));
+        runTask(std::move(starting));
+        EXPECT_FALSE(rig.setup().isStart());
+        EXPECT_FALSE(rig.setup().statusTimerActive());
+        EXPECT_FALSE(rig.setup().keepaliveTimerActive());
+        const int ticks = rig.setup().tickCount();
+        spinFor(100ms);
+        EXPECT_EQ(rig.setup().tickCount(), ticks);
+        EXPECT_FALSE(rig.container.app.runTimeProvider().has_value());
+    }
+}
+
 TEST(StartStop, StopClearsTheRunAndItsCountersButKeepsTheTickCount) {
     ActionsRig rig;
     rig.addProfile(1);

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QFile>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QUrl>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -15,6 +17,7 @@
 #include "app/start_up_error.h"
 #include "common/app_path.h"
 #include "common/timings.h"
+#include "core/actions/app_actions.h"
 #include "database/database.h"
 #include "platform/connectivity.h"
 #include "platform/deep_link_server.h"
@@ -29,9 +32,11 @@
 #include "shell/window_ext_manager.h"
 #include "shell/window_service.h"
 #include "support/test_support.h"
+#include "loopback_servers.h"
 
 using namespace vantrel;
 using namespace std::chrono_literals;
+using vantrel::test::ScriptedHttpServer;
 
 namespace {
 
@@ -84,6 +89,47 @@ struct AppFixture : ::testing::Test {
     QQuickItem* find(const char* name) {
         return findItem(qobject_cast<QQuickWindow*>(window().qwindow())->contentItem(), name);
     }
+};
+
+// The whole app in this process: the shell over the real actions and the
+// stand-in core, with subscriptions served on loopback.
+struct WiredAppFixture : ::testing::Test {
+    MemorySecretStore secrets;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<db::Database> database;
+    QQmlApplicationEngine engine;
+    std::unique_ptr<AppRoot> root;
+    ScriptedHttpServer server;
+
+    void SetUp() override {
+        timings().silentUpdateDelay = 1h;
+        timings().debounceDefault = 100ms;
+        setApplicationStyle();
+        prefs = std::make_unique<Preferences>(appPath().sharedPreferencesPath(), secrets);
+        // Stored settings: not a first start, and no update check off this machine.
+        Config config;
+        config.appSettingProps.autoCheckUpdate = false;
+        EXPECT_TRUE(test::runTask(prefs->saveConfig(config)));
+        database = std::make_unique<db::Database>(appPath().databasePath());
+        root = std::make_unique<AppRoot>(engine, *database, *prefs);
+        root->setConnectivity(std::make_unique<ScriptedConnectivity>());
+        ScriptedHttpServer::Reply reply;
+        reply.body = "proxies:\n  - {name: a, type: http, server: 127.0.0.1, port: 1}\n"
+                     "proxy-groups:\n  - {name: Proxy, type: select, proxies: [a]}\n"
+                     "rules:\n  - MATCH,Proxy\n";
+        server.on("/sub", reply);
+    }
+
+    void TearDown() override { timings() = Timings{}; }
+
+    void startApp() {
+        test::runTask(root->start(10));
+        ASSERT_TRUE(test::waitUntil([&] { return globalState().isAttached(); }, 20s));
+    }
+    QQuickItem* find(const char* name) {
+        return findItem(qobject_cast<QQuickWindow*>(window().qwindow())->contentItem(), name);
+    }
+    std::vector<Profile> profiles() { return globalState().container().profiles.get(); }
 };
 
 }  // namespace
@@ -240,4 +286,55 @@ TEST_F(AppFixture, TheTitleBarMaximisesRestoresAndPins) {
     // The close button, like a close request, hides to the tray by default.
     QMetaObject::invokeMethod(find("closeButton"), "clicked");
     EXPECT_TRUE(test::waitUntil([&] { return !w->isVisible(); }));
+}
+
+TEST_F(WiredAppFixture, AConfirmedLinkBecomesTheCurrentProfileOnTheProfilesPage) {
+    startApp();
+    // A page open above the home.
+    QQuickItem* navigator = find("navigator");
+    ASSERT_NE(navigator, nullptr);
+    QQmlComponent page(&engine);
+    page.setData("import QtQuick\nItem { objectName: \"openPage\" }", QUrl());
+    QJSValue stack = engine.toScriptValue<QObject*>(navigator);
+    stack.property("push").callWithInstance(stack, {engine.toScriptValue<QObject*>(&page)});
+    ASSERT_EQ(navigator->property("depth").toInt(), 2);
+
+    const QString url = server.url("/sub");
+    deepLinkServer().addLink("clash://install-config?url=" + QString::fromLatin1(QUrl::toPercentEncoding(url)));
+    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 1; }));
+    ShellBridge::instance().closeDialog(ShellBridge::instance().dialogs()[0].toMap()["id"].toString(), true);
+
+    ASSERT_TRUE(test::waitUntil([&] { return profiles().size() == 1; }, 10s));
+    const Profile added = profiles()[0];
+    EXPECT_EQ(added.url, url);
+    EXPECT_TRUE(QFile::exists(appPath().getProfilePath(QString::number(added.id))));
+    EXPECT_EQ(globalState().container().settings.currentProfileIdProvider(), added.id);
+    EXPECT_EQ(navigator->property("depth").toInt(), 1) << "back on the home";
+    EXPECT_EQ(globalState().container().app.currentPageLabelProvider(), PageLabel::profiles);
+    // The new current profile is in the settings file once the save's wait is over.
+    EXPECT_TRUE(test::waitUntil([&] {
+        const auto stored = prefs->getConfigMap();
+        return stored && stored->value("currentProfileId", Json()) == Json(added.id);
+    }));
+}
+
+TEST_F(WiredAppFixture, DueProfilesAreUpdatedAtStartAndAgainByTheTimer) {
+    timings().autoUpdateProfilesInterval = 300ms;
+    Profile due = Profile::normal(server.url("/sub"), "due");
+    due.autoUpdateDuration = std::chrono::seconds(0);  // due again on every pass
+    test::runTask(database->profilesDao().setAll({due}));
+    startApp();
+    EXPECT_TRUE(test::waitUntil([&] { return server.count("/sub") >= 1; })) << "the start-up pass";
+    EXPECT_TRUE(test::waitUntil([&] { return server.count("/sub") >= 2; })) << "the timer's pass";
+}
+
+TEST_F(WiredAppFixture, ClearingAllDataEndsTheAppThroughTheOrderlyExit) {
+    startApp();
+    ASSERT_TRUE(test::waitUntil([] { return tray().icon() != nullptr; }));
+    auto clearing = appActions().storeAction().handleClear();
+    const int code = QCoreApplication::exec();  // ends when the exit ends the loop
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(tray().icon(), nullptr) << "the tray goes with the orderly exit";
+    EXPECT_FALSE(QFile::exists(appPath().databasePath()));
+    EXPECT_FALSE(prefs->getConfigMap().has_value());
 }

@@ -334,6 +334,9 @@ QCoro::Task<> SetupAction::_handleStart() {
     if (!c.container.derived.suspendProvider()) {
         auto listening = c.core.startListener();
         co_await std::move(listening);
+        // A stop while the core opened its ports ended this run: no timers
+        // may tick for it.
+        if (!m_startTime) co_return;
     }
     if (!m_transportStartTime) m_transportStartTime = now();
     m_tickCount = 0;
