@@ -1,0 +1,190 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vantrel.L10n
+
+// The frame of a page: an app bar with title, back button, actions and (for
+// searchable pages) a search mode, a loading bar under it, removable keyword
+// chips above the body, and a floating button that folds while scrolling down.
+Item {
+    id: scaffold
+    readonly property string scopeKind: "scaffold"
+
+    property string title
+    property bool isLoading: false
+    // `{ "autoAddSearch": bool, "query": text or null }`, or null: not searchable.
+    property var searchState: null
+    // Replaces the built app bar.
+    property Item appBar: null
+    property Item floatingActionButton: null
+    // The body's list, so scrolling it folds the floating button.
+    property Flickable scrollTarget: null
+    default property alias body: bodyHolder.data
+    property alias actions: actionRow.data
+    readonly property alias scaffoldState: state
+    readonly property bool searching: state.searching
+    readonly property bool fabExtended: state.fabExtended
+    readonly property Item backActionScope: Scopes.above(scaffold, "scaffoldBackAction")
+    readonly property Item route: Scopes.above(scaffold, "route")
+    readonly property Item navigator: route ? Scopes.above(route, "navigator") : null
+    readonly property bool canPop: navigator !== null && navigator.depth > 1 && navigator.currentItem === route
+
+    // The page's onSearch and onKeywordsUpdate.
+    signal search(string text)
+    signal keywordsUpdate(var keywords)
+
+    function addKeyword(keyword) { state.addKeyword(keyword) }
+    function handleExitSearching() { state.handleExitSearching() }
+
+    CommonScaffoldState {
+        id: state
+        searchState: scaffold.searchState
+        loading: scaffold.isLoading
+        onSearch: text => scaffold.search(text)
+        onKeywordsChanged: Qt.callLater(() => scaffold.keywordsUpdate(state.keywords))
+    }
+
+    // While searching, a back request only leaves search mode.
+    CommonPopScope {
+        active: state.searching
+        onPop: function() { state.handleExitSearching(); return false }
+    }
+    Loader {
+        active: state.searching
+        sourceComponent: SystemBackBlock {}
+    }
+
+    Rectangle {
+        id: bar
+        objectName: "appBar"
+        visible: scaffold.appBar === null
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 56
+        color: state.searching ? (Scheme.dark ? "#212121" : "white") : Scheme.surface
+        Behavior on color { ColorAnimation { duration: 200 } }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: leading.visible ? 4 : 16
+            spacing: 4
+
+            ToolButton {
+                id: leading
+                objectName: "leadingButton"
+                visible: state.searching || scaffold.backActionScope !== null || scaffold.canPop
+                contentItem: MaterialIcon {
+                    name: "arrow_back"
+                    color: state.searching ? "#9E9E9E" : Scheme.onSurface
+                }
+                onClicked: {
+                    if (state.searching) state.handleExitSearching()
+                    else if (scaffold.backActionScope && scaffold.backActionScope.onBack) scaffold.backActionScope.onBack()
+                    else BaseNavigator.maybePop(scaffold)
+                }
+            }
+            Label {
+                objectName: "title"
+                visible: !state.searching
+                Layout.fillWidth: true
+                text: scaffold.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 22
+                color: Scheme.onSurface
+            }
+            TextField {
+                id: searchField
+                objectName: "searchField"
+                visible: state.searching
+                Layout.fillWidth: true
+                placeholderText: L10n.texts.search
+                font.pixelSize: 22
+                background: null
+                text: state.searchText
+                onTextEdited: state.setSearchText(text)
+                onVisibleChanged: if (visible) forceActiveFocus()
+            }
+            ToolButton {
+                objectName: "searchButton"
+                visible: !state.searching && state.showSearchButton
+                contentItem: MaterialIcon { name: "search"; color: Scheme.onSurfaceVariant }
+                onClicked: state.enterSearch()
+            }
+            ActionRow {
+                id: actionRow
+                visible: !state.searching
+                Layout.alignment: Qt.AlignVCenter
+            }
+            ToolButton {
+                objectName: "closeSearchButton"
+                visible: state.searching
+                contentItem: MaterialIcon { name: "close"; color: "#9E9E9E" }
+                onClicked: state.closeSearch()
+            }
+            Item { visible: state.searching; width: 8; height: 1 }
+        }
+
+        ProgressBar {
+            objectName: "loadingBar"
+            visible: state.loading
+            indeterminate: true
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        }
+    }
+
+    Item {
+        id: customBar
+        visible: scaffold.appBar !== null
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 56
+        data: scaffold.appBar ? [scaffold.appBar] : []
+    }
+
+    ColumnLayout {
+        anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: parent.bottom }
+        spacing: 0
+
+        Flow {
+            objectName: "keywordRow"
+            visible: state.keywords.length > 0
+            Layout.fillWidth: true
+            Layout.margins: visible ? 16 : 0
+            spacing: 8
+            Repeater {
+                model: state.keywords
+                CommonChip {
+                    required property string modelData
+                    label: modelData
+                    type: "delete"
+                    onPressed: state.removeKeyword(modelData)
+                }
+            }
+        }
+
+        Item {
+            id: bodyHolder
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+    }
+
+    Connections {
+        target: scaffold.scrollTarget
+        property real lastY: 0
+        function onContentYChanged() {
+            const y = scaffold.scrollTarget.contentY
+            if (scaffold.scrollTarget.dragging || scaffold.scrollTarget.flicking)
+                state.userScrolled(y > lastY ? 1 : (y < lastY ? -1 : 0))
+            lastY = y
+        }
+    }
+
+    Item {
+        id: fabHolder
+        anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
+        width: childrenRect.width
+        height: childrenRect.height
+        data: scaffold.floatingActionButton ? [scaffold.floatingActionButton] : []
+    }
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+// Edits a list of texts; closes with the edited list.
+InputPage {
+    isMap: false
+}

@@ -1,0 +1,7 @@
+import QtQuick
+
+// Edits key and value pairs with unique keys; closes with the pairs in order
+// ([{"key", "value"}, …]).
+InputPage {
+    isMap: true
+}

@@ -1,0 +1,15 @@
+import QtQuick
+
+// One glyph of the Material icon font, by its name ("arrow_back").
+Text {
+    property string name
+    property real size: 24
+    text: name
+    font.family: "Material Icons"
+    font.pixelSize: size
+    textFormat: Text.PlainText
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    width: size
+    height: size
+}
