@@ -83,6 +83,8 @@ void HomeViewModel::openOverlay(const QString& overlay) {
     if (const auto value = enumFromName<ContentOverlay>(overlay)) homeServices().contentOverlay().set(*value);
 }
 
+QString HomeViewModel::csPageSource() const { return homeServices().pageSource(ContentOverlay::cs); }
+
 void HomeViewModel::closeOverlay() { homeServices().contentOverlay().set(ContentOverlay::none); }
 
 namespace {

@@ -51,6 +51,8 @@ public:
     Q_INVOKABLE void setPageLabel(const QString& label);
     Q_INVOKABLE void openOverlay(const QString& overlay);
     Q_INVOKABLE void closeOverlay();
+    // The chat page, pushed as a page in a narrow window.
+    Q_INVOKABLE QString csPageSource() const;
 
     // The sidebar's links.
     Q_INVOKABLE void updateSubscription();

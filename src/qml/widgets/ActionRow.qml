@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrel.Widgets
 
 // App-bar actions: `spacing` between each two (4 unless given) and 8 after the last.
 Row {

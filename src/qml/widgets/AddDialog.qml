@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vantrel.L10n
+import Vantrel.Widgets
 
 // Asks for one value, or for a key and a value. Each field is checked with
 // its validator first, then for emptiness; the errors show once the user

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Vantrel.Widgets
 
 // Opens pages on the navigator nearest to a view.
 QtObject {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Vantrel.Widgets
 
 // The one card of the interface: outlined ("plain") or tonal ("filled"),
 // with selected and warning colours; disabled without `onPressed`.

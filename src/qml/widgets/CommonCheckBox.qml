@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vantrel.Widgets
 
 // A round check box.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Vantrel.Widgets
 
 // A chip with a label: "delete" chips offer a delete button, "action" chips are pressed.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Vantrel.Widgets
 
 // The frame of every dialog: a title, content scrolled in a box at most 300
 // wide (the window less 40) and at most min(window − 40, 500) high, actions.
@@ -8,8 +9,8 @@ Dialog {
     id: dialog
     default property alias content: box.data
     property alias actions: actionRow.data
-    readonly property real contentWidth: Math.min(300, Math.max(0, (parent ? parent.width : 340) - 40))
-    readonly property real maxContentHeight: Math.min(500, Math.max(0, (parent ? parent.height : 540) - 40))
+    readonly property real boxWidth: Math.min(300, Math.max(0, (parent ? parent.width : 340) - 40))
+    readonly property real boxMaxHeight: Math.min(500, Math.max(0, (parent ? parent.height : 540) - 40))
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -25,13 +26,13 @@ Dialog {
         wrapMode: Text.Wrap
     }
     contentItem: ScrollView {
-        implicitWidth: dialog.contentWidth
-        implicitHeight: Math.min(box.childrenRect.height, dialog.maxContentHeight)
-        contentWidth: dialog.contentWidth
+        implicitWidth: dialog.boxWidth
+        implicitHeight: Math.min(box.childrenRect.height, dialog.boxMaxHeight)
+        contentWidth: dialog.boxWidth
         clip: true
         Item {
             id: box
-            width: dialog.contentWidth
+            width: dialog.boxWidth
             height: childrenRect.height
         }
     }

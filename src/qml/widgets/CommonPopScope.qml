@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrel.Widgets
 
 // Turns a back request on its page into a question the page answers:
 // `onPop` gives true (the page may close), false (it stays) or a promise of

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vantrel.L10n
+import Vantrel.Widgets
 
 // The frame of a page: an app bar with title, back button, actions and (for
 // searchable pages) a search mode, a loading bar under it, removable keyword

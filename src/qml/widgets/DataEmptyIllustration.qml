@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrel.Widgets
 
 // The empty-data picture on its star backdrop, recoloured to the scheme.
 Item {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vantrel.Widgets
 
 // A card-style list row: the corners of its section's ends are rounded (24)
 // by its position, and a divider separates it from the next row.

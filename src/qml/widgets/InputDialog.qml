@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vantrel.L10n
+import Vantrel.Widgets
 
 // Edits one text. The first action is Reset (back to `resetValue`) when the
 // dialog opens with a text that differs from it, else Cancel.

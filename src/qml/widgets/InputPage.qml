@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vantrel.L10n
+import Vantrel.Widgets
 
 // The list and map input pages: add, edit, reorder (long press, then drag),
 // select, delete and reset rows. Leaving the page closes it with the rows

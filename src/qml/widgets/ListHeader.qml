@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vantrel.Widgets
 
 // The header of a list section: title, optional subtitle and actions at the end.
 RowLayout {

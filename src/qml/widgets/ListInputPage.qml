@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrel.Widgets
 
 // Edits a list of texts; closes with the edited list.
 InputPage {

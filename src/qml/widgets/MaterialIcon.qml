@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrel.Widgets
 
 // One glyph of the Material icon font, by its name ("arrow_back").
 Text {

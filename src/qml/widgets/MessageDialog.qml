@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vantrel.L10n
+import Vantrel.Widgets
 
 // A question with Cancel and Confirm; dismissing it counts as Cancel.
 CommonDialog {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vantrel.Widgets
 
 // A stack of pages. A page pushed while the window has the mobile layout moves
 // in along the horizontal axis (300 ms); otherwise it fades in (200 ms). A

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vantrel.Widgets
 
 // What an empty list shows: an illustration above a short text, a little
 // above the middle of the free space.

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrel.Widgets
 
 // A card-style row with a round check box: a tap selects while selecting,
 // else presses.

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrel.Widgets
 
 // While shown, tells the app that a view below intercepts the back action.
 Item {
