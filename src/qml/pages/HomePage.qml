@@ -46,9 +46,8 @@ Item {
     }
 
     function confirmLogout() {
-        const dialog = logoutDialog.createObject(home)
+        const dialog = logoutDialog.createObject(home, { destroyOnClose: true })
         dialog.answered.connect(confirmed => { if (confirmed) model.logout() })
-        dialog.closed.connect(() => dialog.destroy())
         dialog.open()
         return dialog
     }

@@ -15,5 +15,6 @@ Rectangle {
     border.width: checked ? 0 : 2
     border.color: Scheme.onSurfaceVariant
     MaterialIcon { anchors.centerIn: parent; visible: box.checked; name: "check"; size: 18; color: Scheme.onPrimary }
-    TapHandler { onTapped: box.toggled() }
+    // A mouse area takes the click alone: a tappable row around the box must not see it too.
+    MouseArea { anchors.fill: parent; anchors.margins: -8; onClicked: box.toggled() }
 }

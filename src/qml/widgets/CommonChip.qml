@@ -36,7 +36,7 @@ Rectangle {
             name: "close"
             size: 18
             color: Scheme.onSurfaceVariant
-            TapHandler { onTapped: chip.pressed() }
+            MouseArea { anchors.fill: parent; onClicked: chip.pressed() }
         }
     }
     TapHandler { enabled: chip.type !== "delete"; onTapped: chip.pressed() }

@@ -9,6 +9,9 @@ Dialog {
     id: dialog
     default property alias content: box.data
     property alias actions: actionRow.data
+    // Made for one use: gone once closed.
+    property bool destroyOnClose: false
+    onClosed: if (destroyOnClose) dialog.destroy()
     readonly property real boxWidth: Math.min(300, Math.max(0, (parent ? parent.width : 340) - 40))
     readonly property real boxMaxHeight: Math.min(500, Math.max(0, (parent ? parent.height : 540) - 40))
 

@@ -23,36 +23,36 @@ Item {
     property Flickable scrollTarget: null
     default property alias body: bodyHolder.data
     property alias actions: actionRow.data
-    readonly property alias scaffoldState: state
-    readonly property bool searching: state.searching
-    readonly property bool fabExtended: state.fabExtended
+    readonly property alias scaffoldState: scaffoldModel
+    readonly property bool searching: scaffoldModel.searching
+    readonly property bool fabExtended: scaffoldModel.fabExtended
     readonly property Item backActionScope: Scopes.above(scaffold, "scaffoldBackAction")
     readonly property Item route: Scopes.above(scaffold, "route")
-    readonly property Item navigator: route ? Scopes.above(route, "navigator") : null
-    readonly property bool canPop: navigator !== null && navigator.depth > 1 && navigator.currentItem === route
+    // The route's place on its navigator: the first page has nothing to go back to.
+    readonly property bool canPop: route !== null && route.StackView.index > 0
 
     // The page's onSearch and onKeywordsUpdate.
     signal search(string text)
     signal keywordsUpdate(var keywords)
 
-    function addKeyword(keyword) { state.addKeyword(keyword) }
-    function handleExitSearching() { state.handleExitSearching() }
+    function addKeyword(keyword) { scaffoldModel.addKeyword(keyword) }
+    function handleExitSearching() { scaffoldModel.handleExitSearching() }
 
     CommonScaffoldState {
-        id: state
+        id: scaffoldModel
         searchState: scaffold.searchState
         loading: scaffold.isLoading
         onSearch: text => scaffold.search(text)
-        onKeywordsChanged: Qt.callLater(() => scaffold.keywordsUpdate(state.keywords))
+        onKeywordsChanged: Qt.callLater(() => scaffold.keywordsUpdate(scaffoldModel.keywords))
     }
 
     // While searching, a back request only leaves search mode.
     CommonPopScope {
-        active: state.searching
-        onPop: function() { state.handleExitSearching(); return false }
+        active: scaffoldModel.searching
+        onPop: function() { scaffoldModel.handleExitSearching(); return false }
     }
     Loader {
-        active: state.searching
+        active: scaffoldModel.searching
         sourceComponent: SystemBackBlock {}
     }
 
@@ -62,7 +62,7 @@ Item {
         visible: scaffold.appBar === null
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 56
-        color: state.searching ? (Scheme.dark ? "#212121" : "white") : Scheme.surface
+        color: scaffoldModel.searching ? (Scheme.dark ? "#212121" : "white") : Scheme.surface
         Behavior on color { ColorAnimation { duration: 200 } }
 
         RowLayout {
@@ -73,20 +73,20 @@ Item {
             ToolButton {
                 id: leading
                 objectName: "leadingButton"
-                visible: state.searching || scaffold.backActionScope !== null || scaffold.canPop
+                visible: scaffoldModel.searching || scaffold.backActionScope !== null || scaffold.canPop
                 contentItem: MaterialIcon {
                     name: "arrow_back"
-                    color: state.searching ? "#9E9E9E" : Scheme.onSurface
+                    color: scaffoldModel.searching ? "#9E9E9E" : Scheme.onSurface
                 }
                 onClicked: {
-                    if (state.searching) state.handleExitSearching()
+                    if (scaffoldModel.searching) scaffoldModel.handleExitSearching()
                     else if (scaffold.backActionScope && scaffold.backActionScope.onBack) scaffold.backActionScope.onBack()
                     else BaseNavigator.maybePop(scaffold)
                 }
             }
             Label {
                 objectName: "title"
-                visible: !state.searching
+                visible: !scaffoldModel.searching
                 Layout.fillWidth: true
                 text: scaffold.title
                 textFormat: Text.PlainText
@@ -97,38 +97,38 @@ Item {
             TextField {
                 id: searchField
                 objectName: "searchField"
-                visible: state.searching
+                visible: scaffoldModel.searching
                 Layout.fillWidth: true
                 placeholderText: L10n.texts.search
                 font.pixelSize: 22
                 background: null
-                text: state.searchText
-                onTextEdited: state.setSearchText(text)
+                text: scaffoldModel.searchText
+                onTextEdited: scaffoldModel.setSearchText(text)
                 onVisibleChanged: if (visible) forceActiveFocus()
             }
             ToolButton {
                 objectName: "searchButton"
-                visible: !state.searching && state.showSearchButton
+                visible: !scaffoldModel.searching && scaffoldModel.showSearchButton
                 contentItem: MaterialIcon { name: "search"; color: Scheme.onSurfaceVariant }
-                onClicked: state.enterSearch()
+                onClicked: scaffoldModel.enterSearch()
             }
             ActionRow {
                 id: actionRow
-                visible: !state.searching
+                visible: !scaffoldModel.searching
                 Layout.alignment: Qt.AlignVCenter
             }
             ToolButton {
                 objectName: "closeSearchButton"
-                visible: state.searching
+                visible: scaffoldModel.searching
                 contentItem: MaterialIcon { name: "close"; color: "#9E9E9E" }
-                onClicked: state.closeSearch()
+                onClicked: scaffoldModel.closeSearch()
             }
-            Item { visible: state.searching; width: 8; height: 1 }
+            Item { visible: scaffoldModel.searching; width: 8; height: 1 }
         }
 
         ProgressBar {
             objectName: "loadingBar"
-            visible: state.loading
+            visible: scaffoldModel.loading
             indeterminate: true
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         }
@@ -148,17 +148,17 @@ Item {
 
         Flow {
             objectName: "keywordRow"
-            visible: state.keywords.length > 0
+            visible: scaffoldModel.keywords.length > 0
             Layout.fillWidth: true
             Layout.margins: visible ? 16 : 0
             spacing: 8
             Repeater {
-                model: state.keywords
+                model: scaffoldModel.keywords
                 CommonChip {
                     required property string modelData
                     label: modelData
                     type: "delete"
-                    onPressed: state.removeKeyword(modelData)
+                    onPressed: scaffoldModel.removeKeyword(modelData)
                 }
             }
         }
@@ -176,7 +176,7 @@ Item {
         function onContentYChanged() {
             const y = scaffold.scrollTarget.contentY
             if (scaffold.scrollTarget.dragging || scaffold.scrollTarget.flicking)
-                state.userScrolled(y > lastY ? 1 : (y < lastY ? -1 : 0))
+                scaffoldModel.userScrolled(y > lastY ? 1 : (y < lastY ? -1 : 0))
             lastY = y
         }
     }

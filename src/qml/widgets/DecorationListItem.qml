@@ -16,6 +16,8 @@ Item {
     property string position: ""
     // Drawn as the dragged copy: no border, no tap, no divider.
     property bool dragProxy: false
+    // False when the owner handles the row's clicks itself.
+    property bool pressable: true
     signal pressed()
 
     readonly property bool roundTop: position === "start" || position === "startAndEnd"
@@ -27,7 +29,7 @@ Item {
         type: "filled"
         isSelected: row.isSelected
         isWarning: row.isWarning
-        pressable: !row.dragProxy
+        pressable: row.pressable && !row.dragProxy
         bordered: !row.dragProxy
         topRadius: row.roundTop ? 24 : 0
         bottomRadius: row.roundBottom ? 24 : 0

@@ -37,6 +37,7 @@ CommonScaffold {
     function openEditor(row) {
         const editing = row >= 0
         const dialog = addDialog.createObject(page, {
+            destroyOnClose: true,
             title: editing ? L10n.texts.edit : L10n.texts.add,
             hasKey: page.isMap,
             keyValue: editing && page.isMap ? rows.entries[row].key : "",
@@ -45,15 +46,13 @@ CommonScaffold {
             valueValidator: page.isMap ? null : (text => rows.uniqueError(text, row)),
         })
         dialog.submitted.connect((key, value) => page.isMap ? rows.addOrEdit(row, key, value) : rows.addOrEdit(row, value))
-        dialog.closed.connect(() => dialog.destroy())
         dialog.open()
         return dialog
     }
 
     function confirmReset() {
-        const dialog = messageDialog.createObject(page, { text: L10n.texts.resetPageChangesTip })
+        const dialog = messageDialog.createObject(page, { text: L10n.texts.resetPageChangesTip, destroyOnClose: true })
         dialog.answered.connect(confirmed => { if (confirmed) rows.resetToOrigin() })
-        dialog.closed.connect(() => dialog.destroy())
         dialog.open()
         return dialog
     }
@@ -120,6 +119,7 @@ CommonScaffold {
                 isSelected: rowItem.selected
                 isEditing: rows.selecting
                 position: rowItem.position
+                pressable: false
                 onSelected: rows.toggle(rowItem.index)
             }
             MouseArea {
@@ -129,6 +129,8 @@ CommonScaffold {
                 onClicked: rows.selecting ? rows.toggle(rowItem.index) : page.openEditor(rowItem.index)
                 onPressAndHold: mouse => {
                     dragging = true
+                    preventStealing = true
+                    list.interactive = false
                     list.dragFrom = rowItem.index
                     list.dragY = mapToItem(list, mouse.x, mouse.y).y
                 }
@@ -136,13 +138,20 @@ CommonScaffold {
                 onReleased: mouse => {
                     if (!dragging) return
                     dragging = false
+                    preventStealing = false
+                    list.interactive = true
                     const from = list.dragFrom
                     list.dragFrom = -1
                     let target = list.indexAt(list.width / 2, list.dragY + list.contentY)
                     if (target < 0) target = list.dragY + list.contentY < 0 ? 0 : rows.count - 1
                     rows.reorder(from, target > from ? target + 1 : target)
                 }
-                onCanceled: { dragging = false; list.dragFrom = -1 }
+                onCanceled: {
+                    dragging = false
+                    preventStealing = false
+                    list.interactive = true
+                    list.dragFrom = -1
+                }
             }
         }
 

@@ -46,7 +46,7 @@ Item {
             tryVerify(() => window.navigator.currentItem !== null)
             home = window.navigator.currentItem.page
             verify(home !== null)
-            waitForRendering(home)
+            wait(30)
         }
 
         function pageOf(label) { return findChild(home, "page_" + label) }
