@@ -25,6 +25,7 @@ QList<qreal> Curves::standardDecelerate() const { return bezier(easingCurve(curv
 QList<qreal> Curves::fastEaseInToSlowEaseOut() const { return bezier(easingCurve(curves::fastEaseInToSlowEaseOut)); }
 
 qreal Curves::legacyDecelerateAt(qreal t) const { return curves::legacyDecelerate.transform(t); }
+qreal Curves::easeAt(qreal t) const { return curves::ease.transform(t); }
 
 QVariantMap Curves::pageTransition(qreal animation, bool forward, qreal secondaryAnimation, bool secondaryForward) const {
     const auto offsets = pageTransitionOffsets(animation, forward, secondaryAnimation, secondaryForward);

@@ -38,8 +38,9 @@ public:
     QList<qreal> standardDecelerate() const;
     QList<qreal> fastEaseInToSlowEaseOut() const;
 
-    // The legacy-decelerate curve's value at t (for values driven by hand).
+    // Curve values at t, for values driven by hand.
     Q_INVOKABLE qreal legacyDecelerateAt(qreal t) const;
+    Q_INVOKABLE qreal easeAt(qreal t) const;
     // {primary, secondary, shadow} of the slide-over page transition.
     Q_INVOKABLE QVariantMap pageTransition(qreal animation, bool forward, qreal secondaryAnimation,
                                            bool secondaryForward) const;
