@@ -1,14 +1,75 @@
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
 #include <QApplication>
 #include <QQmlApplicationEngine>
 
+#include "app/app_root.h"
 #include "app/main_window.h"
+#include "app/start_up_error.h"
+#include "common/app_path.h"
+#include "common/log.h"
+#include "common/timings.h"
+#include "core/platform_services.h"
+#include "database/database.h"
+#include "platform/deep_link_server.h"
+#include "platform/single_instance_lock.h"
+#include "preferences/preferences.h"
+#include "preferences/keychain_secret_store.h"
+
+using namespace vantrel;
+
+namespace {
+
+QCoro::Task<> startApp(AppRoot& root, QQmlApplicationEngine& engine) {
+    try {
+        auto starting = root.start(systemOps().version());
+        co_await std::move(starting);
+    } catch (...) {
+        const StartUpError error = describeStartUpError(std::current_exception());
+        if (!showInitErrorScreen(engine, error)) QCoreApplication::exit(1);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-    vantrel::setApplicationIdentity();
+    registerPlugins();
+    setApplicationIdentity();
     // QApplication (not QGuiApplication): the tray icon needs the widgets module.
     QApplication app(argc, argv);
-    vantrel::setApplicationStyle();
+    // The app lives on in the tray with its window hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Before any store or database is touched: a second start hands its link
+    // to the running app and ends.
+    const QString link = DeepLinkServer::linkFromArguments(QCoreApplication::arguments());
+    if (!singleInstanceLock().acquire()) {
+        if (!link.isEmpty() && !DeepLinkServer::forward(link, int(timings().linkForwardTimeout.count())))
+            appLog(QStringLiteral("the running app did not take the link"), LogLevel::warning);
+        return 0;
+    }
+    deepLinkServer().listen();
+    deepLinkServer().addLink(link);
+
+    setApplicationStyle();
     QQmlApplicationEngine engine;
-    if (!vantrel::loadMainWindow(engine)) return 1;
-    return app.exec();
+    KeychainSecretStore secrets;
+    installPreferences(std::make_unique<Preferences>(appPath().sharedPreferencesPath(), secrets));
+    {
+        AppRoot root(engine, db::database(), preferences());
+        root.armHardExit = [] {
+            // Ends the process even when the event loop is stuck in a step of the exit.
+            std::thread([delay = timings().exitFallback] {
+                std::this_thread::sleep_for(delay + std::chrono::milliseconds(500));
+                std::_Exit(0);
+            }).detach();
+        };
+        startApp(root, engine);
+        const int code = QApplication::exec();
+        if (code != 0) return code;
+    }
+    return 0;
 }

@@ -1,8 +1,18 @@
 #include "app/main_window.h"
 
+#include <cstdio>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QQuickStyle>
 #include <QUrl>
+
+#include "l10n/qml/l10n_singleton.h"
+#include "pages/home_view_model.h"
+#include "qml/shell/shell_module.h"
+#include "qml/widgets/widgets_module.h"
 
 namespace vantrel {
 
@@ -14,7 +24,29 @@ void setApplicationIdentity() {
 
 void setApplicationStyle() { QQuickStyle::setStyle(QStringLiteral("Material")); }
 
+void registerPlugins() {
+    const std::vector<std::pair<const char*, std::function<void()>>> plugins = {
+        {"Vantrel.Widgets", registerWidgetsQmlModule},
+        {"Vantrel.L10n", registerL10nQmlModule},
+        {"Vantrel.Shell", registerShellQmlModule},
+        {"Vantrel.Pages", registerPagesQmlModule},
+    };
+    for (const auto& [name, registration] : plugins) {
+        try {
+            registration();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "`%s` threw an error: %s. The app may not work as expected until you remove this plugin.\n",
+                         name, e.what());
+        } catch (...) {
+            std::fprintf(stderr, "`%s` threw an unknown error. The app may not work as expected until you remove this plugin.\n",
+                         name);
+        }
+    }
+}
+
 bool loadMainWindow(QQmlApplicationEngine& engine) {
+    registerPlugins();
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Vantrel/Main.qml")));
     return !engine.rootObjects().isEmpty();
 }

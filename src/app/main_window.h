@@ -8,6 +8,9 @@ namespace vantrel {
 void setApplicationIdentity();
 // Material style for Qt Quick Controls; must run before any control is created.
 void setApplicationStyle();
+// Registers the QML modules the views import, each in its own guard: one that
+// fails is reported on the console and the start goes on.
+void registerPlugins();
 // Loads the main window into `engine`; false when QML failed to load.
 bool loadMainWindow(QQmlApplicationEngine& engine);
 

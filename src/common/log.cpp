@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "common/text_form.h"
 
 namespace vantrel {
@@ -39,6 +42,17 @@ void CommonPrint::log(const QString& text, LogLevel level) {
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+    // The sink feeds the app state, which lives on the application's thread:
+    // a line logged by a worker travels there.
+    auto* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        Log entry = Log::app(line);
+        entry.logLevel = level;
+        QMetaObject::invokeMethod(app, [this, entry] {
+            if (m_sink) m_sink(entry);
+        });
+        return;
+    }
     if (!m_sink) return;
     Log entry = Log::app(line);
     entry.logLevel = level;

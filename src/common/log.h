@@ -33,7 +33,8 @@ struct Log {
 QString nowDateTimeText();
 
 // The one logging function of the app. Lines go to the console at once and,
-// once the global state has attached, to the in-app log list.
+// once the global state has attached, to the in-app log list (lines logged
+// on another thread reach the list through the application's event loop).
 class CommonPrint {
 public:
     void log(const QString& text, LogLevel level = LogLevel::info);

@@ -21,6 +21,11 @@ struct Timings {
     Millis requestTimeout = 180s;
     Millis timeoutCleanUpDelay = 300ms;  // after the limit of withTimeout
     Millis subscriptionStallTimeout = 30s;  // a subscription download with no data for this long fails
+    // A derived value whose computation failed is computed again this long
+    // after the failure, doubling each time up to the longest, at most so often.
+    Millis recomputeRetryFirst = 200ms;
+    Millis recomputeRetryLongest = 6400ms;
+    int recomputeRetryAttempts = 10;
 
     // The core link.
     Millis coreConnectTimeout = 10s;      // a request waits this long for the core's connection
@@ -43,6 +48,15 @@ struct Timings {
     Millis silentUpdateInterval = 1h;      // at most one silent update check this often
     Millis batteryCheckRetryDelay = 500ms;
 
+    // The running proxy: connecting the core, the running-state tick and its
+    // watchdogs, and the group refresh that follows the core's events.
+    Millis connectCoreMinimum = 300ms;         // connecting the core takes at least this long
+    Millis statusTick = 1s;                    // run time and traffic; the probes on every third tick
+    Millis transportGrace = 20s;               // after a (re)start, before TUN and keepalive probes
+    Millis keepaliveInterval = 45s;
+    Millis keepaliveStepTimeout = 8s;          // connect, send, and receive of one keepalive request
+    Millis groupsRefreshAfterEvents = 5s;      // after the last delay or provider event
+
     // Notices and loading flags.
     Millis noticeDuration = 3s;
     Millis loadingMinimum = 1s;  // a raised loading flag stays up at least this long
@@ -52,6 +66,13 @@ struct Timings {
     // interrupt) is given up.
     Millis scriptTimeLimit = 10s;
     Millis scriptStopGrace = 5s;
+    // The desktop shell.
+    Millis renderPauseDelay = 5s;          // drawing pauses this long after the window went to the background
+    Millis exitFallback = 3s;              // the process ends at the latest this long after an exit began
+    Millis autoUpdateProfilesInterval = 1200s;  // between two auto-update passes over the profiles
+    Millis localIpRefreshDelay = 300ms;    // the local address is read again this long after a network change
+    Millis linkForwardTimeout = 3s;        // a second start hands its link to the first within this
+
     // Views.
     Millis gridHoverDelay = 300ms;  // a dragged grid item rests this long over another before they reflow
 };

@@ -25,16 +25,15 @@ int parseWhole(const QString& text) {
 
 struct Version {
     QStringList parts;
-    int build = 0;
+    std::optional<QString> build;  // read only when the parts are equal
 };
 
 Version splitVersion(const QString& text) {
-    Version v;
     const QStringList plus = text.split(QLatin1Char('+'));
-    v.parts = plus.first().split(QLatin1Char('.'));
-    if (plus.size() > 1) v.build = parseWhole(plus.at(1));
-    return v;
+    return Version{plus.first().split(QLatin1Char('.')), plus.size() > 1 ? std::optional(plus.at(1)) : std::nullopt};
 }
+
+int buildNumber(const Version& v) { return v.build ? parseWhole(*v.build) : 0; }
 
 bool isIPv4(const QString& address) {
     QHostAddress a;
@@ -84,7 +83,9 @@ int Utils::compareVersions(const QString& a, const QString& b) const {
         const int pb = i < vb.parts.size() ? parseWhole(vb.parts.at(i)) : 0;
         if (pa != pb) return pa < pb ? -1 : 1;
     }
-    if (va.build != vb.build) return va.build < vb.build ? -1 : 1;
+    const int buildA = buildNumber(va);
+    const int buildB = buildNumber(vb);
+    if (buildA != buildB) return buildA < buildB ? -1 : 1;
     return 0;
 }
 

@@ -95,6 +95,17 @@ std::vector<quint32> keyboardModifierPhysicalKeys(KeyboardModifier m) {
     return {};
 }
 
+std::optional<SchemeColorRole> logLevelColor(LogLevel level) {
+    switch (level) {
+    case LogLevel::debug: return SchemeColorRole::onSurfaceVariant;
+    case LogLevel::info: return std::nullopt;
+    case LogLevel::warning: return SchemeColorRole::tertiary;
+    case LogLevel::error: return SchemeColorRole::error;
+    case LogLevel::silent: return SchemeColorRole::outline;
+    }
+    return std::nullopt;
+}
+
 SupportPlatform currentPlatform() { return SupportPlatform::Windows; }
 
 namespace {

@@ -197,6 +197,11 @@ QString ruleActionDescKey(RuleAction a);
 // Physical keys (USB HID usage codes, left key first).
 std::vector<quint32> keyboardModifierPhysicalKeys(KeyboardModifier m);
 
+// The colour-scheme roles a view draws with, where the colour depends on a value.
+enum class SchemeColorRole { onSurfaceVariant, tertiary, error, outline };
+// The role a log line of this level is drawn in; none: the default text colour.
+std::optional<SchemeColorRole> logLevelColor(LogLevel level);
+
 // The platform this build runs for.
 SupportPlatform currentPlatform();
 

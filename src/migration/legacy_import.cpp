@@ -1,6 +1,7 @@
 #include "migration/legacy_import.h"
 
 #include <map>
+#include <set>
 
 #include <QDateTime>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include "common/app_path.h"
 #include "common/background.h"
 #include "common/file_ext.h"
+#include "common/log.h"
 #include "common/snowflake.h"
 #include "common/text_form.h"
 
@@ -59,7 +61,10 @@ QString plainId(const Json& id) {
     return text;
 }
 
-Rule ruleOf(const Json& entry, IdMap& ids) {
+// The rule of a legacy entry, or none when its rule word is one this version
+// does not know: such a rule is left out with a warning (its id noted in
+// `skipped`) rather than stop the whole import.
+std::optional<Rule> ruleOf(const Json& entry, IdMap& ids, std::set<qint64>& skipped) {
     if (!entry.contains("id") || !entry["id"].is_string()) throw FormatError(QStringLiteral("A legacy rule has no text id"));
     const qint64 id = ids.map(fromStd(entry["id"].get<std::string>()));
     QString value;
@@ -67,7 +72,13 @@ Rule ruleOf(const Json& entry, IdMap& ids) {
         if (!entry["value"].is_string()) throwJsonKind(entry["value"], "String");
         value = fromStd(entry["value"].get<std::string>());
     }
-    return Rule::parse(value, id);
+    try {
+        return Rule::parse(value, id);
+    } catch (const UnknownRuleError& e) {
+        appLog(QStringLiteral("Skipped rule: ") + e.message(), LogLevel::warning);
+        skipped.insert(id);
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -75,6 +86,7 @@ Rule ruleOf(const Json& entry, IdMap& ids) {
 MigrationData oldToNow(Json map, const QString& sourceHome, const QString& targetHome) {
     requireJsonObject(map);
     IdMap ids;
+    std::set<qint64> skippedRules;
     MigrationData data;
 
     if (map.contains("accessControl") && !map["accessControl"].is_null()) {
@@ -104,10 +116,11 @@ MigrationData oldToNow(Json map, const QString& sourceHome, const QString& targe
 
     if (map.contains("rules") && map["rules"].is_array()) {
         for (Json& entry : map["rules"]) {
-            Rule rule = ruleOf(entry, ids);
-            entry["id"] = rule.id;
-            data.links.push_back(ProfileRuleLink{std::nullopt, rule.id, std::nullopt, std::nullopt});
-            data.rules.push_back(std::move(rule));
+            std::optional<Rule> rule = ruleOf(entry, ids, skippedRules);
+            if (!rule) continue;
+            entry["id"] = rule->id;
+            data.links.push_back(ProfileRuleLink{std::nullopt, rule->id, std::nullopt, std::nullopt});
+            data.rules.push_back(std::move(*rule));
         }
     }
 
@@ -123,14 +136,16 @@ MigrationData oldToNow(Json map, const QString& sourceHome, const QString& targe
                     const Json& standard = overwrite["standardOverwrite"];
                     if (standard.contains("addedRules") && standard["addedRules"].is_array()) {
                         for (const Json& added : standard["addedRules"]) {
-                            Rule rule = ruleOf(added, ids);
-                            data.links.push_back(ProfileRuleLink{id, rule.id, RuleScene::added, std::nullopt});
-                            data.rules.push_back(std::move(rule));
+                            std::optional<Rule> rule = ruleOf(added, ids, skippedRules);
+                            if (!rule) continue;
+                            data.links.push_back(ProfileRuleLink{id, rule->id, RuleScene::added, std::nullopt});
+                            data.rules.push_back(std::move(*rule));
                         }
                     }
                     if (standard.contains("disabledRuleIds") && standard["disabledRuleIds"].is_array()) {
                         for (const Json& disabled : standard["disabledRuleIds"]) {
-                            if (const auto ruleId = ids.known(idText(disabled)))
+                            const auto ruleId = ids.known(idText(disabled));
+                            if (ruleId && !skippedRules.count(*ruleId))
                                 data.links.push_back(ProfileRuleLink{id, *ruleId, RuleScene::disabled, std::nullopt});
                         }
                     }

@@ -19,6 +19,14 @@ Json objectOrEmpty(const Json& map, const char* key) {
     return it != map.end() && it->is_object() ? *it : Json::object();
 }
 
+// The store as it was before an upgrade, beside it until the upgrade is stored.
+// A copy left by a failed run is the earlier original and stays as it is.
+QString keepOriginal(const QString& storePath) {
+    const QString copy = QFileInfo(storePath).absolutePath() + QStringLiteral("/shared_preferences.before-migration.json");
+    if (QFile::exists(storePath) && !QFile::exists(copy)) QFile::copy(storePath, copy);
+    return copy;
+}
+
 // A copy of the store file beside it, named with the time.
 QString keepAside(const QString& storePath, const QString& what) {
     const QString side = QFileInfo(storePath).absolutePath() + QStringLiteral("/shared_preferences.%1-%2.json")
@@ -76,7 +84,7 @@ QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<Json> configMap, 
     }
 
     // The original text stays aside until the upgrade has been stored.
-    const QString aside = keepAside(m_preferences.path(), QStringLiteral("before-migration"));
+    const QString original = keepOriginal(m_preferences.path());
     if (configMap) configMap = upgrade(std::move(*configMap), version);
     MigrationData data{configMap};
     bool hadLegacyCoreSettings = false;
@@ -90,7 +98,7 @@ QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<Json> configMap, 
     Config config = co_await handOver(std::move(data));
     m_preferences.setVersion();
     if (hadLegacyCoreSettings) m_preferences.clearClashConfig();
-    QFile::remove(aside);
+    QFile::remove(original);
     co_return config;
 }
 

@@ -27,7 +27,6 @@ QString DAVProps::toString() const {
     return RecordText(kTypeName)
         .field("uri", uri)
         .field("user", user)
-        .field("password", QStringLiteral("<hidden>"))
         .field("fileName", fileName)
         .str();
 }

@@ -21,7 +21,7 @@ struct DAVProps {
     static DAVProps fromJson(const Json& j);
     // Without the password.
     Json toJson() const;
-    // The password prints as hidden.
+    // Without the password.
     QString toString() const;
     bool operator==(const DAVProps&) const = default;
 };

@@ -74,13 +74,19 @@ void prepareSocketFolder(const QString& path) {
 
 }  // namespace
 
+void LocalIpcServer::preparePrivateFolder([[maybe_unused]] const QString& path) {
+#ifndef Q_OS_WIN
+    prepareSocketFolder(path);
+#endif
+}
+
 void LocalIpcServer::restart(const QString& name) {
     dropClient();
     m_server.close();
     m_decoder = FrameDecoder();
     const QString fullName = clientName(name);
 #ifndef Q_OS_WIN
-    prepareSocketFolder(QFileInfo(fullName).path());
+    preparePrivateFolder(QFileInfo(fullName).path());
     // A socket file left by an earlier run with the same number.
     QLocalServer::removeServer(fullName);
 #endif

@@ -26,6 +26,9 @@ public:
 
     // The folder that holds the sockets (not used on Windows).
     static QString socketFolder();
+    // Makes `path` a folder only this user can enter; raises when it cannot be
+    // (a link, someone else's folder). Does nothing on Windows.
+    static void preparePrivateFolder(const QString& path);
 
 private:
     void onNewConnection();

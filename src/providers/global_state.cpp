@@ -27,6 +27,16 @@ QString packageUserAgent(const PackageInfo& info) {
     return displayName() + QStringLiteral("/v") + info.version + QStringLiteral(" clash Platform/windows");
 }
 
+namespace {
+// Settings written by an earlier version may hold the WebDAV password in the clear.
+bool carriesDavPassword(const Json& configMap) {
+    const auto dav = configMap.find("davProps");
+    if (dav == configMap.end() || !dav->is_object()) return false;
+    const auto password = dav->find("password");
+    return password != dav->end() && password->is_string() && !password->get<std::string>().empty();
+}
+}  // namespace
+
 PackageInfo AppStartHooks::packageInfo() {
     return PackageInfo{displayName(), QStringLiteral(VANTREL_VERSION), QStringLiteral("1")};
 }
@@ -35,6 +45,7 @@ QCoro::Task<> AppStartHooks::connectCore() { co_return; }
 QCoro::Task<> AppStartHooks::initCore() { co_return; }
 QCoro::Task<> AppStartHooks::initStatus() { co_return; }
 QCoro::Task<> AppStartHooks::handleExit() { co_return; }
+QCoro::Task<bool> AppStartHooks::confirmDataReset(QString) { co_return false; }
 
 GlobalState::GlobalState() = default;
 
@@ -54,6 +65,10 @@ QString GlobalState::ua() const {
     return takeFirstValid(globalUa, {packageUserAgent(m_packageInfo)});
 }
 
+void GlobalState::logViewError(const QString& error, const QString& stack) {
+    appLog(QStringLiteral("exception: ") + error + QStringLiteral(" stack: ") + stack, LogLevel::warning);
+}
+
 QCoro::Task<> GlobalState::init(int version, db::Database& database, Preferences& preferences, AppStartHooks& hooks) {
     if (m_container) throw AppError(QStringLiteral("the app started twice"));
     m_hooks = &hooks;
@@ -64,22 +79,40 @@ QCoro::Task<> GlobalState::init(int version, db::Database& database, Preferences
 
     const AppState appState = AppState::initial(hooks.platformBrightness(), version);
     m_packageInfo = hooks.packageInfo();
-    const std::optional<Json> configMap = preferences.getConfigMap();
+    std::optional<Json> configMap = preferences.getConfigMap();
 
     Migration migration(preferences);
-    Migration::HandOver handOver = [&database, &preferences](MigrationData data) -> QCoro::Task<Config> {
-        // The settings are read whole before anything is stored, a legacy
-        // WebDAV password included; then rows and settings are stored together.
-        Config read = Config::realFromJson(data.configMap);
+    bool handedOver = false;
+    Migration::HandOver handOver = [&database, &preferences, &handedOver](MigrationData data) -> QCoro::Task<Config> {
+        // The settings are read whole before anything is stored; a password
+        // the text lacks is taken from the protected store, so saving them
+        // again does not wipe it. The rows go first: a failed restore leaves
+        // the stored settings as they were, and the next start tries again.
+        Config fromText = Config::realFromJson(data.configMap);
+        Config read = co_await preferences.withStoredDavPassword(std::move(fromText));
         auto restore = database.restore(data.profiles, data.scripts, data.rules, data.links, data.proxyGroups);
-        auto save = preferences.saveConfig(read);
         co_await std::move(restore);
-        const bool saved = co_await std::move(save);
+        handedOver = true;
+        const bool saved = co_await preferences.saveConfig(read);
         if (!saved) appLog(QStringLiteral("settings could not be saved after the migration"), LogLevel::warning);
         co_return read;
     };
-    Config config = co_await migration.migrationIfNeeded(configMap, handOver);
-    config = co_await preferences.withStoredDavPassword(std::move(config));
+    std::optional<Config> migrated;
+    std::optional<QString> damaged;
+    try {
+        migrated = co_await migration.migrationIfNeeded(configMap, handOver);
+    } catch (const DamagedDataError& e) {
+        damaged = e.message();
+    }
+    if (damaged) {
+        // Keeping the damaged data aside and starting afresh is the user's call.
+        const bool reset = co_await hooks.confirmDataReset(*damaged);
+        if (!reset) throw DamagedDataError();
+        migration.resetDamagedData();
+        configMap.reset();
+        migrated = co_await migration.migrationIfNeeded(configMap, handOver);
+    }
+    Config config = co_await preferences.withStoredDavPassword(std::move(*migrated));
 
     if (!configMap) {
         // A first start: the system proxy stays off and TUN is offered.
@@ -87,14 +120,25 @@ QCoro::Task<> GlobalState::init(int version, db::Database& database, Preferences
         config.patchClashConfig.tun.enable = true;
         co_await preferences.saveConfig(config);
     }
+    const Config toSave = config;  // as loaded, before the policy merge
     config.patchClashConfig.dns = withBuiltinDnsPolicy(config.patchClashConfig.dns);
 
     m_container = std::make_unique<AppContainer>(database, appState, config);
+    if (!handedOver && configMap && carriesDavPassword(*configMap)) {
+        // An older version kept the password in the settings text: now that
+        // the settings are in use, move it to the protected store.
+        co_await preferences.saveConfig(toSave);
+    }
 
     std::vector<Profile> stored = co_await database.profilesDao().query().get();
     m_container->profiles.setAndReorder(stored);
 
     loadAppLocalizations(config.appSettingProps.locale, hooks.platformLocale());
+    // A language chosen in the settings applies at once, to every text.
+    m_localeWatch = m_container->settings.appSettingProvider.listen(
+        [this](const AppSettingProps& previous, const AppSettingProps& next) {
+            if (previous.locale != next.locale) loadAppLocalizations(next.locale, m_hooks->platformLocale());
+        });
     co_await hooks.initWindow(config.windowProps);
 }
 
@@ -110,6 +154,7 @@ QCoro::Task<> GlobalState::attach() {
 
 QCoro::Task<> GlobalState::initApp() {
     AppStartHooks& hooks = *m_hooks;
+    hooks.installErrorHandler();
     hooks.updateTray();
     hooks.autoUpdateProfiles();
     hooks.autoCheckUpdate();

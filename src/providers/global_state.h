@@ -19,6 +19,7 @@
 #include "providers/guarded_run.h"
 #include "providers/loading.h"
 #include "providers/notice_queue.h"
+#include "state/observable.h"
 
 namespace vantrel {
 
@@ -51,7 +52,9 @@ public:
     virtual Brightness platformBrightness() { return Brightness::light; }
     virtual QLocale platformLocale() { return QLocale::system(); }
     virtual QCoro::Task<> initWindow(WindowProps props);
-    // The steps after the first frame, in the order they run.
+    // The steps after the first frame, in the order they run. The first
+    // routes the view engine's own errors to GlobalState::logViewError.
+    virtual void installErrorHandler() {}
     virtual void updateTray() {}
     virtual void autoUpdateProfiles() {}
     virtual void autoCheckUpdate() {}
@@ -63,6 +66,9 @@ public:
     virtual void checkPermissions() {}
     // Ends the process.
     virtual QCoro::Task<> handleExit();
+    // Stored data cannot be read: asks whether to keep it aside and start
+    // with defaults. False ends the start with `message` as its error.
+    virtual QCoro::Task<bool> confirmDataReset(QString message);
 };
 
 struct MessageOptions {
@@ -85,8 +91,8 @@ public:
     // ---- start-up ----
     // Loads and migrates the settings, seeds the state and prepares the
     // language and the window. Runs once; raises what stops the start
-    // (DamagedDataError among them). Call it only while holding the
-    // single-instance lock: it may migrate and write stored data.
+    // (DamagedDataError when the user keeps damaged data). Call it only while
+    // holding the single-instance lock: it may migrate and write stored data.
     QCoro::Task<> init(int version, db::Database& database, Preferences& preferences, AppStartHooks& hooks);
     // After the first frame, once: connects the core and applies the profile.
     QCoro::Task<> attach();
@@ -97,6 +103,8 @@ public:
     const QString& coreSHA256() const { return m_coreSHA256; }
     // The User-Agent of the app's own HTTP client.
     QString ua() const;
+    // An error the view engine reported (building, layout, painting, input).
+    static void logViewError(const QString& error, const QString& stack);
 
     bool crashTestEnabled = true;
     bool needInitStatus = true;
@@ -138,6 +146,7 @@ private:
     QCoro::Task<> handleFailedPreference();
 
     std::unique_ptr<AppContainer> m_container;
+    Subscription m_localeWatch;  // declared after the container it watches
     AppStartHooks* m_hooks = nullptr;
     Preferences* m_preferences = nullptr;
     PackageInfo m_packageInfo;

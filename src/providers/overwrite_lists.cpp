@@ -10,7 +10,7 @@ template <typename T>
 void DbList<T>::write(QCoro::Task<> task, std::vector<T> previous, const QString& title) {
     std::weak_ptr<int> alive = m_lifetime;
     withRollback<std::vector<T>>(
-        std::move(task),
+        m_pending.track(std::move(task)),
         [this, alive](std::vector<T> back) {
             if (alive.lock()) setValue(std::move(back));
         },

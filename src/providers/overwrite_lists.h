@@ -10,6 +10,7 @@
 #include "models/proxy_group.h"
 #include "models/rule.h"
 #include "models/script.h"
+#include "providers/with_rollback.h"
 #include "state/cell.h"
 
 namespace vantrel {
@@ -26,6 +27,7 @@ public:
     explicit DbList(const db::Selection<std::vector<T>>& query) {
         m_watch = query.watch(
             [this](const std::vector<T>& stored) {
+                if (m_pending.any()) return;
                 m_load = LoadState::loaded;
                 m_value.set(stored);
             },
@@ -52,6 +54,7 @@ protected:
 private:
     Cell<std::vector<T>> m_value;
     LoadState m_load = LoadState::loading;
+    PendingWrites m_pending;
     Subscription m_watch;
     // A write that ends after the list is gone must not touch it.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);

@@ -6,7 +6,10 @@
 namespace vantrel {
 
 Profiles::Profiles(db::Database& database) : m_database(database) {
-    m_watch = m_database.profilesDao().query().watch([this](const std::vector<Profile>& stored) { m_state.set(stored); },
+    m_watch = m_database.profilesDao().query().watch(
+        [this](const std::vector<Profile>& stored) {
+            if (!m_pending.any()) m_state.set(stored);
+        },
                                                       [](const QString& error) {
                                                           appLog(QStringLiteral("profiles: ") + error, LogLevel::warning);
                                                       });
@@ -24,7 +27,7 @@ void Profiles::put(const Profile& profile) {
     const Profile labelled = optimizeLabel(previous, profile);
     m_state.set(copyAndPut(previous, labelled, [&](const Profile& p) { return p.id == labelled.id; }));
     const auto row = db::toCompanion(labelled);
-    withRollback<std::vector<Profile>>(asVoid(m_database.put(row)), rollbackFn(), previous,
+    withRollback<std::vector<Profile>>(m_pending.track(asVoid(m_database.put(row))), rollbackFn(), previous,
                                        QStringLiteral("profiles.put"));
 }
 
@@ -33,7 +36,7 @@ void Profiles::del(qint64 id) {
     std::vector<Profile> next = previous;
     std::erase_if(next, [&](const Profile& p) { return p.id == id; });
     m_state.set(std::move(next));
-    withRollback<std::vector<Profile>>(asVoid(m_database.profilesDao().remove(id)), rollbackFn(),
+    withRollback<std::vector<Profile>>(m_pending.track(asVoid(m_database.profilesDao().remove(id))), rollbackFn(),
                                        previous, QStringLiteral("profiles.del"));
 }
 
@@ -46,14 +49,14 @@ void Profiles::updateProfile(qint64 id, const std::function<Profile(const Profil
     next[std::size_t(it - previous.begin())] = built;
     m_state.set(std::move(next));
     const auto row = db::toCompanion(built);
-    withRollback<std::vector<Profile>>(asVoid(m_database.put(row)), rollbackFn(), previous,
+    withRollback<std::vector<Profile>>(m_pending.track(asVoid(m_database.put(row))), rollbackFn(), previous,
                                        QStringLiteral("profiles.update"));
 }
 
 void Profiles::setAndReorder(const std::vector<Profile>& profiles) {
     const std::vector<Profile> previous = m_state.get();
     m_state.set(profiles);
-    withRollback<std::vector<Profile>>(m_database.profilesDao().setAll(profiles), rollbackFn(),
+    withRollback<std::vector<Profile>>(m_pending.track(m_database.profilesDao().setAll(profiles)), rollbackFn(),
                                        previous, QStringLiteral("profiles.reorder"));
 }
 

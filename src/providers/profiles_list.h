@@ -4,13 +4,15 @@
 
 #include "database/database.h"
 #include "models/profile.h"
+#include "providers/with_rollback.h"
 #include "state/cell.h"
 
 namespace vantrel {
 
 // The profiles in stored order: changed in memory first (views follow at
-// once), then written; a failed write puts the previous list back. Every
-// delivery of the database's watch replaces the list with what is stored.
+// once), then written; a failed write puts the previous list back. A delivery
+// of the database's watch replaces the list with what is stored, unless a
+// write is still on its way.
 class Profiles : public Readable<std::vector<Profile>> {
 public:
     explicit Profiles(db::Database& database);
@@ -38,6 +40,7 @@ private:
 
     db::Database& m_database;
     Cell<std::vector<Profile>> m_state;
+    PendingWrites m_pending;
     Subscription m_watch;
     // A write that ends after the list is gone must not touch it.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);

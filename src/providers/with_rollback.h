@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QCoroTask>
 #include <QString>
@@ -30,6 +31,28 @@ void withRollback(QCoro::Task<> write, std::function<void(L)> rollback, L previo
     };
     spawn(guarded(std::move(write), std::move(rollback), std::move(previous), std::move(title)));
 }
+
+// Counts the writes of a list that are still on their way. A watch delivery
+// that arrives meanwhile was queried before them and would show a list older
+// than the one in memory; the delivery after the last write brings the truth.
+class PendingWrites {
+public:
+    QCoro::Task<> track(QCoro::Task<> write) { return countWhile(m_count, std::move(write)); }
+    bool any() const { return *m_count > 0; }
+
+private:
+    static QCoro::Task<> countWhile(std::shared_ptr<int> count, QCoro::Task<> write) {
+        ++*count;
+        struct Release {
+            std::shared_ptr<int> count;
+            ~Release() { --*count; }
+        } release{count};
+        co_await std::move(write);
+    }
+
+    // Shared, so a write that ends after its list is gone counts down safely.
+    std::shared_ptr<int> m_count = std::make_shared<int>(0);
+};
 
 // Discards a write task's value so it fits withRollback.
 template <typename T>

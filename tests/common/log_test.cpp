@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QThread>
 
 #include "common/fixed_list.h"
 #include "common/log.h"
 #include "common/result.h"
+#include "support/test_support.h"
 
 using namespace vantrel;
 
@@ -40,6 +45,17 @@ TEST(CommonPrint, AfterAttachTheLineAlsoReachesTheInAppList) {
     EXPECT_EQ(sink.lines[0].logLevel, LogLevel::warning);
     EXPECT_TRUE(kDateTime.match(sink.lines[0].dateTime).hasMatch()) << sink.lines[0].dateTime.toStdString();
     EXPECT_EQ(sink.lines[1].logLevel, LogLevel::info);
+}
+
+TEST(CommonPrint, ALineLoggedOnAWorkerReachesTheListOnTheApplicationThread) {
+    std::vector<QThread*> sinkThreads;
+    commonPrint().setAttachedSink([&](const Log&) { sinkThreads.push_back(QThread::currentThread()); });
+    std::thread worker([] { commonPrint().log(QStringLiteral("from a worker"), LogLevel::warning); });
+    worker.join();
+    EXPECT_TRUE(test::waitUntil([&] { return !sinkThreads.empty(); }));
+    commonPrint().setAttachedSink(nullptr);
+    ASSERT_EQ(sinkThreads.size(), 1u);
+    EXPECT_EQ(sinkThreads[0], QCoreApplication::instance()->thread());
 }
 
 TEST(LogRecord, ReadsTheCoresKeysAndStampsTheTimeOfReading) {

@@ -22,6 +22,9 @@ TEST(UtilsVersions, Compare) {
     for (const auto& c : cases) EXPECT_EQ(utils().compareVersions(c.a, c.b), c.expected) << c.a << " vs " << c.b;
     EXPECT_THROW(utils().compareVersions("1.2.x", "1.2.3"), FormatError);
     EXPECT_THROW(utils().compareVersions("1.2.3+b", "1.2.3"), FormatError);
+    // Only the parts it reads must be numbers.
+    EXPECT_EQ(utils().compareVersions("1.2.3+b", "1.2.4"), -1);
+    EXPECT_EQ(utils().compareVersions("2.x", "1.0+y"), 1);
 }
 
 TEST(UtilsLocale, PartsOfALocaleText) {

@@ -124,3 +124,12 @@ TEST(KeyboardModifiers, PhysicalKeysLeftFirst) {
     EXPECT_EQ(keyboardModifierPhysicalKeys(KeyboardModifier::control), (std::vector<quint32>{0x700E0, 0x700E4}));
     EXPECT_EQ(keyboardModifierPhysicalKeys(KeyboardModifier::fn), (std::vector<quint32>{0x12}));
 }
+
+TEST(LogLevels, ColourRoleOfEachLevel) {
+    using R = SchemeColorRole;
+    const std::vector<std::pair<LogLevel, std::optional<R>>> cases = {
+        {LogLevel::debug, R::onSurfaceVariant}, {LogLevel::info, std::nullopt}, {LogLevel::warning, R::tertiary},
+        {LogLevel::error, R::error},            {LogLevel::silent, R::outline},
+    };
+    for (const auto& [level, role] : cases) EXPECT_EQ(logLevelColor(level), role) << enumName(level).toStdString();
+}

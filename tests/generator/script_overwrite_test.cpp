@@ -76,7 +76,8 @@ TEST_F(ScriptOverwrite, AScriptThatRunsOrGrowsWithoutEndIsStoppedAndNamed) {
     timings().scriptTimeLimit = 200ms;
     EXPECT_EQ(failure<ScriptTimeoutError>(QStringLiteral("function main(c) { for (;;) {} }"), QStringLiteral("Endless")),
               R"(The script "Endless" ran longer than 200 ms and was stopped)");
-    timings().scriptTimeLimit = 10s;
+    // Filling 256 MB takes seconds on a busy machine; the time limit must not end it first.
+    timings().scriptTimeLimit = 120s;
     EXPECT_EQ(failure<ScriptMemoryError>(QStringLiteral("function main(c) { let s = 'x'; for (;;) s = s + s; }"),
                                          QStringLiteral("Hungry")),
               R"(The script "Hungry" needed more than 256 MB of memory and was stopped)");

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "common/log.h"
 #include "migration/legacy_import.h"
 #include "support/test_support.h"
 
@@ -84,4 +85,34 @@ TEST(LegacyImport, IdsThatAreNotPlainNamesAreRefused) {
     EXPECT_THROW(oldToNow(traversal, home("t"), home("t")), FormatError);
     const Json badRule = Json::parse(R"({"rules": [{"id": 5, "value": "DOMAIN,a,DIRECT"}]})");
     EXPECT_THROW(oldToNow(badRule, home("t"), home("t")), FormatError);
+}
+
+TEST(LegacyImport, RulesOfAnUnknownKindAreSkippedNotFatal) {
+    const Json map = Json::parse(R"({
+        "rules": [{"id": "g1", "value": "FOO,x,DIRECT"}, {"id": "g2", "value": "DOMAIN,a.test,DIRECT"}],
+        "profiles": [
+          {"id": "p1", "label": "Home", "url": "", "autoUpdateDuration": 86400000000,
+           "overwrite": {"type": "standard",
+                         "standardOverwrite": {"addedRules": [{"id": "a1", "value": "BAR,y,REJECT"}],
+                                               "disabledRuleIds": ["g1", "g2"]}}}
+        ]})");
+    std::vector<Log> logged;
+    commonPrint().setAttachedSink([&](const Log& line) { logged.push_back(line); });
+    const MigrationData data = oldToNow(map, home("unknown"), home("unknown"));
+    commonPrint().setAttachedSink(nullptr);
+
+    ASSERT_EQ(data.rules.size(), 1u);
+    EXPECT_EQ(data.rules[0].rawValue(), "DOMAIN,a.test,DIRECT");
+    // The global link of g2 and the profile's disabling of it; nothing points at the skipped rules.
+    ASSERT_EQ(data.links.size(), 2u);
+    for (const auto& link : data.links) EXPECT_EQ(link.ruleId, data.rules[0].id);
+    EXPECT_EQ(data.links[1].scene, RuleScene::disabled);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].logLevel, LogLevel::warning);
+    EXPECT_TRUE(logged[0].payload.contains("FOO,x,DIRECT"));
+    EXPECT_TRUE(logged[1].payload.contains("BAR,y,REJECT"));
+
+    // A line that is no rule at all is still an error of the data.
+    const Json broken = Json::parse(R"({"rules": [{"id": "g1", "value": "MATCH"}]})");
+    EXPECT_THROW(oldToNow(broken, home("unknown"), home("unknown")), FormatError);
 }

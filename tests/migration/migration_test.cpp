@@ -113,6 +113,8 @@ TEST(MigrationTest, Version0TakesTheLegacyCoreSettingsAndRemovesThemLast) {
     EXPECT_THROW(test::runTask(migration.migrationIfNeeded(store.prefs->getConfigMap(), boom)), AppError);
     EXPECT_TRUE(store.prefs->getClashConfigMap().has_value());  // nothing lost: the next start tries again
     EXPECT_EQ(store.prefs->getVersion(), 0);
+    const QString original = QFileInfo(store.path).absolutePath() + "/shared_preferences.before-migration.json";
+    ASSERT_TRUE(QFile::exists(original));  // the text as it was, until an upgrade is stored
 
     RecordingHandOver handOver;
     const Config config = migrate(store, handOver);
@@ -121,7 +123,7 @@ TEST(MigrationTest, Version0TakesTheLegacyCoreSettingsAndRemovesThemLast) {
     EXPECT_EQ(handOver.got->rules[0].rawValue(), "DOMAIN,a.test,DIRECT");
     EXPECT_EQ(store.prefs->getClashConfigMap(), std::nullopt);
     EXPECT_EQ(store.prefs->getVersion(), 6);
-    EXPECT_TRUE(QDir(QFileInfo(store.path).absolutePath()).entryList({"shared_preferences.before-migration-*"}).isEmpty());
+    EXPECT_FALSE(QFile::exists(original));
 }
 
 TEST(MigrationTest, UnreadableVersion6InTheEarliestLayoutIsLegacyData) {

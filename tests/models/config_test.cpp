@@ -156,7 +156,7 @@ TEST(ConfigTest, WebDavPasswordNeverLeaves) {
     EXPECT_FALSE(json.contains(QStringLiteral("password")));
     EXPECT_FALSE(config.toString().contains(QStringLiteral("s3cr3t-pw")));
     EXPECT_EQ(config.davProps->toString(),
-              "DAVProps(uri: https://dav.example.org, user: ana, password: <hidden>, fileName: backup.zip)");
+              "DAVProps(uri: https://dav.example.org, user: ana, fileName: backup.zip)");
 }
 
 TEST(ConfigTest, TextFormBeginsWithEveryFieldInOrder) {

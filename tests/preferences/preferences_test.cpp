@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
+#include "preferences/keychain_secret_store.h"
 #include "preferences/preferences.h"
 #include "support/test_support.h"
 
 using namespace vantrel;
+using namespace std::chrono_literals;
 
 namespace {
 QString storePath(const char* name) { return test::tempRoot() + "/prefs-" + name + "/shared_preferences.json"; }
@@ -116,4 +119,26 @@ TEST(PreferencesTest, PasswordsOfOlderSettingsAreKeptUntilSaved) {
     EXPECT_TRUE(test::runTask(prefs.saveConfig(read)));
     EXPECT_FALSE(readFile(path).contains("old"));
     EXPECT_EQ(test::runTask(secrets.read(Preferences::kDavPasswordEntry)), "old");
+}
+
+TEST(KeychainSecretStoreTest, ASecretIsKeptByTheSystemOrNotAtAllNeverInAFile) {
+    // Without a session bus the system store cannot be reached: the calls fail at once.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    KeychainSecretStore store(QStringLiteral("VantrelTest"));
+    bool kept = false;
+    try {
+        test::runTask(store.write("entry", "s3cret-value"), 20s);
+        kept = true;
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().startsWith("protected store: write")) << e.message().toStdString();
+    }
+    if (kept) {
+        EXPECT_EQ(test::runTask(store.read("entry"), 20s), "s3cret-value");
+        test::runTask(store.remove("entry"), 20s);
+        EXPECT_EQ(test::runTask(store.read("entry"), 20s), std::nullopt);
+    } else {
+        EXPECT_ANY_THROW(test::runTask(store.read("entry"), 20s));
+    }
+    QDirIterator files(test::tempRoot(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) EXPECT_FALSE(readFile(files.next()).contains("s3cret-value")) << files.filePath().toStdString();
 }

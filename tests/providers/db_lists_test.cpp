@@ -71,12 +71,38 @@ TEST(ProfilesListTest, ChangesShowAtOnceThenFollowTheStore) {
     EXPECT_EQ(test::runTask(database.worker().read(stored)), 2u);
 }
 
+TEST(ProfilesListTest, ADeliveryQueriedBeforeAWriteNeverShowsAnOlderList) {
+    db::Database database(dbPath("stale-delivery"));
+    const auto row = db::toCompanion(profile(1, "Stored"));
+    test::runTask(database.put(row));
+    OverwriteLists lists(database);
+    RuleList& global = lists.globalRulesProvider();
+    Profiles profiles(database);
+    // Both first deliveries were queried at construction, before these writes.
+    profiles.put(profile(2, "New"));
+    global.put(rule(1, "a.test"));
+    std::vector<std::size_t> profileSizes;
+    std::vector<std::size_t> ruleSizes;
+    auto watchProfiles = profiles.listen([&](const std::vector<Profile>&, const std::vector<Profile>& list) { profileSizes.push_back(list.size()); });
+    auto watchRules = global.listen([&](const std::vector<Rule>&, const std::vector<Rule>& list) { ruleSizes.push_back(list.size()); });
+    const auto written = [&](db::Connection& c) {
+        return c.query("SELECT id FROM profiles").size() == 2 && c.query("SELECT id FROM rules").size() == 1;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return test::runTask(database.worker().read(written)); }));
+    // Let the deliveries that follow the writes arrive.
+    ASSERT_TRUE(test::waitUntil([&] { return profiles.get().size() == 2 && labels(profiles.get()).front() == "Stored"; }));
+    for (const auto size : profileSizes) EXPECT_EQ(size, 2u) << "the profiles went back to what was stored before the put";
+    for (const auto size : ruleSizes) EXPECT_EQ(size, 1u) << "the rules went back to what was stored before the put";
+    EXPECT_EQ(global.get().size(), 1u);
+}
+
 TEST(ProfilesListTest, AFailedWritePutsTheListBackAndTellsTheUser) {
     db::Database database(dbPath("rollback"));
+    const auto row = db::toCompanion(profile(1, "A"));
+    test::runTask(database.put(row));
     Profiles profiles(database);
-    profiles.put(profile(1, "A"));
-    ASSERT_TRUE(test::waitUntil([&] { return profiles.get().size() == 1 && profiles.get()[0].order.has_value() == false; }));
-    test::spinFor(50ms);
+    // Delivered from the store, so no delivery is still on its way when the database closes.
+    ASSERT_TRUE(test::waitUntil([&] { return profiles.get().size() == 1; }));
     database.close();
     const auto noticesBefore = globalState().notices().shown().get().size() + globalState().notices().waiting();
     testing::internal::CaptureStderr();
@@ -170,4 +196,96 @@ TEST(OverwriteListsTest, DisabledIdsGroupsAndCounters) {
     EXPECT_TRUE(scripts.isExits("main"));
     ASSERT_TRUE(test::waitUntil([&] { return lists.scriptProvider(1).has_value(); }));
     EXPECT_EQ(lists.scriptProvider(std::nullopt), std::nullopt);
+}
+
+TEST(RuleListTest, AMoveGivesOnlyTheMovedRuleANewKeyBetweenItsNeighbours) {
+    struct Case {
+        int from;
+        int to;  // the drop position, counted before the rule is taken out
+        std::vector<qint64> expected;
+    };
+    const std::vector<Case> cases = {
+        {0, 3, {2, 3, 1, 4, 5}},
+        {4, 0, {5, 1, 2, 3, 4}},  // to the very top: a key before the first
+        {0, 5, {2, 3, 4, 5, 1}},  // to the very bottom: a key after the last
+        {3, 1, {1, 4, 2, 3, 5}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        db::Database database(dbPath(QStringLiteral("move-%1").arg(n++).toUtf8().constData()));
+        OverwriteLists lists(database);
+        RuleList& rules = lists.profileAddedRulesProvider(3);
+        for (qint64 id = 5; id >= 1; --id) rules.put(rule(id, QStringLiteral("r%1.test").arg(id), QStringLiteral("a%1").arg(id - 1)));
+        auto ids = [&] {
+            std::vector<qint64> out;
+            for (const auto& r : rules.get()) out.push_back(r.id);
+            return out;
+        };
+        ASSERT_TRUE(test::waitUntil([&] { return ids() == std::vector<qint64>{1, 2, 3, 4, 5}; }));
+        std::map<qint64, std::optional<QString>> keysBefore;
+        for (const auto& r : rules.get()) keysBefore[r.id] = r.order;
+
+        rules.order(c.from, c.to);
+        EXPECT_EQ(ids(), c.expected);  // at once
+        const qint64 moved = c.expected[std::size_t(c.from < c.to ? c.to - 1 : c.to)];
+        auto keyOf = [&](qint64 id) {
+            for (const auto& r : rules.get())
+                if (r.id == id) return r.order;
+            return std::optional<QString>();
+        };
+        // In memory the moved rule keeps its key until the watch delivers the stored order.
+        ASSERT_TRUE(test::waitUntil([&] { return ids() == c.expected && keyOf(moved) != keysBefore[moved]; }));
+        for (const auto& r : rules.get()) {
+            if (r.id != moved) {
+                EXPECT_EQ(r.order, keysBefore[r.id]) << r.id;
+            }
+        }
+        for (std::size_t i = 1; i < rules.get().size(); ++i) EXPECT_LT(*rules.get()[i - 1].order, *rules.get()[i].order);
+    }
+}
+
+TEST(RuleListTest, AFailedWritePutsTheRulesBackAndTellsTheUser) {
+    db::Database database(dbPath("rules-rollback"));
+    test::runTask(database.rulesDao().put(rule(1, "a.test", QStringLiteral("a0"))));
+    OverwriteLists lists(database);
+    RuleList& global = lists.globalRulesProvider();
+    ASSERT_TRUE(test::waitUntil([&] { return global.get().size() == 1; }));  // delivered from the store
+    database.close();
+    std::vector<std::size_t> seen;
+    auto sub = global.listen([&](const std::vector<Rule>&, const std::vector<Rule>& next) { seen.push_back(next.size()); });
+    const auto noticesBefore = globalState().notices().shown().get().size() + globalState().notices().waiting();
+    testing::internal::CaptureStderr();
+    global.delAll({1});
+    ASSERT_TRUE(test::waitUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1}));  // gone at once, back when the write failed
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("rules.delAll ===> "), std::string::npos) << log;
+    EXPECT_GT(globalState().notices().shown().get().size() + globalState().notices().waiting(), noticesBefore);
+}
+
+TEST(OverwriteListsTest, MovingAGroupRewritesOnlyItsOwnRow) {
+    db::Database database(dbPath("group-move"));
+    OverwriteLists lists(database);
+    auto& groups = lists.proxyGroupsProvider(4);
+    for (const char* name : {"A", "B", "C"}) {
+        ProxyGroup g;
+        g.id = QString(name).front().unicode();
+        g.name = name;
+        g.type = GroupType::Selector;
+        ASSERT_TRUE(groups.put(g));
+    }
+    auto names = [&] {
+        std::vector<QString> out;
+        for (const auto& g : groups.get()) out.push_back(g.name);
+        return out;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return groups.get().size() == 3 && groups.get()[2].order.has_value(); }));
+    const auto before = groups.get();
+    groups.order(2, 0);
+    EXPECT_EQ(names(), (std::vector<QString>{"C", "A", "B"}));
+    ASSERT_TRUE(test::waitUntil([&] { return names() == std::vector<QString>{"C", "A", "B"} && groups.get()[0].order != before[2].order; }));
+    EXPECT_LT(*groups.get()[0].order, *before[0].order);
+    EXPECT_EQ(groups.get()[1].order, before[0].order);
+    EXPECT_EQ(groups.get()[2].order, before[1].order);
 }

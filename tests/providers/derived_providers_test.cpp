@@ -137,3 +137,80 @@ TEST(DerivedProvidersTest, TrayFollowsTheTunSwitchAtOnceAndProfilesAreLookedUp) 
     f.app.currentPageLabelProvider.set(PageLabel::tools);  // leaves proxies: a change too
     EXPECT_EQ(told, 3);
 }
+
+TEST(DerivedProvidersTest, TheCoreGetsNewParametersOnlyForWhatItCanChangeWhileRunning) {
+    struct Case {
+        const char* what;
+        std::function<void(PatchClashConfig&)> change;
+        bool notifies;
+    };
+    const std::vector<Case> cases = {
+        {"mixed port", [](PatchClashConfig& p) { p.mixedPort = 7899; }, true},
+        {"allow LAN", [](PatchClashConfig& p) { p.allowLan = true; }, true},
+        {"find process", [](PatchClashConfig& p) { p.findProcessMode = FindProcessMode::off; }, true},
+        {"mode", [](PatchClashConfig& p) { p.mode = Mode::global; }, true},
+        {"log level", [](PatchClashConfig& p) { p.logLevel = LogLevel::debug; }, true},
+        {"IPv6", [](PatchClashConfig& p) { p.ipv6 = true; }, true},
+        {"TCP concurrent", [](PatchClashConfig& p) { p.tcpConcurrent = false; }, true},
+        {"controller", [](PatchClashConfig& p) { p.externalController = ExternalControllerStatus::open; }, true},
+        {"unified delay", [](PatchClashConfig& p) { p.unifiedDelay = false; }, true},
+        {"TUN switch", [](PatchClashConfig& p) { p.tun.enable = !p.tun.enable; }, true},
+        {"TUN stack", [](PatchClashConfig& p) { p.tun.stack = TunStack::gvisor; }, true},
+        {"TUN auto route (always on for the core)", [](PatchClashConfig& p) { p.tun.autoRoute = !p.tun.autoRoute; }, false},
+        {"TUN route addresses (never sent)", [](PatchClashConfig& p) { p.tun.routeAddress = {"10.0.0.0/8"}; }, false},
+        {"SOCKS port", [](PatchClashConfig& p) { p.socksPort = 7891; }, false},
+        {"keep-alive", [](PatchClashConfig& p) { p.keepAliveInterval = 99; }, false},
+        {"DNS", [](PatchClashConfig& p) { p.dns.enable = !p.dns.enable; }, false},
+        {"hosts", [](PatchClashConfig& p) { p.hosts.insert_or_assign("a.test", "127.0.0.1"); }, false},
+        {"geodata loader", [](PatchClashConfig& p) { p.geodataLoader = GeodataLoader::standard; }, false},
+        {"User-Agent", [](PatchClashConfig& p) { p.globalUa = "x"; }, false},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        std::vector<UpdateParams> sent;
+        auto sub = f.derived.updateParamsProvider.listen([&](const UpdateParams&, const UpdateParams& next) { sent.push_back(next); });
+        f.settings.patchClashConfigProvider.update([&](PatchClashConfig p) {
+            c.change(p);
+            return p;
+        });
+        EXPECT_EQ(sent.size(), c.notifies ? 1u : 0u) << c.what;
+        EXPECT_EQ(f.derived.updateParamsProvider(),
+                  UpdateParams::fromPatch(f.settings.patchClashConfigProvider(), f.settings.networkSettingProvider().routeMode))
+            << c.what;
+    }
+}
+
+TEST(DerivedProvidersTest, GroupsAreRefreshedWhenTheProxiesPageOpensOrClosesOrTheSortingChanges) {
+    struct Step {
+        const char* what;
+        std::function<void(Fixture&)> act;
+        bool notifies;
+    };
+    const std::vector<Step> steps = {
+        {"open the proxies page", [](Fixture& f) { f.app.currentPageLabelProvider.set(PageLabel::proxies); }, true},
+        {"a delay test ends", [](Fixture& f) { f.app.addSortNum(); }, true},
+        {"sort by delay", [](Fixture& f) {
+             f.settings.proxiesStyleSettingProvider.update([](ProxiesStyleProps p) {
+                 p.sortType = ProxiesSortType::delay;
+                 return p;
+             });
+         }, true},
+        {"another card look", [](Fixture& f) {
+             f.settings.proxiesStyleSettingProvider.update([](ProxiesStyleProps p) {
+                 p.cardType = ProxyCardType::shrink;
+                 return p;
+             });
+         }, false},
+        {"the groups themselves", [](Fixture& f) { f.app.groupsProvider.set({group("Proxy", false)}); }, false},
+        {"leave for the logs", [](Fixture& f) { f.app.currentPageLabelProvider.set(PageLabel::logs); }, true},
+        {"logs to tools", [](Fixture& f) { f.app.currentPageLabelProvider.set(PageLabel::tools); }, false},
+    };
+    Fixture f;
+    int told = 0;
+    auto sub = f.derived.needUpdateGroupsProvider.listen([&](const auto&, const auto&) { ++told; });
+    for (const auto& step : steps) {
+        const int before = told;
+        step.act(f);
+        EXPECT_EQ(told - before, step.notifies ? 1 : 0) << step.what;
+    }
+}

@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 
 #include "database/database.h"
+#include "l10n/app_localizations.h"
+#include "migration/migration.h"
 #include "models/config.h"
 #include "preferences/preferences.h"
 #include "providers/app_container.h"
@@ -17,10 +20,19 @@ namespace {
 struct RecordingHooks : AppStartHooks {
     std::vector<QString> calls;
     std::optional<WindowProps> window;
+    QLocale platform{QLocale::Japanese, QLocale::Japan};
+    QLocale platformLocale() override { return platform; }
     QCoro::Task<> initWindow(WindowProps props) override {
         window = props;
         co_return;
     }
+    std::optional<QString> resetAsked;
+    bool resetAnswer = false;
+    QCoro::Task<bool> confirmDataReset(QString message) override {
+        resetAsked = message;
+        co_return resetAnswer;
+    }
+    void installErrorHandler() override { calls.push_back("errorHandler"); }
     void updateTray() override { calls.push_back("tray"); }
     void autoUpdateProfiles() override { calls.push_back("autoUpdate"); }
     void autoCheckUpdate() override { calls.push_back("checkUpdate"); }
@@ -54,7 +66,7 @@ struct Home {
     RecordingHooks hooks;
     GlobalState state;
 
-    explicit Home(const char* name, const QByteArray& store = {}) {
+    explicit Home(const QString& name, const QByteArray& store = {}) {
         root = test::tempRoot() + "/startup-" + name;
         QDir().mkpath(root);
         if (!store.isEmpty()) {
@@ -66,7 +78,22 @@ struct Home {
         database = std::make_unique<db::Database>(root + "/database.sqlite");
     }
     void init() { test::runTask(state.init(10, *database, *prefs, hooks)); }
+    QString storePath() const { return root + "/shared_preferences.json"; }
 };
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A store file from a fixture that gives "config" and "clash_config" as
+// objects; the store keeps them as texts.
+QByteArray storeFromFixture(const QString& name) {
+    Json store = Json::parse(readFile(QStringLiteral(VANTREL_TEST_DATA_DIR "/settings/migration/") + name).toStdString());
+    for (const char* key : {"config", "clash_config"})
+        if (store.contains(key)) store[key] = store[key].dump();
+    return QByteArray::fromStdString(store.dump());
+}
 }  // namespace
 
 TEST(StartUp, FirstStartSavesDefaultsWithoutSystemProxyButWithTun) {
@@ -125,7 +152,7 @@ TEST(StartUp, AttachRunsTheAppStepsOnceAndThenLogsIntoTheApp) {
     test::runTask(home.state.attach());
     test::runTask(home.state.attach());
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(home.hooks.calls, (std::vector<QString>{"tray", "autoUpdate", "checkUpdate", "autoLaunch", "show",
+    EXPECT_EQ(home.hooks.calls, (std::vector<QString>{"errorHandler", "tray", "autoUpdate", "checkUpdate", "autoLaunch", "show",
                                                       "connectCore", "initCore", "initStatus", "permissions"}));
     auto& app = home.state.container().app;
     EXPECT_TRUE(app.initProvider());
@@ -165,4 +192,157 @@ TEST(StartUp, UserAgentPrefersTheCoreSettingWhenNotBlank) {
         return p;
     });
     EXPECT_EQ(home.state.ua(), "x");
+}
+
+TEST(StartUp, TheLanguageFollowsTheSettingFromStartOn) {
+    Home home("locale");
+    home.init();
+    EXPECT_EQ(currentLocaleName(), "ja");  // no stored choice: the platform's language
+
+    QSignalSpy loads(&localizationEvents(), &LocalizationEvents::loaded);
+    auto& app = home.state.container().settings.appSettingProvider;
+    const auto chooseLocale = [&](std::optional<QString> locale) {
+        app.update([&](AppSettingProps p) {
+            p.locale = locale;
+            return p;
+        });
+    };
+    chooseLocale("zh_CN");
+    EXPECT_EQ(currentLocaleName(), "zh_CN");
+    app.update([](AppSettingProps p) {
+        p.autoLaunch = !p.autoLaunch;
+        return p;
+    });
+    EXPECT_EQ(loads.count(), 1);  // other settings load nothing
+    chooseLocale(std::nullopt);   // "Default"
+    EXPECT_EQ(currentLocaleName(), "ja");
+    EXPECT_EQ(loads.count(), 2);
+}
+
+TEST(StartUp, StoredSettingsOfEveryVersionAreMigrated) {
+    struct Case {
+        const char* fixture;
+        int port;
+        bool tun;
+        QString testUrl;
+        std::size_t profiles;
+    };
+    const QString former = formerDefaultTestUrl();
+    const QString current = AppSettingProps{}.testUrl;
+    const std::vector<Case> cases = {
+        {"v0.json", 7893, false, current, 1},  // the legacy core settings replace the patch whole
+        {"v1.json", 27890, true, current, 0},
+        {"v2.json", 27890, true, "http://mine.test/generate_204", 0},
+        {"v3.json", 27890, true, current, 0},
+        {"v4.json", 27890, false, current, 0},
+        {"v5.json", 7890, false, current, 0},
+        {"v7.json", 7890, false, former, 0},  // no step applies; marked 6
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        Home home(QStringLiteral("migrate-") + c.fixture, storeFromFixture(c.fixture));
+        home.init();
+        const Config running = home.state.container().settings.configProvider();
+        const Config saved = Config::realFromJson(home.prefs->getConfigMap());
+        for (const Config& config : {running, saved}) {
+            EXPECT_EQ(config.patchClashConfig.mixedPort, c.port);
+            EXPECT_EQ(config.patchClashConfig.tun.enable, c.tun);
+            EXPECT_EQ(config.appSettingProps.testUrl, c.testUrl);
+        }
+        EXPECT_EQ(home.prefs->getVersion(), 6);
+        EXPECT_EQ(home.prefs->getClashConfigMap(), std::nullopt);
+        EXPECT_FALSE(QFile::exists(home.root + "/shared_preferences.before-migration.json"));
+        auto& profiles = home.state.container().profiles;
+        ASSERT_TRUE(test::waitUntil([&] { return profiles.get().size() == c.profiles; }));
+        if (c.profiles) {
+            EXPECT_EQ(running.currentProfileId, profiles.get()[0].id);
+        }
+    }
+}
+
+TEST(StartUp, DamagedSettingsAreResetOnlyWhenTheUserAgrees) {
+    const std::vector<QByteArray> stores = {R"({"version": 6, "config": "{\"overrideDns\": \"yes\"}"})",
+                                            R"({"version": "six", "config": "{}"})"};
+    int n = 0;
+    for (const QByteArray& store : stores) {
+        for (const bool agree : {false, true}) {
+            SCOPED_TRACE(store.toStdString() + (agree ? " reset" : " keep"));
+            Home home(QStringLiteral("damaged-%1").arg(n++), store);
+            home.hooks.resetAnswer = agree;
+            testing::internal::CaptureStderr();
+            if (!agree) {
+                EXPECT_THROW(home.init(), DamagedDataError);
+                testing::internal::GetCapturedStderr();
+                EXPECT_FALSE(home.state.hasContainer());
+                EXPECT_EQ(readFile(home.storePath()), store);  // nothing changed on disk
+            } else {
+                home.init();
+                testing::internal::GetCapturedStderr();
+                const Config saved = Config::realFromJson(home.prefs->getConfigMap());
+                EXPECT_FALSE(saved.networkProps.systemProxy);  // a first start's defaults
+                EXPECT_TRUE(saved.patchClashConfig.tun.enable);
+                EXPECT_EQ(home.prefs->getVersion(), 6);
+                const QStringList copies = QDir(home.root).entryList({"shared_preferences.damaged-*"});
+                ASSERT_EQ(copies.size(), 1);
+                EXPECT_EQ(readFile(home.root + "/" + copies[0]), store);
+            }
+            EXPECT_EQ(home.hooks.resetAsked, "Local data is damaged. A reset is required to fix this issue.");
+        }
+    }
+}
+
+TEST(StartUp, ALegacyImportStoresItsRowsBeforeItsSettings) {
+    const QByteArray original = storeFromFixture("v0.json");
+    Home home("legacy-order", original);
+    home.database->close();  // the restore fails
+    testing::internal::CaptureStderr();
+    EXPECT_ANY_THROW(home.init());
+    testing::internal::GetCapturedStderr();
+    // Settings, version and legacy core settings as they were: the next start tries again.
+    EXPECT_EQ(readFile(home.storePath()), original);
+    EXPECT_EQ(readFile(home.root + "/shared_preferences.before-migration.json"), original);
+
+    home.database = std::make_unique<db::Database>(home.root + "/database.sqlite");
+    home.init();
+    EXPECT_EQ(home.prefs->getVersion(), 6);
+    EXPECT_EQ(home.prefs->getClashConfigMap(), std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] { return home.state.container().profiles.get().size() == 1; }));
+}
+
+TEST(StartUp, AWebDavPasswordLeavesTheSettingsTextAndIsNotWipedByAnUpgrade) {
+    const QString entry = Preferences::kDavPasswordEntry;
+    {
+        Home home("dav-in-text", R"({"version": 6, "config": "{\"davProps\": {\"uri\": \"https://dav.test\", \"user\": \"me\", \"password\": \"old-secret\"}}"})");
+        home.init();
+        EXPECT_EQ(home.state.container().settings.davSettingProvider()->password, "old-secret");
+        EXPECT_EQ(test::runTask(home.secrets.read(entry)), "old-secret");
+        EXPECT_FALSE(readFile(home.storePath()).contains("old-secret"));
+    }
+    for (const int version : {5, 7}) {
+        SCOPED_TRACE(version);
+        const QByteArray store = QStringLiteral(R"({"version": %1, "config": "{\"davProps\": {\"uri\": \"https://dav.test\", \"user\": \"me\"}}"})")
+                                     .arg(version)
+                                     .toUtf8();
+        Home home(QStringLiteral("dav-upgrade-%1").arg(version), store);
+        test::runTask(home.secrets.write(entry, "kept"));
+        home.init();
+        EXPECT_EQ(home.prefs->getVersion(), 6);
+        EXPECT_EQ(test::runTask(home.secrets.read(entry)), "kept");
+        EXPECT_EQ(home.state.container().settings.davSettingProvider()->password, "kept");
+    }
+}
+
+TEST(StartUp, TheStoresTouchNothingUntilTheStartUpRuns) {
+    // The shell takes the single-instance lock after making them: a second
+    // instance that stops there must leave the home as it found it.
+    const QString root = test::tempRoot() + "/startup-untouched";
+    QDir().mkpath(root);
+    {
+        MemorySecretStore secrets;
+        Preferences prefs(root + "/shared_preferences.json", secrets);
+        db::Database database(root + "/database.sqlite");
+        GlobalState state;
+        EXPECT_FALSE(state.hasContainer());
+    }
+    EXPECT_TRUE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }

@@ -1,5 +1,10 @@
 #include "core/actions/core_facing_providers.h"
 
+#include <algorithm>
+
+#include "common/task.h"
+#include "common/timings.h"
+
 namespace vantrel {
 
 QCoro::Task<std::vector<Rule>> DatabaseOverwriteSource::queryAddedRules(qint64 profileId) {
@@ -41,9 +46,19 @@ QCoro::Task<ClashConfig> clashConfigProvider(CoreController& core, qint64 profil
     co_return ClashConfig::fromJson(parsed).withProxyTypeMap();
 }
 
+std::optional<Millis> retryDelayAfter(int failures) {
+    const Timings& t = timings();
+    if (failures < 1 || failures > t.recomputeRetryAttempts) return std::nullopt;
+    Millis delay = t.recomputeRetryFirst;
+    for (int i = 1; i < failures && delay < t.recomputeRetryLongest; ++i) delay *= 2;
+    return std::min(delay, t.recomputeRetryLongest);
+}
+
 CustomOverwriteDateProvider::CustomOverwriteDateProvider(AppContainer& container, CoreController& core, qint64 profileId)
     : m_container(container), m_core(core), m_profileId(profileId) {
     m_groups = m_container.overwrite.proxyGroupsProvider(profileId).listenChanges([this] { recompute(); });
+    m_retry.setSingleShot(true);
+    m_retry.callOnTimeout([this] { spawn(load(), QStringLiteral("custom overwrite names")); });
     recompute();
 }
 
@@ -53,17 +68,28 @@ void CustomOverwriteDateProvider::recompute() {
 }
 
 QCoro::Task<> CustomOverwriteDateProvider::reload() {
+    m_failures = 0;
+    co_await load();
+}
+
+QCoro::Task<> CustomOverwriteDateProvider::load() {
+    m_retry.stop();
     std::weak_ptr<int> alive = m_lifetime;
+    bool failed = false;
     try {
         ClashConfig config = co_await clashConfigProvider(m_core, m_profileId);
         if (!alive.lock()) co_return;
         m_config = std::move(config);
         m_lastError.reset();
+        m_failures = 0;
     } catch (const std::exception& e) {
         if (!alive.lock()) co_return;
         m_lastError = errorText(e);  // the last good parse stays in use
+        failed = true;
     }
     recompute();
+    if (!failed) co_return;
+    if (const auto delay = retryDelayAfter(++m_failures)) m_retry.start(*delay);
 }
 
 }  // namespace vantrel

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QCoroTask>
+#include <QTimer>
 
 #include "core/core_controller.h"
 #include "generator/setup_state_loader.h"
@@ -36,8 +37,13 @@ QCoro::Task<> syncProviders(AppContainer& container, CoreController& core);
 // A profile as the core parses it, with the type of every proxy and group by name.
 QCoro::Task<ClashConfig> clashConfigProvider(CoreController& core, qint64 profileId);
 
+// How long to wait before computing a failed value again, after its
+// `failures`-th failure in a row; none once the attempts are used up.
+std::optional<Millis> retryDelayAfter(int failures);
+
 // The names a profile's custom overwrite may use: kept current from the core's
 // parse of the profile (its last good one) and the profile's custom groups.
+// A parse the core refused is asked for again a few times (retryDelayAfter).
 class CustomOverwriteDateProvider : public Readable<CustomOverwriteDate> {
 public:
     CustomOverwriteDateProvider(AppContainer& container, CoreController& core, qint64 profileId);
@@ -51,6 +57,7 @@ public:
     const std::optional<QString>& lastError() const { return m_lastError; }
 
 private:
+    QCoro::Task<> load();
     void recompute();
 
     AppContainer& m_container;
@@ -60,6 +67,8 @@ private:
     std::optional<QString> m_lastError;
     Cell<CustomOverwriteDate> m_value;
     Subscription m_groups;
+    int m_failures = 0;  // in a row
+    QTimer m_retry;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 

@@ -26,6 +26,8 @@ QList<qreal> Curves::fastEaseInToSlowEaseOut() const { return bezier(easingCurve
 
 qreal Curves::legacyDecelerateAt(qreal t) const { return curves::legacyDecelerate.transform(t); }
 qreal Curves::easeAt(qreal t) const { return curves::ease.transform(t); }
+qreal Curves::easeOutAt(qreal t) const { return curves::easeOut.transform(t); }
+qreal Curves::legacyAt(qreal t) const { return curves::legacy.transform(t); }
 
 QVariantMap Curves::pageTransition(qreal animation, bool forward, qreal secondaryAnimation, bool secondaryForward) const {
     const auto offsets = pageTransitionOffsets(animation, forward, secondaryAnimation, secondaryForward);

@@ -41,6 +41,8 @@ public:
     // Curve values at t, for values driven by hand.
     Q_INVOKABLE qreal legacyDecelerateAt(qreal t) const;
     Q_INVOKABLE qreal easeAt(qreal t) const;
+    Q_INVOKABLE qreal easeOutAt(qreal t) const;
+    Q_INVOKABLE qreal legacyAt(qreal t) const;
     // {primary, secondary, shadow} of the slide-over page transition.
     Q_INVOKABLE QVariantMap pageTransition(qreal animation, bool forward, qreal secondaryAnimation,
                                            bool secondaryForward) const;

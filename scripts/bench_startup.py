@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Start-up benchmark: the app to its first frame on a fresh home, beside a
+minimal Qt Quick Controls window started the same way.
+
+Runs both alternately (pairs), each in a fresh home under one virtual X
+server, and reports the medians and their ratios: the time from launch to the
+first rendered frame, and the resident memory shortly after it.
+
+    xvfb-run -a -s "-screen 0 1280x1024x24" scripts/bench_startup.py [--runs 9]
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BIN = os.path.join(os.path.dirname(HERE), "build", "bin")
+FRAME = re.compile(r"Frame (rendered|prepared)")
+
+
+def fresh_home():
+    home = tempfile.mkdtemp(prefix="vantrel-bench-")
+    for d in ("data", "config", "cache", "runtime", "tmp"):
+        os.makedirs(os.path.join(home, d))
+    os.chmod(os.path.join(home, "runtime"), 0o700)
+    # Settings that keep the start-up's update check off the network, so runs compare alike.
+    os.makedirs(os.path.join(home, "data", "Vantrel"))
+    with open(os.path.join(home, "data", "Vantrel", "shared_preferences.json"), "w") as f:
+        f.write('{"version": 6, "config": "{\\"appSettingProps\\": {\\"autoCheckUpdate\\": false}}"}')
+    return home
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def run_once(program, settle):
+    home = fresh_home()
+    env = dict(os.environ)
+    env.update({
+        "HOME": home,
+        "XDG_DATA_HOME": f"{home}/data",
+        "XDG_CONFIG_HOME": f"{home}/config",
+        "XDG_CACHE_HOME": f"{home}/cache",
+        "XDG_RUNTIME_DIR": f"{home}/runtime",
+        "TMPDIR": f"{home}/tmp",
+        "QT_QPA_PLATFORM": "xcb",
+        # Qt reports every rendered frame in this category.
+        "QT_LOGGING_RULES": "qt.scenegraph.time.renderloop=true",
+    })
+    start = time.perf_counter()
+    proc = subprocess.Popen([program], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+    first_frame = None
+    try:
+        for line in proc.stderr:
+            if FRAME.search(line):
+                first_frame = time.perf_counter() - start
+                break
+        if first_frame is None:
+            raise RuntimeError(f"{program} drew no frame")
+        time.sleep(settle)
+        rss = rss_kib(proc.pid)
+    finally:
+        proc.kill()
+        proc.wait()
+        shutil.rmtree(home, ignore_errors=True)
+    return first_frame, rss
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--settle", type=float, default=1.0, help="seconds after the first frame before memory is read")
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        sys.exit("needs an X display: run it under xvfb-run")
+    app = os.path.join(BIN, "vantrel")
+    baseline = os.path.join(BIN, "bench_minimal_window")
+    results = {"app": [], "baseline": []}
+    run_once(baseline, 0.1)  # warm the file cache for both
+    run_once(app, 0.1)
+    for i in range(args.runs):
+        # Alternate which starts first, so drift hits both alike.
+        order = [("app", app), ("baseline", baseline)] if i % 2 == 0 else [("baseline", baseline), ("app", app)]
+        for name, program in order:
+            results[name].append(run_once(program, args.settle))
+    med = {k: (statistics.median(t for t, _ in v), statistics.median(m for _, m in v)) for k, v in results.items()}
+    print(f"runs: {args.runs} pairs")
+    for name in ("app", "baseline"):
+        t, m = med[name]
+        print(f"{name:9s} first frame {t * 1000:7.1f} ms   resident {m / 1024:7.1f} MiB")
+    print(f"ratio     first frame {med['app'][0] / med['baseline'][0]:7.2f}x    resident {med['app'][1] / med['baseline'][1]:7.2f}x")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,427 @@
+#include "app/app_root.h"
+
+#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QQmlError>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QUrl>
+
+#include "common/debounce.h"
+#include "common/errors.h"
+#include "common/log.h"
+#include "common/task.h"
+#include "common/timings.h"
+#include "common/utils.h"
+#include "core/actions/app_actions.h"
+#include "core/actions/core_start_hooks.h"
+#include "core/core_controller.h"
+#include "core/core_event_manager.h"
+#include "core/platform_services.h"
+#include "database/database.h"
+#include "l10n/app_localizations.h"
+#include "manager/core_manager.h"
+#include "manager/proxy_manager.h"
+#include "manager/silent_update_check.h"
+#include "network/http_overrides.h"
+#include "network/network_detection.h"
+#include "network/request.h"
+#include "pages/home_services.h"
+#include "platform/auto_launch.h"
+#include "platform/connectivity.h"
+#include "platform/deep_link_server.h"
+#include "platform/hot_key_service.h"
+#include "platform/permissions.h"
+#include "platform/system_proxy.h"
+#include "platform/wifi_ssid.h"
+#include "preferences/preferences.h"
+#include "providers/app_container.h"
+#include "providers/global_state.h"
+#include "app/main_window.h"
+#include "shell/app_state_manager.h"
+#include "shell/connectivity_manager.h"
+#include "shell/hot_key_manager.h"
+#include "shell/link_manager.h"
+#include "shell/measure.h"
+#include "shell/profile_auto_update.h"
+#include "shell/qml/shell_bridge.h"
+#include "shell/render.h"
+#include "shell/shell_actions.h"
+#include "shell/system_action.h"
+#include "shell/tray.h"
+#include "shell/tray_manager.h"
+#include "shell/window_ext_manager.h"
+#include "shell/window_manager.h"
+#include "shell/window_service.h"
+
+#ifndef VANTREL_VERSION
+#define VANTREL_VERSION "0.0.0"
+#endif
+
+namespace vantrel {
+
+namespace {
+
+// The home page's ways to the system action, the update check and the action layer.
+class AppHomeServices : public HomeServices {
+public:
+    AppHomeServices(SystemAction& system, const Readable<std::optional<QString>>& updateVersion, AppActions* actions)
+        : m_system(system), m_updateVersion(updateVersion), m_actions(actions) {}
+
+    QCoro::Task<> handleBackOrExit(QWindow*) override { co_await m_system.handleBackOrExit(); }
+    QCoro::Task<> manualCheckUpdate() override {
+        if (m_actions) co_await m_actions->commonAction().manualCheckUpdate();
+    }
+    const Readable<std::optional<QString>>& updateVersion() override { return m_updateVersion; }
+
+private:
+    SystemAction& m_system;
+    const Readable<std::optional<QString>>& m_updateVersion;
+    AppActions* m_actions;
+};
+
+}  // namespace
+
+namespace {
+
+Brightness currentPlatformBrightness() {
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Brightness::dark : Brightness::light;
+}
+
+// Until the action layer is wired in: the settings are still saved after a
+// change, and the core link still ends with the app.
+class DefaultShellActions : public ShellActions {
+public:
+    explicit DefaultShellActions(Preferences& preferences) : m_preferences(preferences) {}
+
+    void savePreferencesDebounce() override {
+        Preferences* preferences = &m_preferences;
+        debouncer().call(FunctionTag::savePreferences, [preferences] {
+            if (!globalState().hasContainer()) return;
+            spawn(preferences->saveConfig(globalState().container().settings.configProvider()),
+                  QStringLiteral("save preferences"));
+        });
+    }
+    QCoro::Task<> destroyCore() override {
+        auto destroying = coreController().destroy();
+        co_await std::move(destroying);
+    }
+
+private:
+    Preferences& m_preferences;
+};
+
+// The shell's commands carried out by the action objects.
+class AppShellActions : public DefaultShellActions {
+public:
+    AppShellActions(Preferences& preferences, AppActions& actions) : DefaultShellActions(preferences), m_actions(actions) {}
+
+    void updateStart() override { m_actions.commonAction().updateStart(); }
+    void updateMode() override { m_actions.commonAction().updateMode(); }
+    void changeMode(Mode mode) override { m_actions.setupAction().changeMode(mode); }
+    void updateGroupsDebounce() override { m_actions.proxiesAction().updateGroupsDebounce(); }
+    void tryCheckIp() override { m_actions.setupAction().tryCheckIp(); }
+    std::unique_ptr<QObject> createCoreManager() override {
+        return std::make_unique<CoreManager>(m_actions, coreEventManager());
+    }
+
+private:
+    AppActions& m_actions;
+};
+
+}  // namespace
+
+// The start-up steps that belong to the shell, in GlobalState's order.
+class ShellStartHooks : public CoreStartHooks {
+public:
+    ShellStartHooks(AppRoot& root, QQmlEngine& engine, Permissions*& permissions)
+        : m_root(root), m_engine(engine), m_permissions(permissions) {}
+
+    Brightness platformBrightness() override { return currentPlatformBrightness(); }
+    QCoro::Task<> initWindow(WindowProps props) override {
+        auto init = window().init(props);
+        co_await std::move(init);
+    }
+    void installErrorHandler() override {
+        QObject::connect(&m_engine, &QQmlEngine::warnings, &m_engine, [](const QList<QQmlError>& warnings) {
+            for (const QQmlError& error : warnings) GlobalState::logViewError(error.toString(), error.url().toString());
+        });
+    }
+    QCoro::Task<bool> confirmDataReset(QString message) override {
+        // Asked before the window exists, so in a plain message box.
+        const auto& l = AppLocalizations::current();
+        QMessageBox box(QMessageBox::Warning, displayName(), message, QMessageBox::Ok | QMessageBox::Cancel);
+        box.button(QMessageBox::Ok)->setText(l.confirm());
+        box.button(QMessageBox::Cancel)->setText(l.cancel());
+        co_return box.exec() == QMessageBox::Ok;
+    }
+    void updateTray() override { m_root.systemAction().updateTray(); }
+    void autoUpdateProfiles() override {
+        spawn(m_root.actions().autoUpdateProfiles(), QStringLiteral("auto update profiles"));
+    }
+    void updateAutoLaunch(bool enabled) override {
+        try {
+            autoLaunch().updateStatus(enabled);
+        } catch (const std::exception& e) {
+            appLog(QStringLiteral("auto launch: ") + errorText(e), LogLevel::warning);
+        }
+    }
+    void showWindow(bool show) override {
+        spawn(show ? window().show() : window().hide(), QStringLiteral("show window"));
+    }
+    void checkPermissions() override {
+        if (m_permissions) m_permissions->check();
+    }
+    QCoro::Task<> handleExit() override {
+        auto exiting = m_root.systemAction().handleExit();
+        co_await std::move(exiting);
+    }
+
+private:
+    AppRoot& m_root;
+    QQmlEngine& m_engine;
+    Permissions*& m_permissions;
+};
+
+AppRoot::AppRoot(QQmlApplicationEngine& engine, db::Database& database, Preferences& preferences, QObject* parent)
+    : QObject(parent),
+      m_engine(engine),
+      m_database(database),
+      m_preferences(preferences),
+      m_actions(std::make_unique<DefaultShellActions>(preferences)) {}
+
+AppRoot::~AppRoot() {
+    setHomeServices(nullptr);
+    if (m_appActions) setAppActions(nullptr);
+    if (m_linkManager) m_linkManager->destroy();
+    if (m_autoUpdateTimer) m_autoUpdateTimer->stop();
+    ShellBridge::instance().setContext({});
+}
+
+void AppRoot::setActions(std::unique_ptr<ShellActions> actions) {
+    m_actions = std::move(actions);
+    m_actionsGiven = true;
+}
+
+void AppRoot::setConnectivity(std::unique_ptr<ConnectivityService> connectivity) {
+    m_connectivity = std::move(connectivity);
+}
+
+QCoro::Task<> AppRoot::start(int version) {
+    m_hooks = std::make_unique<ShellStartHooks>(*this, m_engine, m_permissionsView);
+    auto init = globalState().init(version, m_database, m_preferences, *m_hooks);
+    co_await std::move(init);
+    AppContainer& c = globalState().container();
+    m_httpOverrides = std::make_shared<VantrelHttpOverrides>(c.derived.isStartProvider, c.derived.suspendProvider,
+                                                             c.settings.patchClashConfigProvider);
+    VantrelHttpOverrides::install(m_httpOverrides);
+    try {
+        buildChain();
+        if (!loadWindow()) throw AppError(QStringLiteral("the main window could not be loaded"));
+    } catch (...) {
+        // The error screen replaces the app: nothing of it may keep running.
+        teardownChain();
+        throw;
+    }
+}
+
+void AppRoot::teardownChain() {
+    setHomeServices(nullptr);
+    m_homeServices.reset();
+    m_connectivityManager.reset();
+    m_coreManager.reset();
+    m_appStateManager.reset();
+    m_proxyManager.reset();
+    m_hotKeyManager.reset();
+    m_trayManager.reset();
+    m_windowManager.reset();
+    m_themeSubscription.reset();
+    ShellBridge::instance().setContext({});
+    if (m_appActions) setAppActions(nullptr);
+    m_appActions.reset();
+}
+
+void AppRoot::buildChain() {
+    AppContainer& c = globalState().container();
+    m_proxy = std::make_unique<ProxyChannel>();
+
+    RequestSettings requestSettings;
+    requestSettings.packageVersion = globalState().packageInfo().version;
+    m_request = std::make_unique<Request>(*m_httpOverrides, c.settings.patchClashConfigProvider, requestSettings);
+    Request* request = m_request.get();
+    if (m_withCoreActions) {
+        ActionSeams seams;
+        seams.afterFrame = [this](std::function<void()> callback) { afterNextFrame(std::move(callback)); };
+        seams.isForeground = [] { return window().qwindow() && window().qwindow()->isVisible() && window().qwindow()->isActive(); };
+        ActionContext context{globalState(), c, coreController(), systemOps(), *request,
+                              [request] { return request->checkForUpdate(); }, seams};
+        m_appActions = std::make_unique<AppActions>(std::move(context));
+        setAppActions(m_appActions.get());
+        m_hooks->setActions(m_appActions.get());
+        if (!m_actionsGiven) m_actions = std::make_unique<AppShellActions>(m_preferences, *m_appActions);
+    }
+
+    SystemAction::Services services;
+    services.proxy = m_proxy.get();
+    services.tray = &tray();
+    services.window = &window();
+    services.saveConfig = [this](Config config) { return m_preferences.saveConfig(std::move(config)); };
+    services.destroyCore = [this] { return m_actions->destroyCore(); };
+    services.exitProcess = [] { QCoreApplication::exit(0); };
+    services.armHardExit = armHardExit;
+    services.localIpAddress = [] { return utils().getLocalIpAddress(); };
+    m_systemAction = std::make_unique<SystemAction>(c.settings, c.app, c.derived.trayStateProvider, services);
+    m_themeAction = std::make_unique<ThemeAction>(c.app, &currentPlatformBrightness,
+                                                  [this](std::function<void()> callback) { afterNextFrame(std::move(callback)); });
+
+    SystemAction* system = m_systemAction.get();
+    ShellActions* actions = m_actions.get();
+    tray().setActions(TrayMenuActions{
+        [] { spawn(window().show(), QStringLiteral("show window")); },
+        [actions] { actions->updateStart(); },
+        [actions](Mode mode) { actions->changeMode(mode); },
+        [system] { system->updateTun(); },
+        [system] { system->updateSystemProxy(); },
+        [system] { system->updateAutoLaunch(); },
+        [system] { spawn(system->handleExit(), QStringLiteral("exit")); },
+    });
+
+    // ThemeManager: measuring follows the text scale of the theme settings.
+    const auto makeMeasure = [this, &c] {
+        m_measure = std::make_unique<Measure>(effectiveTextScale(c.settings.themeSettingProvider().textScale, 1.0));
+    };
+    makeMeasure();
+    m_themeSubscription = c.settings.themeSettingProvider.listenChanges([this, makeMeasure] {
+        makeMeasure();
+        ShellBridge::instance().setContext(shellContext());
+    });
+    ShellBridge::instance().setContext(shellContext());
+
+    m_windowManager = std::make_unique<WindowManager>(window(), windowExtManager(), c.settings, *m_systemAction,
+                                                      *m_actions, [](bool enabled) { autoLaunch().updateStatus(enabled); });
+    m_trayManager = std::make_unique<TrayManager>(tray(), window(), *m_systemAction, c.derived.trayStateProvider);
+    m_hotKeyManager = std::make_unique<HotKeyManager>(hotKeyService(), c.settings.hotKeyActionsProvider, *m_actions,
+                                                      *m_systemAction);
+    m_proxyManager = std::make_unique<ProxyManager>(c.derived.proxyStateProvider, *m_proxy);
+
+    m_networkDetection = std::make_unique<NetworkDetection>(c.app.networkDetectionProvider, c.app.initProvider,
+                                                            c.derived.isStartProvider,
+                                                            [request](CancelToken token) { return request->checkIp(token); });
+    m_silentUpdateCheck = std::make_unique<SilentUpdateCheck>([request] { return request->checkForUpdate(); }, m_updateVersion);
+    m_homeServices = std::make_unique<AppHomeServices>(*m_systemAction, m_updateVersion, m_appActions.get());
+    setHomeServices(m_homeServices.get());
+    m_checkIp = std::make_unique<Computed<VM3<bool, int, bool>>>(
+        [&c] {
+            const auto& widgets = c.settings.appSettingProvider().dashboardWidgets;
+            return VM3<bool, int, bool>{c.app.initProvider(), c.app.checkIpNumProvider(),
+                                        widgets.contains(DashboardWidget::networkDetection)};
+        },
+        std::initializer_list<const Observable*>{&c.app.initProvider, &c.app.checkIpNumProvider, &c.settings.appSettingProvider});
+    m_permissions = std::make_unique<Permissions>(c.app.batteryOptimizationDisableProvider,
+                                                  globalState().loading(LoadingTag::batteryOptimization));
+    m_permissionsView = m_permissions.get();
+
+    AppStateManager::Inputs inputs;
+    inputs.checkIp = m_checkIp.get();
+    inputs.config = &c.settings.configProvider;
+    inputs.needUpdateGroups = &c.derived.needUpdateGroupsProvider;
+    inputs.suspend = &c.derived.suspendProvider;
+    inputs.isStart = &c.derived.isStartProvider;
+    AppStateManager::Services stateServices;
+    NetworkDetection* detection = m_networkDetection.get();
+    stateServices.startNetworkCheck = [detection] { detection->startCheck(); };
+    stateServices.setSuspended = [](bool suspended) -> QCoro::Task<> {
+        auto changing = suspended ? coreController().stopListener() : coreController().startListener();
+        co_await std::move(changing);
+    };
+    Permissions* permissions = m_permissions.get();
+    stateServices.checkPermissions = [permissions] { permissions->check(); };
+    SilentUpdateCheck* updateCheck = m_silentUpdateCheck.get();
+    stateServices.silentCheckUpdate = [updateCheck](std::optional<Millis> delay) { return updateCheck->run(delay); };
+    stateServices.afterNextFrame = [this](std::function<void()> callback) { afterNextFrame(std::move(callback)); };
+    m_appStateManager = std::make_unique<AppStateManager>(c.app, inputs, *m_actions, *m_themeAction, stateServices);
+
+    m_coreManager = m_actions->createCoreManager();
+
+    if (!m_connectivity) m_connectivity = std::make_unique<NetworkInformationConnectivity>();
+    ConnectivityReaction reaction(c.app, [system] { spawn(system->updateLocalIp(), QStringLiteral("local ip")); });
+    m_connectivityManager = std::make_unique<ConnectivityManager>(*m_connectivity, WifiSsidManager::instance(), c.app,
+                                                                  [reaction](const QList<ConnectivityResult>& kinds) mutable {
+                                                                      reaction(kinds);
+                                                                  });
+
+    m_linkManager = std::make_unique<LinkManager>(deepLinkServer());
+    m_autoUpdateTimer = std::make_unique<ProfileAutoUpdateTimer>([actions] { return actions->autoUpdateProfiles(); });
+}
+
+ShellContext AppRoot::shellContext() {
+    AppContainer& c = globalState().container();
+    ShellContext context;
+    context.window = &window();
+    context.windowExt = &windowExtManager();
+    context.systemAction = m_systemAction.get();
+    context.themeAction = m_themeAction.get();
+    context.notices = &globalState().notices();
+    context.dialogs = &globalState().dialogs();
+    context.settings = &c.settings;
+    context.app = &c.app;
+    context.measure = m_measure.get();
+    return context;
+}
+
+bool AppRoot::loadWindow() {
+    if (!loadMainWindow(m_engine)) return false;
+    auto* quickWindow = qobject_cast<QQuickWindow*>(m_engine.rootObjects().constFirst());
+    if (!quickWindow) return false;
+    window().attach(quickWindow);
+    // The scene is built; the window stays hidden until the start-up shows it.
+    QTimer::singleShot(0, this, [this] { spawn(onFirstFrame(), QStringLiteral("start-up")); });
+    return true;
+}
+
+void AppRoot::afterNextFrame(std::function<void()> callback) {
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window().qwindow());
+    if (!quickWindow || !quickWindow->isVisible()) {
+        // A hidden window draws no frame: run it from the event loop instead.
+        QTimer::singleShot(0, this, std::move(callback));
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    // frameSwapped comes from the render thread: the call is queued to this one.
+    *connection = connect(quickWindow, &QQuickWindow::frameSwapped, this, [connection, callback = std::move(callback)] {
+        disconnect(*connection);
+        callback();
+    });
+    quickWindow->update();
+}
+
+QCoro::Task<> AppRoot::onFirstFrame() {
+    if (!window().qwindow()) {
+        QCoreApplication::exit(0);
+        co_return;
+    }
+    auto attaching = globalState().attach();
+    co_await std::move(attaching);
+    m_autoUpdateTimer->start();
+    m_linkManager->initAppLinksListen([this](QString url) { spawn(confirmLink(std::move(url)), QStringLiteral("add profile")); });
+}
+
+QCoro::Task<> AppRoot::confirmLink(QString url) {
+    const auto& l = AppLocalizations::current();
+    const QVariantMap properties{{QStringLiteral("title"), l.addProfile()},
+                                 {QStringLiteral("prefix"), l.doYouWantToPass()},
+                                 {QStringLiteral("url"), url},
+                                 {QStringLiteral("suffix"), l.createProfile()},
+                                 {QStringLiteral("cancelText"), l.cancel()},
+                                 {QStringLiteral("confirmText"), l.confirm()}};
+    auto asking = globalState().showCommonDialog(QStringLiteral("AddProfileDialog"), properties);
+    const DialogQueue::Answer answer = co_await std::move(asking);
+    if (!answer || !answer->toBool()) co_return;
+    auto adding = m_actions->addProfileFormURL(url);
+    co_await std::move(adding);
+}
+
+}  // namespace vantrel

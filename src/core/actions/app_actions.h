@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "core/actions/action_context.h"
+#include "core/actions/common_action.h"
+#include "core/actions/core_action.h"
+#include "core/actions/proxies_action.h"
+#include "core/actions/setup_action.h"
+
+namespace vantrel {
+
+// The one owner of the action objects through which views, managers, the
+// tray and start-up carry out what touches several parts at once. Each
+// action reaches its siblings through it.
+class AppActions {
+public:
+    explicit AppActions(ActionContext context);
+    AppActions(const AppActions&) = delete;
+    AppActions& operator=(const AppActions&) = delete;
+    ~AppActions();
+
+    ActionContext& context() { return m_context; }
+
+    SetupAction& setupAction() { return *m_setup; }
+    CoreAction& coreAction() { return *m_core; }
+    CommonAction& commonAction() { return *m_common; }
+    ProxiesAction& proxiesAction() { return *m_proxies; }
+
+private:
+    ActionContext m_context;
+    std::unique_ptr<ProxiesAction> m_proxies;
+    std::unique_ptr<CommonAction> m_common;
+    std::unique_ptr<CoreAction> m_core;
+    std::unique_ptr<SetupAction> m_setup;
+};
+
+// The actions of the running app, once its start-up made them (see
+// setAppActions). Raises an AppError before that.
+AppActions& appActions();
+// Makes `actions` the process's actions (nullptr forgets them).
+void setAppActions(AppActions* actions);
+
+}  // namespace vantrel

@@ -1,0 +1,591 @@
+#include "core/actions/setup_action.h"
+
+#include "common/app_path.h"
+#include "common/debounce.h"
+#include "common/errors.h"
+#include "common/file_ext.h"
+#include "common/log.h"
+#include "common/task.h"
+#include "core/actions/app_actions.h"
+#include "core/actions/core_facing_providers.h"
+#include "core/actions/keepalive_probe.h"
+#include "core/core_controller.h"
+#include "generator/get_profile.h"
+#include "l10n/app_localizations.h"
+#include "platform/system_ops.h"
+#include "providers/app_container.h"
+#include "providers/global_state.h"
+
+namespace vantrel {
+
+namespace {
+
+QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+// The generator reads profiles through the core link.
+class ControllerConfigReader : public CoreConfigReader {
+public:
+    explicit ControllerConfigReader(CoreController& core) : m_core(core) {}
+    QCoro::Task<Json> getConfig(qint64 profileId) override { return m_core.getConfig(profileId); }
+
+private:
+    CoreController& m_core;
+};
+
+const QString kGlobal = QStringLiteral("GLOBAL");
+
+// Stops a timer and lets it go once the event loop is back: a probe can end
+// the run from inside that timer's own tick.
+void retire(std::unique_ptr<QTimer>& timer) {
+    if (!timer) return;
+    timer->stop();
+    timer.release()->deleteLater();
+}
+
+}  // namespace
+
+SetupAction::SetupAction(AppActions& actions) : m_actions(actions) {}
+
+SetupAction::~SetupAction() = default;
+
+ActionContext& SetupAction::context() const { return m_actions.context(); }
+
+QDateTime SetupAction::now() const { return context().now(); }
+
+// ---- apply --------------------------------------------------------------------------
+
+QCoro::Task<> SetupAction::applyProfile(bool force, Step preloadInvoke, bool silence) {
+    Step after = [this] { return afterApply(); };
+    auto applying = _setupConfig(force, std::move(after), std::move(preloadInvoke), silence);
+    co_await std::move(applying);
+}
+
+QCoro::Task<> SetupAction::afterApply() {
+    ActionContext& c = context();
+    auto refreshing = m_actions.proxiesAction().updateGroups();
+    co_await std::move(refreshing);
+    auto syncing = syncProviders(c.container, c.core);
+    co_await std::move(syncing);
+    auto repairing = repairGlobalBinding();
+    co_await std::move(repairing);
+}
+
+QCoro::Task<> SetupAction::_setupConfig(bool force, Step afterApply, Step preloadInvoke, bool silence) {
+    ActionContext& c = context();
+    std::optional<Profile> profile = c.container.derived.currentProfileProvider();
+    if (profile) {
+        auto downloading = profile->checkAndUpdateAndCopy(c.subscriptions, c.core);
+        std::optional<Profile> updated = co_await std::move(downloading);
+        if (updated) {
+            c.container.profiles.put(*updated);
+            profile = std::move(updated);
+        }
+    }
+    appLog(QStringLiteral("setup ===> ") + (profile ? QString::number(profile->id) : QStringLiteral("null")));
+
+    const bool wantedTun = c.container.settings.patchClashConfigProvider().tun.enable;
+    auto admitting = _requestAdmin(wantedTun, true);
+    const Result<bool> admitted = co_await std::move(admitting);
+    // The core restart that the authorisation started applies the profile itself.
+    if (admitted.isError()) co_return;
+    const bool realTun = c.container.app.realTunEnableProvider();
+    appLog(QStringLiteral("[TUN-DIAG] _setupConfig 期望TUN=") + boolText(wantedTun) + QStringLiteral(" 实际realTunEnable=") +
+           boolText(realTun));
+
+    PatchClashConfig settings = c.container.settings.patchClashConfigProvider();
+    settings.tun.enable = realTun;
+    const std::optional<qint64> profileId = profile ? std::optional<qint64>(profile->id) : std::nullopt;
+    auto reading = setupStateProvider(c.container, profileId);
+    SetupState state = co_await std::move(reading);
+    const NetworkProps network = c.container.settings.networkSettingProvider();
+    GenerationSettings generation;
+    generation.defaultUA = packageUserAgent(c.globalState.packageInfo());
+    generation.appendSystemDns = network.appendSystemDns;
+    generation.routeMode = network.routeMode;
+    generation.overrideDns = c.container.settings.overrideDnsProvider();
+    ControllerConfigReader reader(c.core);
+    auto generating = getProfile(reader, std::move(settings), std::move(state), std::move(generation));
+    const GeneratedConfig generated = co_await std::move(generating);
+
+    if (!force && c.globalState.lastConfigHash == generated.b) co_return;
+    std::function<QCoro::Task<>()> write = [this, text = generated.a, digest = generated.b, afterApply, preloadInvoke] {
+        return writeConfig(text, digest, afterApply, preloadInvoke);
+    };
+    const std::optional<LoadingTag> tag = silence ? std::nullopt : std::optional<LoadingTag>(LoadingTag::proxies);
+    auto running = c.globalState.loadingRun<void>(std::move(write), tag, /*silence=*/true);
+    co_await std::move(running);
+}
+
+QCoro::Task<> SetupAction::writeConfig(QString text, QString digest, Step afterApply, Step preloadInvoke) {
+    ActionContext& c = context();
+    // Writing the file and sending the request happen without a wait in
+    // between, so overlapping applies cannot interleave them: the core
+    // reads the file of the last request it got.
+    safeWriteAsString(appPath().configFilePath(), text);
+    // Until the core accepts this file, no configuration counts as applied,
+    // so one the core refuses is sent again by the next apply.
+    c.globalState.lastConfigHash.reset();
+    auto sending = c.core.setupConfig(_setupParams(), std::move(preloadInvoke));
+    const std::optional<QString> answer = co_await std::move(sending);
+    if (!answer) throw TimeoutError(QStringLiteral("The core did not answer the configuration in time"));
+    if (!answer->isEmpty() && !answer->endsWith(QStringLiteral("is empty"))) throw AppError(*answer);
+    c.globalState.lastConfigHash = digest;
+    c.container.app.addCheckIpNum();
+    auto finishing = afterApply();
+    co_await std::move(finishing);
+}
+
+SetupParams SetupAction::_setupParams() const {
+    const ActionContext& c = context();
+    return SetupParams{c.container.derived.selectedMapProvider(), c.container.settings.appSettingProvider().testUrl};
+}
+
+void SetupAction::applyProfileDebounce(bool force) {
+    std::weak_ptr<int> alive = m_lifetime;
+    debouncer().call(FunctionTag::applyProfile, [this, alive, force] {
+        if (alive.lock()) spawn(applyProfile(force, {}, true), QStringLiteral("apply profile"));
+    });
+}
+
+void SetupAction::autoApplyProfile() {
+    std::weak_ptr<int> alive = m_lifetime;
+    context().seams.afterFrame([this, alive] {
+        if (alive.lock()) spawn(applyProfile(), QStringLiteral("apply profile"));
+    });
+}
+
+void SetupAction::fullSetup() {
+    AppContainer& container = context().container;
+    if (!container.app.initProvider()) return;
+    container.app.delayDataSourceProvider.set(DelayMap{});
+    spawn(applyProfile(true), QStringLiteral("apply profile"));
+    container.app.logsProvider.set(std::make_shared<const FixedList<Log>>(500));
+    container.app.requestsProvider.set(std::make_shared<const FixedList<TrackerInfo>>(500));
+}
+
+void SetupAction::updateConfigDebounce() {
+    std::weak_ptr<int> alive = m_lifetime;
+    debouncer().call(FunctionTag::updateConfig, [this, alive] {
+        if (!alive.lock()) return;
+        std::function<QCoro::Task<>()> push = [this] { return updateConfig(); };
+        SafeRunOptions options;
+        options.silence = true;
+        spawn(context().globalState.safeRun<void>(std::move(push), std::move(options)), QStringLiteral("update config"));
+    });
+}
+
+QCoro::Task<> SetupAction::updateConfig() {
+    ActionContext& c = context();
+    UpdateParams params = c.container.derived.updateParamsProvider();
+    auto admitting = _requestAdmin(params.tun.enable);
+    const Result<bool> admitted = co_await std::move(admitting);
+    if (admitted.isError()) co_return;
+    params.tun.enable = c.container.app.realTunEnableProvider();
+    auto updating = c.core.updateConfig(params);
+    const std::optional<QString> answer = co_await std::move(updating);
+    if (!answer) throw TimeoutError(QStringLiteral("The core did not answer the new parameters in time"));
+    if (!answer->isEmpty()) throw AppError(*answer);
+}
+
+// ---- TUN authorisation and fallback -------------------------------------------------
+
+QCoro::Task<Result<bool>> SetupAction::_requestAdmin(bool enableTun, bool autoRequest) {
+    ActionContext& c = context();
+    Cell<bool>& realTun = c.container.app.realTunEnableProvider;
+    appLog(QStringLiteral("[TUN-DIAG] _requestAdmin enableTun=%1 realTunEnable=%2 auto=%3 failedThisSession=%4")
+               .arg(boolText(enableTun), boolText(realTun()), boolText(autoRequest), boolText(m_failedThisSession)));
+    if ((autoRequest && m_failedThisSession) || (enableTun && m_tunSuppressed)) {
+        realTun.set(false);
+        co_return Result<bool>::success(false);
+    }
+    const auto& l = AppLocalizations::current();
+    // While the proxy runs, its own TUN holds routes: no looking for others then.
+    if (enableTun && !c.container.derived.isStartProvider()) {
+        auto detecting = c.system.detectThirdPartyTunnel();
+        const std::optional<QString> program = co_await std::move(detecting);
+        if (program) {
+            m_tunSuppressed = true;
+            realTun.set(false);
+            _ensureFallbackTransport(l.mwOtherProxyRunningSkipTun(*program));
+            co_return Result<bool>::success(false);
+        }
+    }
+    bool wish = enableTun;
+    if (enableTun && !realTun()) {
+        auto authorizing = c.system.authorizeCore();
+        const AuthorizeCode code = co_await std::move(authorizing);
+        appLog(QStringLiteral("[TUN-DIAG] _requestAdmin authorizeCore code=") + enumName(code));
+        switch (code) {
+        case AuthorizeCode::error:
+            m_failedThisSession = true;
+            m_tunSuppressed = true;
+            realTun.set(false);
+            _ensureFallbackTransport(l.mwTunNotAuthorized());
+            wish = false;
+            break;
+        case AuthorizeCode::success: {
+            m_failedThisSession = false;
+            realTun.set(true);
+            auto restarting = m_actions.coreAction().restartCore();
+            co_await std::move(restarting);
+            co_return Result<bool>::error(QString());
+        }
+        case AuthorizeCode::none: m_failedThisSession = false; break;
+        }
+    }
+    realTun.set(wish);
+    co_return Result<bool>::success(wish);
+}
+
+void SetupAction::_ensureFallbackTransport(const QString& reason) {
+    ActionContext& c = context();
+    const auto& l = AppLocalizations::current();
+    Cell<NetworkProps>& network = c.container.settings.networkSettingProvider;
+    if (network().systemProxy) {
+        c.globalState.showNotifier(l.mwKeptSystemProxyCarrying(reason));
+        return;
+    }
+    network.update([](NetworkProps props) {
+        props.systemProxy = true;
+        return props;
+    });
+    appLog(QStringLiteral("[TUN-DIAG] fallback: enabled system proxy after TUN failure (") + reason + QLatin1Char(')'),
+           LogLevel::warning);
+    c.globalState.showNotifier(l.mwTempEnabledSystemProxy(reason) + l.mwCompatModeOnlyProxyAware() +
+                               l.mwReopenTunAfterPermission());
+}
+
+// ---- start and stop -----------------------------------------------------------------
+
+bool SetupAction::isStart() const { return m_startTime && *m_startTime <= now(); }
+
+QCoro::Task<> SetupAction::initStatus() {
+    ActionContext& c = context();
+    if (!c.globalState.needInitStatus) {
+        appLog(QStringLiteral("init status cancel"));
+        co_return;
+    }
+    appLog(QStringLiteral("init status"));
+    // Every request would wait for a core that is not there; the connect
+    // button restarts it instead.
+    if (!c.core.isCompleted()) {
+        appLog(QStringLiteral("init status skipped: the core is not connected"), LogLevel::warning);
+        co_return;
+    }
+    if (isStart() || c.container.settings.appSettingProvider().autoRun) {
+        auto starting = updateStatus(true, true);
+        co_await std::move(starting);
+        co_return;
+    }
+    auto applying = applyProfile(true);
+    co_await std::move(applying);
+}
+
+QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit) {
+    ActionContext& c = context();
+    AppContainer& container = c.container;
+    if (!isStart) {
+        auto stopping = handleStop();
+        co_await std::move(stopping);
+        c.core.resetTraffic();
+        container.app.clearTraffics();
+        container.app.totalTrafficProvider.set(Traffic{});
+        container.app.runTimeProvider.set(std::nullopt);
+        container.app.addCheckIpNum();
+        co_return;
+    }
+    if (container.settings.patchClashConfigProvider().tun.enable) {
+        auto detecting = c.system.detectThirdPartyTunnel();
+        const std::optional<QString> program = co_await std::move(detecting);
+        if (program) {
+            appLog(QStringLiteral("[TUN-DIAG] third-party tunnel conflict=") + *program, LogLevel::warning);
+            c.globalState.showNotifier(AppLocalizations::current().mwOtherProxyRunningCloseFirst(*program));
+            co_return;
+        }
+    }
+    if (isInit) {
+        c.globalState.needInitStatus = false;
+        container.app.runTimeProvider.set(0);
+        Step preload = [this] { return _handleStart(); };
+        try {
+            auto applying = applyProfile(true, std::move(preload));
+            co_await std::move(applying);
+        } catch (const std::exception& e) {
+            appLog(QStringLiteral("start failed: ") + errorText(e), LogLevel::warning);
+            container.app.runTimeProvider.set(std::nullopt);
+        }
+        co_return;
+    }
+    auto trying = m_actions.coreAction().tryStartCore();
+    const bool restarted = co_await std::move(trying);
+    if (restarted) co_return;  // the restart started the proxy itself
+    if (!container.app.initProvider()) co_return;
+    auto starting = _handleStart();
+    co_await std::move(starting);
+    applyProfileDebounce(true);
+}
+
+QCoro::Task<> SetupAction::_handleStart() {
+    ActionContext& c = context();
+    if (!m_startTime) m_startTime = now();
+    CommonAction& common = m_actions.commonAction();
+    common.updateRunTime();
+    spawn(common.updateTraffic(), QStringLiteral("update traffic"));
+    if (!c.container.derived.suspendProvider()) {
+        auto listening = c.core.startListener();
+        co_await std::move(listening);
+    }
+    if (!m_transportStartTime) m_transportStartTime = now();
+    m_tickCount = 0;
+    m_tunProbe.startRun();
+    m_systemProxyProbe.startRun();
+    retire(m_statusTimer);
+    m_statusTimer = std::make_unique<QTimer>();
+    m_statusTimer->setInterval(timings().statusTick);
+    QObject::connect(m_statusTimer.get(), &QTimer::timeout, [this] { tick(); });
+    m_statusTimer->start();
+    _startDesktopKeepalive();
+}
+
+void SetupAction::tick() {
+    CommonAction& common = m_actions.commonAction();
+    common.updateRunTime();
+    spawn(common.updateTraffic(), QStringLiteral("update traffic"));
+    ++m_tickCount;
+    if (m_tickCount % 3 != 0) return;
+    spawn(_verifyDesktopTunConnected(), QStringLiteral("TUN probe"));
+    spawn(_verifyDesktopSystemProxyConnected(), QStringLiteral("system proxy probe"));
+}
+
+void SetupAction::endRun() {
+    m_startTime.reset();
+    retire(m_statusTimer);
+    retire(m_keepaliveTimer);
+    m_keepaliveProbeRunning = false;
+    ++m_keepaliveRun;
+    m_tunRecoveryAttempted = false;
+    m_tunProbe.stopRun();
+    m_tunSuppressed = false;
+    m_failedThisSession = false;
+    m_keepaliveFailureCount = 0;
+    m_systemProxyProbe.stopRun();
+    m_transportStartTime.reset();
+}
+
+QCoro::Task<> SetupAction::handleStop() {
+    endRun();
+    // A core that is not connected has no ports open, and the request would
+    // wait the whole request limit for it.
+    if (!context().core.isCompleted()) co_return;
+    auto stopping = context().core.stopListener();
+    co_await std::move(stopping);
+}
+
+bool SetupAction::handleCoreLost() {
+    AppContainer& container = context().container;
+    if (!m_startTime && !container.app.runTimeProvider().has_value()) return false;
+    appLog(QStringLiteral("the core ended while the proxy ran; the proxy stops"), LogLevel::warning);
+    endRun();
+    container.app.clearTraffics();
+    container.app.totalTrafficProvider.set(Traffic{});
+    container.app.runTimeProvider.set(std::nullopt);
+    container.app.addCheckIpNum();
+    return true;
+}
+
+// ---- watchdogs ----------------------------------------------------------------------
+
+void SetupAction::_startDesktopKeepalive() {
+    retire(m_keepaliveTimer);
+    m_keepaliveTimer = std::make_unique<QTimer>();
+    m_keepaliveFailureCount = 0;
+    m_keepaliveTimer->setInterval(timings().keepaliveInterval);
+    QObject::connect(m_keepaliveTimer.get(), &QTimer::timeout,
+                     [this] { spawn(_desktopKeepaliveTick(), QStringLiteral("keepalive")); });
+    m_keepaliveTimer->start();
+}
+
+bool SetupAction::graceOver(bool logTunGrace) {
+    if (!m_transportStartTime) return true;
+    const qint64 age = m_transportStartTime->msecsTo(now());
+    if (age >= timings().transportGrace.count()) return true;
+    if (logTunGrace)
+        appLog(QStringLiteral("[TUN-DIAG] desktop transport startup grace age=") + QString::number(age / 1000) +
+               QLatin1Char('s'));
+    return false;
+}
+
+QCoro::Task<> SetupAction::_desktopKeepaliveTick() {
+    ActionContext& c = context();
+    if (!m_startTime || m_keepaliveProbeRunning) co_return;
+    if (!graceOver(false)) co_return;
+    const int port = c.container.settings.patchClashConfigProvider().mixedPort;
+    if (port <= 0) co_return;
+    m_keepaliveProbeRunning = true;
+    const quint64 run = m_keepaliveRun;
+    auto probing = _probeThroughProxy(port);
+    const bool ok = co_await std::move(probing);
+    if (run != m_keepaliveRun) co_return;  // the run ended meanwhile
+    m_keepaliveProbeRunning = false;
+    if (!m_startTime) co_return;
+    if (ok) {
+        if (m_keepaliveFailureCount > 0) appLog(QStringLiteral("[KEEPALIVE] 隧道探活恢复正常"));
+        m_keepaliveFailureCount = 0;
+        co_return;
+    }
+    ++m_keepaliveFailureCount;
+    // Only logged: the keepalive never restarts or stops anything.
+    if (m_keepaliveFailureCount == 3)
+        appLog(QStringLiteral("[KEEPALIVE] 探活连续失败(只记录,唔会重启核心)"), LogLevel::warning);
+}
+
+QCoro::Task<bool> SetupAction::_probeThroughProxy(int mixedPort) {
+    auto probing = probeThroughProxy(context().keepaliveUrl, mixedPort);
+    const bool ok = co_await std::move(probing);
+    co_return ok;
+}
+
+QCoro::Task<> SetupAction::_verifyDesktopTunConnected() {
+    ActionContext& c = context();
+    Cell<bool>& realTun = c.container.app.realTunEnableProvider;
+    if (!m_startTime || !realTun() || m_tunProbe.inFlight() || !m_transportStartTime) co_return;
+    if (!graceOver(true)) co_return;
+    System& system = c.system;
+    std::function<QCoro::Task<bool>()> check = [&system] { return system.verifyDesktopTunTransport(); };
+    std::function<bool()> relevant = [this, &realTun] { return m_startTime.has_value() && realTun(); };
+    auto probing = m_tunProbe.probe(std::move(check), std::move(relevant));
+    const ProbeWatch::Outcome outcome = co_await std::move(probing);
+    if (outcome == ProbeWatch::Outcome::skipped || outcome == ProbeWatch::Outcome::ignored) co_return;
+    const bool ok = outcome == ProbeWatch::Outcome::passed;
+    appLog(QStringLiteral("[TUN-DIAG] desktop transport ok=") + boolText(ok), ok ? LogLevel::info : LogLevel::warning);
+    if (outcome != ProbeWatch::Outcome::limitHit) co_return;
+
+    if (!m_tunRecoveryAttempted) {
+        m_tunRecoveryAttempted = true;
+        appLog(QStringLiteral("[TUN-DIAG] desktop transport failed repeatedly; performing one controlled core/TUN recovery"),
+               LogLevel::warning);
+        m_startTime.reset();
+        m_transportStartTime.reset();
+        retire(m_statusTimer);
+        m_tunProbe.stopRun();
+        m_systemProxyProbe.stopRun();
+        c.container.app.runTimeProvider.set(std::nullopt);
+        try {
+            auto restarting = m_actions.coreAction().restartCore(true);
+            co_await std::move(restarting);
+        } catch (const std::exception& e) {
+            appLog(QStringLiteral("[TUN-DIAG] controlled recovery failed: ") + errorText(e), LogLevel::error);
+        }
+        co_return;
+    }
+    m_tunSuppressed = true;
+    realTun.set(false);
+    _ensureFallbackTransport(AppLocalizations::current().mwTunTwiceNoTakeover());
+    try {
+        auto restarting = m_actions.coreAction().restartCore(true);
+        co_await std::move(restarting);
+    } catch (const std::exception& e) {
+        appLog(QStringLiteral("[TUN-DIAG] fallback restart failed: ") + errorText(e), LogLevel::error);
+    }
+}
+
+QCoro::Task<> SetupAction::_verifyDesktopSystemProxyConnected() {
+    ActionContext& c = context();
+    AppContainer& container = c.container;
+    if (!m_startTime || !container.settings.networkSettingProvider().systemProxy) co_return;
+    // While suspended the system proxy is cleared on purpose.
+    if (container.derived.suspendProvider()) co_return;
+    System& system = c.system;
+    const int port = container.settings.patchClashConfigProvider().mixedPort;
+    std::function<QCoro::Task<bool>()> check = [&system, port] { return system.verifyDesktopSystemProxy(port); };
+    std::function<bool()> relevant = [this] { return m_startTime.has_value(); };
+    auto probing = m_systemProxyProbe.probe(std::move(check), std::move(relevant));
+    const ProbeWatch::Outcome outcome = co_await std::move(probing);
+    if (outcome == ProbeWatch::Outcome::skipped || outcome == ProbeWatch::Outcome::ignored) co_return;
+    const bool ok = outcome == ProbeWatch::Outcome::passed;
+    appLog(QStringLiteral("[PROXY-DIAG] desktop system proxy ok=") + boolText(ok), ok ? LogLevel::info : LogLevel::warning);
+    if (ok) {
+        m_takeoverNoticeShown = false;
+        co_return;
+    }
+    if (outcome != ProbeWatch::Outcome::limitHit) co_return;
+    const auto& l = AppLocalizations::current();
+    if (!container.app.realTunEnableProvider()) {
+        // The system proxy was the only way out: the proxy stops.
+        auto stopping = handleStop();
+        co_await std::move(stopping);
+        container.app.runTimeProvider.set(std::nullopt);
+        c.globalState.showNotifier(l.mwSystemProxyOccupied());
+        co_return;
+    }
+    if (m_takeoverNoticeShown) co_return;
+    m_takeoverNoticeShown = true;
+    c.globalState.showNotifier(l.mwCompatModeTakenOver() + l.mwTrafficStillOnTun() + l.mwQuitOtherProxyToTakeOver());
+}
+
+// ---- outbound mode ------------------------------------------------------------------
+
+void SetupAction::changeMode(Mode mode) {
+    ActionContext& c = context();
+    c.container.settings.patchClashConfigProvider.update([mode](PatchClashConfig patch) {
+        patch.mode = mode;
+        return patch;
+    });
+    if (mode == Mode::global) {
+        m_actions.proxiesAction().updateCurrentGroupName(kGlobal);
+        spawn(repairGlobalBinding(), QStringLiteral("global binding"));
+    }
+    c.container.app.addCheckIpNum();
+}
+
+std::optional<QString> SetupAction::_resolveConcreteProxy(const std::vector<Group>& groups,
+                                                          std::optional<QString> name) {
+    for (int step = 0; step < 8; ++step) {
+        if (!name || name->isEmpty() || *name == u"DIRECT" || *name == u"REJECT" || *name == u"COMPATIBLE")
+            return std::nullopt;
+        const std::optional<Group> group = getGroup(groups, *name);
+        if (!group) return name;
+        const std::optional<QString>& next = group->now;
+        if (!next || next->isEmpty() || *next == *name) return std::nullopt;
+        name = next;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> SetupAction::repairGlobalBinding() {
+    ActionContext& c = context();
+    if (c.container.settings.patchClashConfigProvider().mode != Mode::global) co_return;
+    const std::vector<Group> groups = c.container.app.groupsProvider();
+    const std::optional<Group> global = getGroup(groups, kGlobal);
+    if (!global) co_return;
+    std::optional<QString> master;
+    for (const Group& group : groups) {
+        if (group.name != kGlobal && group.type == GroupType::Selector) {
+            master = group.name;
+            break;
+        }
+    }
+    std::optional<QString> concrete = _resolveConcreteProxy(groups, master);
+    if (!concrete) concrete = _resolveConcreteProxy(groups, global->now);
+    if (!concrete) {
+        appLog(QStringLiteral("[MODE-DIAG] global repair failed reason=no-available-proxy"));
+        co_return;
+    }
+    if (global->now == concrete) {
+        appLog(QStringLiteral("[MODE-DIAG] global now=") + *concrete + QStringLiteral(" (already bound)"));
+        co_return;
+    }
+    appLog(QStringLiteral("[MODE-DIAG] mode=global master=") + master.value_or(QStringLiteral("null")) +
+           QStringLiteral(" resolved=") + *concrete + QStringLiteral(" was=") + global->now.value_or(QStringLiteral("null")));
+    auto changing = m_actions.proxiesAction().changeProxy(kGlobal, *concrete);
+    co_await std::move(changing);
+    c.seams.updateCurrentSelectedMap(kGlobal, *concrete);
+}
+
+void SetupAction::tryCheckIp() {
+    AppContainer& container = context().container;
+    const NetworkDetectionState& detection = container.app.networkDetectionProvider();
+    if (!detection.ipInfo && !detection.isLoading) container.app.addCheckIpNum();
+}
+
+}  // namespace vantrel

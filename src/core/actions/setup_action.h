@@ -1,0 +1,132 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QString>
+#include <QTimer>
+
+#include "common/result.h"
+#include "enum/enums.h"
+#include "models/core_protocol.h"
+#include "models/group.h"
+#include "platform/probe_watch.h"
+
+namespace vantrel {
+
+class AppActions;
+struct ActionContext;
+
+// Turns the current profile and the settings into a running core
+// configuration and keeps the proxy running: the apply, TUN authorisation and
+// its fallback to the system proxy, start and stop with the running-state
+// monitors, and the outbound mode.
+class SetupAction {
+public:
+    using Step = std::function<QCoro::Task<>()>;
+
+    explicit SetupAction(AppActions& actions);
+    SetupAction(const SetupAction&) = delete;
+    SetupAction& operator=(const SetupAction&) = delete;
+    ~SetupAction();
+
+    // ---- apply ----
+    // Generates the configuration and hands it to the core unless the same
+    // one was applied already (`force` applies anyway). `preloadInvoke` runs
+    // while the core loads it. Failures before the hand-over raise; failures
+    // of the hand-over are shown as notices.
+    QCoro::Task<> applyProfile(bool force = false, Step preloadInvoke = {}, bool silence = false);
+    void applyProfileDebounce(bool force = false);
+    void autoApplyProfile();
+    // A new current profile: the delays, logs and requests of the old one go.
+    void fullSetup();
+    // Pushes changed core parameters without a full apply.
+    void updateConfigDebounce();
+
+    // Settles the real TUN state before an apply (`auto`) or a push of core
+    // parameters: success with that state, or an error when the core is being
+    // restarted with TUN and the caller must not apply now.
+    QCoro::Task<Result<bool>> _requestAdmin(bool enableTun, bool autoRequest = false);
+
+    // ---- start and stop ----
+    QCoro::Task<> updateStatus(bool isStart, bool isInit = false);
+    QCoro::Task<> initStatus();
+    // A start time is set and lies in the past.
+    bool isStart() const;
+    QCoro::Task<> handleStop();
+    // The core went away while the proxy ran: ends the run without asking
+    // the core, so the system proxy no longer points at a closed port.
+    // True when a run was ended.
+    bool handleCoreLost();
+
+    // ---- outbound mode ----
+    void changeMode(Mode mode);
+    QCoro::Task<> repairGlobalBinding();
+    void tryCheckIp();
+    // The concrete proxy a group name leads to through the groups' choices;
+    // none for built-in outbounds, dead ends and circles.
+    static std::optional<QString> _resolveConcreteProxy(const std::vector<Group>& groups,
+                                                        std::optional<QString> name);
+
+    // ---- state, for CommonAction and tests ----
+    const std::optional<QDateTime>& startTime() const { return m_startTime; }
+    const std::optional<QDateTime>& transportStartTime() const { return m_transportStartTime; }
+    int tickCount() const { return m_tickCount; }
+    int tunFailureCount() const { return m_tunProbe.failures(); }
+    int systemProxyFailureCount() const { return m_systemProxyProbe.failures(); }
+    bool tunProbeRunning() const { return m_tunProbe.inFlight(); }
+    bool tunRecoveryAttempted() const { return m_tunRecoveryAttempted; }
+    bool tunSuppressed() const { return m_tunSuppressed; }
+    bool takeoverNoticeShown() const { return m_takeoverNoticeShown; }
+    bool keepaliveProbeRunning() const { return m_keepaliveProbeRunning; }
+    int keepaliveFailureCount() const { return m_keepaliveFailureCount; }
+    bool failedThisSession() const { return m_failedThisSession; }
+    bool statusTimerActive() const { return m_statusTimer != nullptr; }
+    bool keepaliveTimerActive() const { return m_keepaliveTimer != nullptr; }
+
+private:
+    QCoro::Task<> _setupConfig(bool force, Step afterApply, Step preloadInvoke, bool silence);
+    QCoro::Task<> writeConfig(QString text, QString digest, Step afterApply, Step preloadInvoke);
+    QCoro::Task<> afterApply();
+    SetupParams _setupParams() const;
+    QCoro::Task<> updateConfig();
+    void _ensureFallbackTransport(const QString& reason);
+
+    QCoro::Task<> _handleStart();
+    void tick();
+    void endRun();
+    void _startDesktopKeepalive();
+    QCoro::Task<> _desktopKeepaliveTick();
+    QCoro::Task<bool> _probeThroughProxy(int mixedPort);
+    QCoro::Task<> _verifyDesktopTunConnected();
+    QCoro::Task<> _verifyDesktopSystemProxyConnected();
+    bool graceOver(bool logTunGrace);
+
+    ActionContext& context() const;
+    QDateTime now() const;
+
+    AppActions& m_actions;
+    std::unique_ptr<QTimer> m_statusTimer;
+    std::optional<QDateTime> m_startTime;
+    int m_tickCount = 0;
+    std::optional<QDateTime> m_transportStartTime;
+    // The failure counts and in-flight flags of the two probes; an answer
+    // from an earlier run counts for nothing.
+    ProbeWatch m_tunProbe{ProbeWatch::kTunFailureLimit};
+    ProbeWatch m_systemProxyProbe{ProbeWatch::kSystemProxyFailureLimit};
+    bool m_tunRecoveryAttempted = false;
+    bool m_tunSuppressed = false;
+    bool m_takeoverNoticeShown = false;
+    std::unique_ptr<QTimer> m_keepaliveTimer;
+    bool m_keepaliveProbeRunning = false;
+    int m_keepaliveFailureCount = 0;
+    quint64 m_keepaliveRun = 0;  // a keepalive answer from an earlier run counts for nothing
+    bool m_failedThisSession = false;
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+};
+
+}  // namespace vantrel

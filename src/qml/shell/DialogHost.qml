@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vantrel.Shell
+
+// The app's dialogs, newest on top, inside the content area so the title bar
+// stays usable. A tap outside a cancelable dialog dismisses it.
+Item {
+    id: host
+    objectName: "dialogHost"
+    visible: repeater.count > 0
+
+    Repeater {
+        id: repeater
+        model: Shell.dialogs
+
+        Item {
+            id: entry
+            required property var modelData
+            anchors.fill: parent
+
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, 0.4)
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: if (entry.modelData.cancelable) Shell.closeDialog(entry.modelData.id, undefined)
+                }
+            }
+
+            Loader {
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 420)
+                sourceComponent: entry.modelData.custom ? customDialog : messageDialog
+
+                Component {
+                    id: messageDialog
+                    Pane {
+                        id: messagePane
+                        objectName: "messageDialog"
+                        Material.elevation: 6
+                        background: Rectangle { radius: 28; color: messagePane.Material.dialogColor }
+                        padding: 24
+                        Column {
+                            width: parent.width
+                            spacing: 16
+                            Label {
+                                width: parent.width
+                                text: entry.modelData.title
+                                textFormat: Text.PlainText
+                                font.pixelSize: 22
+                                wrapMode: Text.Wrap
+                            }
+                            Label {
+                                objectName: "dialogText"
+                                width: parent.width
+                                text: entry.modelData.text
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                            }
+                            Row {
+                                anchors.right: parent.right
+                                spacing: 8
+                                Button {
+                                    objectName: "dialogCancel"
+                                    visible: entry.modelData.cancelable
+                                    flat: true
+                                    text: entry.modelData.cancelText
+                                    onClicked: Shell.closeDialog(entry.modelData.id, false)
+                                }
+                                Button {
+                                    objectName: "dialogConfirm"
+                                    flat: true
+                                    text: entry.modelData.confirmText
+                                    onClicked: Shell.closeDialog(entry.modelData.id, true)
+                                }
+                            }
+                        }
+                    }
+                }
+                Component {
+                    id: customDialog
+                    Loader {
+                        source: entry.modelData.view + ".qml"
+                        onLoaded: {
+                            const props = entry.modelData.properties
+                            for (const key in props) item[key] = props[key]
+                            item.closed.connect(answer => Shell.closeDialog(entry.modelData.id, answer))
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

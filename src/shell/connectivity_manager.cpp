@@ -1,0 +1,46 @@
+#include "shell/connectivity_manager.h"
+
+#include <QPointer>
+
+#include "common/log.h"
+#include "common/task.h"
+#include "platform/wifi_ssid.h"
+#include "providers/app_state_providers.h"
+
+namespace vantrel {
+
+ConnectivityManager::ConnectivityManager(ConnectivityService& service, WifiSsidManager& wifi, AppStateProviders& app,
+                                         std::function<void(const QList<ConnectivityResult>&)> onConnectivityChanged,
+                                         QObject* parent)
+    : QObject(parent), m_wifi(wifi), m_app(app), m_onConnectivityChanged(std::move(onConnectivityChanged)) {
+    connect(&service, &ConnectivityService::changed, this, &ConnectivityManager::onChanged);
+}
+
+void ConnectivityManager::onChanged(const QList<ConnectivityResult>& kinds) {
+    if (kinds.contains(ConnectivityResult::wifi)) {
+        auto read = [](QPointer<ConnectivityManager> self, WifiSsidManager& wifi, AppStateProviders& app) -> QCoro::Task<> {
+            auto asking = wifi.getSsid();
+            const std::optional<QString> ssid = co_await std::move(asking);
+            if (!self) co_return;
+            app.currentSSIDProvider.set(ssid);
+            appLog(QStringLiteral("Wi-fi SSID: ") + ssid.value_or(QStringLiteral("null")) + QLatin1Char(' '));
+        };
+        spawn(read(this, m_wifi, m_app), QStringLiteral("wifi ssid"));
+    } else {
+        m_app.currentSSIDProvider.set(std::nullopt);
+    }
+    if (m_onConnectivityChanged) m_onConnectivityChanged(kinds);
+}
+
+ConnectivityReaction::ConnectivityReaction(AppStateProviders& app, std::function<void()> updateLocalIp)
+    : m_app(app), m_updateLocalIp(std::move(updateLocalIp)) {}
+
+void ConnectivityReaction::operator()(const QList<ConnectivityResult>& kinds) {
+    appLog(QStringLiteral("connectivityChanged ") + connectivityText(kinds));
+    if (m_updateLocalIp) m_updateLocalIp();
+    const bool hasVpn = kinds.contains(ConnectivityResult::vpn);
+    if (hasVpn == m_hadVpn) m_app.addCheckIpNum();
+    m_hadVpn = hasVpn;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,87 @@
+#include "shell/measure.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+namespace vantrel {
+
+double effectiveTextScale(const TextScale& textScale, double platformScale) {
+    const double scale = textScale.enable ? textScale.scale : platformScale;
+    return std::clamp(scale, 0.8, 1.4);
+}
+
+std::map<QString, QFont> defaultTextStyles() {
+    const auto make = [](double size, QFont::Weight weight) {
+        QFont f;
+        f.setPointSizeF(size);
+        f.setWeight(weight);
+        return f;
+    };
+    // The Material 3 type scale, in points at scale 1.
+    return {{QStringLiteral("bodyLarge"), make(16, QFont::Normal)},    {QStringLiteral("bodyMedium"), make(14, QFont::Normal)},
+            {QStringLiteral("bodySmall"), make(12, QFont::Normal)},    {QStringLiteral("titleMedium"), make(16, QFont::Medium)},
+            {QStringLiteral("titleSmall"), make(14, QFont::Medium)},   {QStringLiteral("labelLarge"), make(14, QFont::Medium)},
+            {QStringLiteral("labelSmall"), make(11, QFont::Medium)}};
+}
+
+Measure::Measure(double textScale, std::map<QString, QFont> styles, QObject* parent)
+    : QObject(parent), m_textScale(textScale), m_styles(std::move(styles)) {}
+
+QFont Measure::font(const QString& style) const {
+    const auto it = m_styles.find(style);
+    QFont f = it == m_styles.end() ? QFont() : it->second;
+    if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * m_textScale);
+    return f;
+}
+
+namespace {
+struct Laid {
+    QSizeF size;
+    int lines = 0;
+};
+
+Laid layoutText(const QString& text, const QFont& f, double maxWidth) {
+    const QFontMetricsF metrics(f);
+    QTextLayout layout(text, f);
+    layout.beginLayout();
+    double height = 0;
+    double width = 0;
+    int lines = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        // Without a bound the text stays on one line (QTextLayout needs some width).
+        line.setLineWidth(maxWidth > 0 ? maxWidth : 1e7);
+        height += line.height();
+        width = std::max(width, line.naturalTextWidth());
+        ++lines;
+    }
+    layout.endLayout();
+    // An empty text still takes one line.
+    if (lines == 0) height = metrics.height();
+    return {{width, height}, lines};
+}
+}  // namespace
+
+QSizeF Measure::computeTextSize(const QString& text, const QString& style, double maxWidth) const {
+    return layoutText(text, font(style), maxWidth).size;
+}
+
+bool Measure::computeTextIsOverflow(const QString& text, const QString& style, double maxWidth, int maxLines) const {
+    return layoutText(text, font(style), maxWidth).lines > maxLines;
+}
+
+double Measure::lineHeight(const QString& style) const {
+    const QString key = style + QStringLiteral("Height");
+    const auto it = m_cache.find(key);
+    if (it != m_cache.end() && it->second > 0) return it->second;
+    ++m_measurements;
+    const double height = computeTextSize(QStringLiteral("X"), style).height();
+    m_cache[key] = height;
+    return height;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "actions_test_support.h"
+#include "common/app_path.h"
+#include "support/test_support.h"
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+const QString kRefusedNotice =
+    "TUN was not authorised, so device-wide traffic cannot be taken over for now.; System Proxy (compatibility mode) has "
+    "been enabled temporarily to keep you online.Note: compatibility mode only covers apps that honour the system proxy; "
+    "Telegram and similar apps may still not connect;Once permissions are fixed you can turn Virtual NIC (device-wide) "
+    "back on from the dashboard.";
+
+void helperRunning(ActionsRig& rig) {
+    rig.commands.set("sc query VantrelHelperService", {0, recorded("sc_query_running.txt")});
+    rig.helperAnswers = true;
+}
+
+void anotherTunnelRuns(ActionsRig& rig) {
+    rig.commands.set("tasklist", {0, recorded("tasklist_sing_box.txt")});
+    rig.commands.set("route print -4", {0, recorded("route_print_tun.txt")});
+}
+
+QString configText() {
+    QFile file(appPath().configFilePath());
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace
+
+TEST(TunAuthorisation, TunOffAsksNothing) {
+    ActionsRig rig;
+    rig.container.app.realTunEnableProvider.set(true);
+    const Result<bool> result = runTask(rig.setup()._requestAdmin(false, true));
+    EXPECT_EQ(result, Result<bool>::success(false));
+    EXPECT_FALSE(rig.container.app.realTunEnableProvider());
+    EXPECT_TRUE(rig.commands.calls.isEmpty());
+    EXPECT_TRUE(rig.logs.contains("[TUN-DIAG] _requestAdmin enableTun=false realTunEnable=true auto=true failedThisSession=false"));
+}
+
+TEST(TunAuthorisation, ARunningHelperServiceGivesTunAtOnce) {
+    ActionsRig rig;
+    helperRunning(rig);
+    const Result<bool> result = runTask(rig.setup()._requestAdmin(true, true));
+    EXPECT_EQ(result, Result<bool>::success(true));
+    EXPECT_TRUE(rig.container.app.realTunEnableProvider());
+    EXPECT_TRUE(rig.elevation.calls.isEmpty());
+    EXPECT_TRUE(rig.logs.contains("[TUN-DIAG] _requestAdmin authorizeCore code=none"));
+
+    // Already real: not asked again.
+    rig.commands.calls.clear();
+    EXPECT_EQ(runTask(rig.setup()._requestAdmin(true, true)), Result<bool>::success(true));
+    EXPECT_FALSE(rig.commands.calls.contains("sc query VantrelHelperService"));
+}
+
+// The helper service is installed now: the core restarts with TUN and the
+// apply that asked stops, since the restart applies the profile itself.
+TEST(TunAuthorisation, ANewlyInstalledHelperServiceRestartsTheCoreWithTun) {
+    ActionsRig rig;
+    rig.elevation.resultCode = 42;
+    rig.elevation.onExecute = [&rig] { helperRunning(rig); };
+    rig.addProfile(1);
+    rig.connect();
+    rig.setPatch([](PatchClashConfig& p) { p.tun.enable = true; });
+    runTask(rig.setup().applyProfile(true));
+
+    EXPECT_EQ(rig.elevation.calls.size(), 1);
+    EXPECT_TRUE(rig.container.app.realTunEnableProvider());
+    EXPECT_EQ(rig.journal.count("getIsInit"), 2);     // started twice
+    EXPECT_EQ(rig.journal.count("setupConfig"), 1);   // only the restart's apply
+    EXPECT_TRUE(configText().contains("tun:\n  enable: true"));
+    EXPECT_EQ(rig.container.app.coreStatusProvider(), CoreStatus::connected);
+    EXPECT_TRUE(rig.notices().isEmpty());
+}
+
+TEST(TunAuthorisation, ARefusalFallsBackToTheSystemProxyOnceUntilTheProxyStops) {
+    ActionsRig rig;
+    rig.setNetwork([](NetworkProps& n) { n.systemProxy = false; });
+    rig.addProfile(1);
+    rig.connect();
+    rig.setPatch([](PatchClashConfig& p) { p.tun.enable = true; });
+    runTask(rig.setup().applyProfile());
+    EXPECT_EQ(rig.notices(), QStringList{kRefusedNotice});
+    EXPECT_TRUE(rig.container.settings.networkSettingProvider().systemProxy);
+    EXPECT_TRUE(rig.container.settings.patchClashConfigProvider().tun.enable);  // the wish stays
+    EXPECT_FALSE(rig.container.app.realTunEnableProvider());
+    EXPECT_TRUE(rig.setup().failedThisSession() && rig.setup().tunSuppressed());
+    EXPECT_TRUE(configText().contains("tun:\n  enable: false"));
+    EXPECT_TRUE(rig.logs.contains("[TUN-DIAG] fallback: enabled system proxy after TUN failure (TUN was not authorised",
+                                  LogLevel::warning));
+
+    runTask(rig.setup().applyProfile(true));
+    runTask(rig.setup().applyProfile(true));
+    EXPECT_EQ(rig.elevation.calls.size(), 1);
+    EXPECT_EQ(rig.notices().size(), 1);
+
+    runTask(rig.setup().handleStop());
+    EXPECT_FALSE(rig.setup().failedThisSession() || rig.setup().tunSuppressed());
+    runTask(rig.setup().applyProfile(true));
+    EXPECT_EQ(rig.elevation.calls.size(), 2);
+    // The system proxy is on now, so only the short notice.
+    ASSERT_EQ(rig.notices().size(), 2);
+    EXPECT_EQ(rig.notices().back(),
+              "TUN was not authorised, so device-wide traffic cannot be taken over for now.; traffic is still carried by "
+              "System Proxy (compatibility mode).");
+}
+
+TEST(TunAuthorisation, AnotherTunnelProgramKeepsTunOffForTheRun) {
+    ActionsRig rig;
+    rig.setNetwork([](NetworkProps& n) { n.systemProxy = false; });
+    anotherTunnelRuns(rig);
+    const Result<bool> result = runTask(rig.setup()._requestAdmin(true, true));
+    EXPECT_EQ(result, Result<bool>::success(false));
+    EXPECT_TRUE(rig.setup().tunSuppressed());
+    EXPECT_FALSE(rig.setup().failedThisSession());
+    EXPECT_TRUE(rig.elevation.calls.isEmpty());
+    ASSERT_EQ(rig.notices().size(), 1);
+    EXPECT_TRUE(rig.notices()[0].startsWith("Another proxy is running (sing-box). Marlowen's TUN will stay off this time."));
+    EXPECT_TRUE(rig.container.settings.networkSettingProvider().systemProxy);
+
+    // While the proxy runs its own TUN holds routes: nobody else is looked for.
+    rig.container.app.runTimeProvider.set(1);
+    rig.commands.calls.clear();
+    runTask(rig.setup()._requestAdmin(true, false));
+    EXPECT_FALSE(rig.commands.calls.contains("tasklist"));
+}

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QCoroFuture>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "app/app_root.h"
+#include "app/main_window.h"
+#include "app/start_up_error.h"
+#include "common/app_path.h"
+#include "common/timings.h"
+#include "database/database.h"
+#include "platform/connectivity.h"
+#include "platform/deep_link_server.h"
+#include "platform/internet_settings.h"
+#include "preferences/preferences.h"
+#include "preferences/secret_store.h"
+#include "providers/global_state.h"
+#include "shell/qml/shell_bridge.h"
+#include "shell/shell_actions.h"
+#include "shell/system_action.h"
+#include "shell/tray.h"
+#include "shell/window_ext_manager.h"
+#include "shell/window_service.h"
+#include "support/test_support.h"
+
+using namespace vantrel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Items a Repeater or Loader made are not QObject children: walk the item tree.
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findItem(child, name)) return found;
+    return nullptr;
+}
+
+struct RecordingShellActions : ShellActions {
+    std::vector<QString>* added;
+    explicit RecordingShellActions(std::vector<QString>* added) : added(added) {}
+    QCoro::Task<> addProfileFormURL(QString url) override {
+        added->push_back(url);
+        co_return;
+    }
+};
+
+struct AppFixture : ::testing::Test {
+    MemorySecretStore secrets;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<db::Database> database;
+    QQmlApplicationEngine engine;
+    std::unique_ptr<AppRoot> root;
+    std::vector<QString> added;
+
+    void SetUp() override {
+        timings().silentUpdateDelay = 1h;  // tests never leave this machine
+        setApplicationStyle();
+        prefs = std::make_unique<Preferences>(appPath().sharedPreferencesPath(), secrets);
+        database = std::make_unique<db::Database>(appPath().databasePath());
+        root = std::make_unique<AppRoot>(engine, *database, *prefs);
+        root->setActions(std::make_unique<RecordingShellActions>(&added));
+        root->setConnectivity(std::make_unique<ScriptedConnectivity>());
+        root->setWithCoreActions(false);  // the shell alone; the process tests run the whole app
+    }
+
+    void TearDown() override { timings() = Timings{}; }
+
+    QQuickWindow* startApp() {
+        test::runTask(root->start(10));
+        auto* w = qobject_cast<QQuickWindow*>(window().qwindow());
+        EXPECT_NE(w, nullptr);
+        EXPECT_TRUE(test::waitUntil([&] { return globalState().isAttached(); }));
+        return w;
+    }
+    QQuickItem* find(const char* name) {
+        return findItem(qobject_cast<QQuickWindow*>(window().qwindow())->contentItem(), name);
+    }
+};
+
+}  // namespace
+
+TEST_F(AppFixture, OpensAtItsDefaultSizeOnAFreshHomeAndHidesOnClose) {
+    // A system proxy left behind by a killed run.
+    InternetSettingsStore().write({{"ProxyEnable", quint32(1)}, {"ProxyServer", QStringLiteral("127.0.0.1:7890")}});
+
+    QQuickWindow* w = startApp();
+    ASSERT_TRUE(test::waitUntil([&] { return w->isVisible(); }));
+    EXPECT_EQ(w->size(), QSize(1040, 760));
+    EXPECT_EQ(w->minimumSize(), QSize(900, 660));
+    EXPECT_TRUE(w->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(test::waitUntil([] { return tray().currentIconPath() == "assets/images/icon/status_1.ico"; }));
+    EXPECT_TRUE(test::waitUntil([] {
+        return InternetSettingsStore().value("ProxyEnable") == InternetSettingsStore::Value(quint32(0));
+    })) << "the stale system proxy is cleared at start";
+
+    // The title bar sits above the content, which starts 40 px down.
+    auto* header = find("windowHeader");
+    auto* content = find("content");
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(header->height(), 40);
+    EXPECT_EQ(content->mapToScene(QPointF(0, 0)).y(), 40);
+    EXPECT_NE(find("homePage"), nullptr);
+    globalState().showNotifier("A notice for the screenshot");
+    test::spinFor(400ms);
+    // For a person to look at: the window as drawn.
+    if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
+        w->grabWindow().save(dir + "/app_window.png");
+
+    // minimizeOnExit is on by default: closing hides to the tray and keeps the settings.
+    w->close();
+    ASSERT_TRUE(test::waitUntil([&] { return !w->isVisible(); }));
+    EXPECT_TRUE(prefs->getConfigMap().has_value());
+}
+
+TEST_F(AppFixture, ALinkAsksFirstAndAddsTheProfileOnlyOnConfirm) {
+    startApp();
+    deepLinkServer().addLink("clash://install-config?url=https%3A%2F%2Fsub.example%2Fa");
+    deepLinkServer().addLink("clash://install-config?url=https%3A%2F%2Fsub.example%2Fb");
+    deepLinkServer().addLink("clash://install-config?url=file%3A%2F%2F%2Fetc%2Fpasswd");
+    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 2; }));
+    const auto dialogs = ShellBridge::instance().dialogs();
+    EXPECT_EQ(dialogs[0].toMap()["properties"].toMap()["url"], "https://sub.example/a");
+    ASSERT_TRUE(test::waitUntil([&] { return find("addProfileDialog") != nullptr; })) << "the dialog is drawn";
+
+    ShellBridge::instance().closeDialog(dialogs[1].toMap()["id"].toString(), true);
+    ShellBridge::instance().closeDialog(dialogs[0].toMap()["id"].toString(), false);
+    ASSERT_TRUE(test::waitUntil([&] { return !added.empty(); }));
+    test::spinFor(50ms);
+    EXPECT_EQ(added, std::vector<QString>{"https://sub.example/b"});
+}
+
+TEST_F(AppFixture, NoticesShowOneAtATimeAboveEverything) {
+    startApp();
+    globalState().showNotifier("first notice");
+    globalState().showNotifier("second notice");
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto* text = find("noticeText");
+        return text && text->property("text").toString() == "first notice" && text->isVisible();
+    }));
+    ShellBridge::instance().cancelNotice(ShellBridge::instance().noticeId());
+    ASSERT_TRUE(test::waitUntil([&] { return find("noticeText")->property("text").toString() == "second notice"; }));
+}
+
+TEST_F(AppFixture, TheExitEndsTheEventLoopEvenWhenTheCoreNeverAnswers) {
+    struct SilentCore : ShellActions {
+        std::shared_ptr<QPromise<void>> never = std::make_shared<QPromise<void>>();
+        QCoro::Task<> destroyCore() override {
+            QFuture<void> f = never->future();
+            co_await f;
+        }
+    };
+    auto* silent = new SilentCore;
+    root->setActions(std::unique_ptr<ShellActions>(silent));
+    timings().exitFallback = 300ms;
+    startApp();
+    ASSERT_TRUE(test::waitUntil([] { return tray().icon() != nullptr; }));
+    QElapsedTimer clock;
+    clock.start();
+    auto exiting = root->systemAction().handleExit();
+    const int code = QCoreApplication::exec();  // ends when the exit ends the loop
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(tray().icon(), nullptr);
+    static std::vector<std::shared_ptr<QPromise<void>>> silentForever;  // never answers, never resumes the exit
+    silentForever.push_back(silent->never);
+}
+
+TEST(StartUpFailure, ShowsTheErrorScreenWithTheErrorAndItsStack) {
+    setApplicationStyle();
+    registerPlugins();
+    // A database path that is a folder: the first read of the start-up fails.
+    const QString path = test::tempRoot() + "/not-a-database";
+    QDir().mkpath(path);
+    MemorySecretStore secrets;
+    Preferences prefs(appPath().sharedPreferencesPath(), secrets);
+    db::Database database(path);
+    QQmlApplicationEngine engine;
+    AppRoot root(engine, database, prefs);
+    StartUpError error;
+    try {
+        test::runTask(root.start(10));
+        FAIL() << "the start-up should fail";
+    } catch (...) {
+        error = describeStartUpError(std::current_exception());
+    }
+    ASSERT_TRUE(showInitErrorScreen(engine, error));
+    auto* screen = qobject_cast<QQuickWindow*>(engine.rootObjects().constLast());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->objectName(), "initErrorScreen");
+    auto* title = screen->findChild<QObject*>("errorTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text"), "Init Failed");
+    EXPECT_EQ(screen->findChild<QObject*>("errorDetailsLabel")->property("text"), "Error Details:");
+    EXPECT_EQ(screen->findChild<QObject*>("stackTraceLabel")->property("text"), "Stack Trace:");
+    EXPECT_EQ(screen->findChild<QObject*>("errorText")->property("text").toString(), error.error);
+    EXPECT_FALSE(error.stackTrace.isEmpty());
+
+    QMetaObject::invokeMethod(screen->findChild<QObject*>("copyDetails"), "clicked");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "=== ERROR ===\n" + error.error + "\n\n=== STACK TRACE ===\n" + error.stackTrace);
+    auto* snack = screen->findChild<QObject*>("snackBar");
+    EXPECT_TRUE(test::waitUntil([&] { return snack->property("visible").toBool(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !snack->property("visible").toBool(); }, 4s)) << "gone after 2 s";
+}
+
+TEST_F(AppFixture, TheTitleBarMaximisesRestoresAndPins) {
+    QQuickWindow* w = startApp();
+    ASSERT_TRUE(test::waitUntil([&] { return w->isVisible(); }));
+    auto* maximize = find("maximizeButton");
+    auto* pin = find("pinButton");
+    ASSERT_NE(maximize, nullptr);
+    ASSERT_NE(pin, nullptr);
+
+    QMetaObject::invokeMethod(maximize, "clicked");
+    EXPECT_TRUE(window().isMaximized());
+    EXPECT_EQ(windowExtManager().lastCornerPreference(), false) << "square corners while maximised";
+    EXPECT_EQ(maximize->property("iconName"), "restore");
+    QMetaObject::invokeMethod(maximize, "clicked");
+    EXPECT_FALSE(window().isMaximized());
+    EXPECT_EQ(windowExtManager().lastCornerPreference(), true);
+    EXPECT_EQ(maximize->property("iconName"), "maximize");
+
+    QMetaObject::invokeMethod(pin, "clicked");
+    EXPECT_TRUE(window().isAlwaysOnTop());
+    EXPECT_EQ(pin->property("iconName"), "pin");
+    QMetaObject::invokeMethod(pin, "clicked");
+    EXPECT_FALSE(window().isAlwaysOnTop());
+    EXPECT_EQ(pin->property("iconName"), "pin_outlined");
+
+    // The close button, like a close request, hides to the tray by default.
+    QMetaObject::invokeMethod(find("closeButton"), "clicked");
+    EXPECT_TRUE(test::waitUntil([&] { return !w->isVisible(); }));
+}
