@@ -49,5 +49,6 @@ int main(int argc, char* argv[]) {
         app.quit();
     });
     app.exec();
+    home.stop();
     return result;
 }

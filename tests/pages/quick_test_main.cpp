@@ -18,6 +18,7 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/"));
         qmlRegisterSingletonInstance("Vantrel.Test", 1, 0, "TestHome", &m_home);
     }
+    void cleanupTestCase() { m_home.stop(); }
 
 private:
     ViewHome m_home;  // made before the application: it points the folders at a temporary home

@@ -48,6 +48,10 @@ void ViewHome::start() {
     setViewSize(1040, 760);
 }
 
+void ViewHome::stop() {
+    if (m_database) m_database->close();
+}
+
 void ViewHome::setViewSize(qreal width, qreal height) {
     globalState().container().app.viewSizeProvider.set(QSizeF(width, height));
 }

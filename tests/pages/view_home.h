@@ -26,6 +26,9 @@ public:
     ~ViewHome() override;
     // Starts the app's state (needs the application).
     void start();
+    // Closes the database while the application still exists: its thread
+    // cannot be ended once the application is gone.
+    void stop();
 
 public slots:
     void setViewSize(qreal width, qreal height);

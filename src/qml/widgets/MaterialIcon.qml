@@ -6,7 +6,10 @@ Text {
     property string name
     property real size: 24
     text: name
-    font.family: "Material Icons"
+    // The font built into the app (loaded once, shared by every icon); the
+    // system's copy of it otherwise.
+    FontLoader { id: iconFont; source: "qrc:/Vantrel/fonts/MaterialIcons-Regular.ttf" }
+    font.family: iconFont.status === FontLoader.Ready ? iconFont.name : "Material Icons"
     font.pixelSize: size
     textFormat: Text.PlainText
     horizontalAlignment: Text.AlignHCenter
