@@ -14,7 +14,7 @@ packages=(
   qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-templates
   qml6-module-qtquick-dialogs qml6-module-qttest qml6-module-qtqml-models
   qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev qt6-tools-dev qt6-l10n-tools
-  qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
+  qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0 fonts-material-design-icons-iconfont
   libsqlite3-dev nlohmann-json3-dev libyaml-cpp-dev
   libquazip1-qt6-dev libqrencode-dev libicu-dev
   libgl1-mesa-dri fonts-dejavu-core xvfb xauth

@@ -6,7 +6,6 @@
 #include <QQmlError>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QJSValue>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -31,6 +30,7 @@
 #include "network/http_overrides.h"
 #include "network/network_detection.h"
 #include "network/request.h"
+#include "pages/home_services.h"
 #include "platform/auto_launch.h"
 #include "platform/connectivity.h"
 #include "platform/deep_link_server.h"
@@ -65,6 +65,24 @@
 namespace vantrel {
 
 namespace {
+
+// The home page's ways to the system action, the update check and the action layer.
+class AppHomeServices : public HomeServices {
+public:
+    AppHomeServices(SystemAction& system, const Readable<std::optional<QString>>& updateVersion, AppActions* actions)
+        : m_system(system), m_updateVersion(updateVersion), m_actions(actions) {}
+
+    QCoro::Task<> handleBackOrExit(QWindow*) override { co_await m_system.handleBackOrExit(); }
+    QCoro::Task<> manualCheckUpdate() override {
+        if (m_actions) co_await m_actions->commonAction().manualCheckUpdate();
+    }
+    const Readable<std::optional<QString>>& updateVersion() override { return m_updateVersion; }
+
+private:
+    SystemAction& m_system;
+    const Readable<std::optional<QString>>& m_updateVersion;
+    AppActions* m_actions;
+};
 
 // Items a view makes at run time are not QObject children: walk the item tree.
 QQuickItem* findItem(QQuickItem* item, const QString& name) {
@@ -191,6 +209,7 @@ AppRoot::AppRoot(QQmlApplicationEngine& engine, db::Database& database, Preferen
       m_actions(std::make_unique<DefaultShellActions>(preferences)) {}
 
 AppRoot::~AppRoot() {
+    setHomeServices(nullptr);
     if (m_appActions) setAppActions(nullptr);
     if (m_linkManager) m_linkManager->destroy();
     if (m_autoUpdateTimer) m_autoUpdateTimer->stop();
@@ -225,6 +244,8 @@ QCoro::Task<> AppRoot::start(int version) {
 }
 
 void AppRoot::teardownChain() {
+    setHomeServices(nullptr);
+    m_homeServices.reset();
     m_connectivityManager.reset();
     m_coreManager.reset();
     m_appStateManager.reset();
@@ -309,6 +330,8 @@ void AppRoot::buildChain() {
                                                             c.derived.isStartProvider,
                                                             [request](CancelToken token) { return request->checkIp(token); });
     m_silentUpdateCheck = std::make_unique<SilentUpdateCheck>([request] { return request->checkForUpdate(); }, m_updateVersion);
+    m_homeServices = std::make_unique<AppHomeServices>(*m_systemAction, m_updateVersion, m_appActions.get());
+    setHomeServices(m_homeServices.get());
     m_checkIp = std::make_unique<Computed<VM3<bool, int, bool>>>(
         [&c] {
             const auto& widgets = c.settings.appSettingProvider().dashboardWidgets;
@@ -381,10 +404,8 @@ bool AppRoot::loadWindow() {
 void AppRoot::popToHome() {
     auto* quickWindow = qobject_cast<QQuickWindow*>(window().qwindow());
     QObject* navigator = quickWindow ? findItem(quickWindow->contentItem(), QStringLiteral("navigator")) : nullptr;
-    if (!navigator || navigator->property("depth").toInt() <= 1) return;
-    // StackView's pop(null) goes back to the first page; it is callable from script only.
-    QJSValue stack = m_engine.toScriptValue(navigator);
-    stack.property(QStringLiteral("pop")).callWithInstance(stack, {QJSValue(QJSValue::NullValue)});
+    // Each page closes through its route, so whoever waits on it hears of it.
+    if (navigator) QMetaObject::invokeMethod(navigator, "popToFirst");
 }
 
 void AppRoot::afterNextFrame(std::function<void()> callback) {

@@ -38,6 +38,7 @@ class SilentUpdateCheck;
 class SystemAction;
 class ThemeAction;
 class TrayManager;
+class HomeServices;
 class VantrelHttpOverrides;
 class WindowManager;
 
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<ProxyManager> m_proxyManager;
     std::unique_ptr<AppStateManager> m_appStateManager;
     std::unique_ptr<QObject> m_coreManager;
+    std::unique_ptr<HomeServices> m_homeServices;
     std::unique_ptr<ConnectivityManager> m_connectivityManager;
 };
 

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "l10n/qml/l10n_singleton.h"
+#include "pages/home_view_model.h"
 #include "qml/shell/shell_module.h"
 #include "qml/widgets/widgets_module.h"
 
@@ -28,6 +29,7 @@ void registerPlugins() {
         {"Vantrel.Widgets", registerWidgetsQmlModule},
         {"Vantrel.L10n", registerL10nQmlModule},
         {"Vantrel.Shell", registerShellQmlModule},
+        {"Vantrel.Pages", registerPagesQmlModule},
     };
     for (const auto& [name, registration] : plugins) {
         try {

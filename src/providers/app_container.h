@@ -8,6 +8,7 @@
 #include "providers/overwrite_lists.h"
 #include "providers/profiles_list.h"
 #include "providers/settings_providers.h"
+#include "providers/view_state_providers.h"
 
 namespace vantrel {
 
@@ -21,6 +22,7 @@ public:
           settings(config),
           profiles(database),
           derived(settings, app, profiles),
+          views(settings, app, derived, profiles),
           overwrite(database) {}
     AppContainer(const AppContainer&) = delete;
     AppContainer& operator=(const AppContainer&) = delete;
@@ -30,6 +32,7 @@ public:
     SettingsProviders settings;
     Profiles profiles;
     DerivedProviders derived;
+    ViewStateProviders views;
     OverwriteLists overwrite;
 };
 

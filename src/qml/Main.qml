@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vantrel.Shell
+import Vantrel.Widgets
+import Vantrel.Pages
 
 // The app's one window: the title bar above the navigator, the dialogs over
 // the content, the notices above everything. The start-up shows it.
@@ -20,6 +22,13 @@ ApplicationWindow {
     Material.accent: Shell.primaryColor
     Material.primary: Shell.primaryColor
     font.pixelSize: 14 * Shell.textScale
+
+    // The views' colour roles follow the theme in force.
+    Binding {
+        target: Scheme
+        property: "dark"
+        value: Shell.dark
+    }
 
     // Ctrl+W closes like the close button (back or exit).
     Shortcut {
@@ -47,13 +56,11 @@ ApplicationWindow {
             anchors.fill: parent
             anchors.topMargin: Shell.headerHeight
 
-            StackView {
+            Navigator {
                 id: navigator
                 objectName: "navigator"
                 anchors.fill: parent
-                initialItem: Item {
-                    objectName: "homePage"
-                }
+                home: Component { HomePage {} }
             }
 
             DialogHost {

@@ -10,6 +10,7 @@ void registerWidgetsQmlModule() {
     // Static libraries: nothing else would pull the registrations in.
     static const bool registered = (qml_register_types_Vantrel_Widgets(), true);
     Q_UNUSED(registered);
+
 }
 
 }  // namespace vantrel

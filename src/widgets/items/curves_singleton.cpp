@@ -6,16 +6,34 @@ namespace vantrel {
 
 namespace {
 
-QList<qreal> bezier(const Cubic& curve) {
-    const auto points = curve.bezierCurve();
+QList<qreal> bezier(const QEasingCurve& curve) {
+    const auto points = bezierCurveList(curve);
     return QList<qreal>(points.begin(), points.end());
 }
 
 }  // namespace
 
-QList<qreal> Curves::ease() const { return bezier(curves::ease); }
-QList<qreal> Curves::easeIn() const { return bezier(curves::easeIn); }
-QList<qreal> Curves::easeInOut() const { return bezier(curves::easeInOut); }
-QList<qreal> Curves::legacy() const { return bezier(curves::legacy); }
+QList<qreal> Curves::ease() const { return bezier(easingCurve(curves::ease)); }
+QList<qreal> Curves::easeIn() const { return bezier(easingCurve(curves::easeIn)); }
+QList<qreal> Curves::easeOut() const { return bezier(easingCurve(curves::easeOut)); }
+QList<qreal> Curves::easeInOut() const { return bezier(easingCurve(curves::easeInOut)); }
+QList<qreal> Curves::easeOutBack() const { return bezier(easingCurve(curves::easeOutBack)); }
+QList<qreal> Curves::easeInBack() const { return bezier(easingCurve(curves::easeInBack)); }
+QList<qreal> Curves::legacy() const { return bezier(easingCurve(curves::legacy)); }
+QList<qreal> Curves::legacyDecelerate() const { return bezier(easingCurve(curves::legacyDecelerate)); }
+QList<qreal> Curves::standardDecelerate() const { return bezier(easingCurve(curves::standardDecelerate)); }
+QList<qreal> Curves::fastEaseInToSlowEaseOut() const { return bezier(easingCurve(curves::fastEaseInToSlowEaseOut)); }
+
+qreal Curves::legacyDecelerateAt(qreal t) const { return curves::legacyDecelerate.transform(t); }
+qreal Curves::easeAt(qreal t) const { return curves::ease.transform(t); }
+qreal Curves::easeOutAt(qreal t) const { return curves::easeOut.transform(t); }
+qreal Curves::legacyAt(qreal t) const { return curves::legacy.transform(t); }
+
+QVariantMap Curves::pageTransition(qreal animation, bool forward, qreal secondaryAnimation, bool secondaryForward) const {
+    const auto offsets = pageTransitionOffsets(animation, forward, secondaryAnimation, secondaryForward);
+    return {{QStringLiteral("primary"), offsets.primary},
+            {QStringLiteral("secondary"), offsets.secondary},
+            {QStringLiteral("shadow"), offsets.shadow}};
+}
 
 }  // namespace vantrel

@@ -6,7 +6,10 @@
 
 namespace vantrel {
 
-StarShape::StarShape(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+StarShape::StarShape(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    connect(this, &StarShape::shapeChanged, this, [this] { update(); });
+}
 
 void StarShape::setPoints(qreal points) {
     if (points == m_points) return;
@@ -24,7 +27,7 @@ void StarShape::setColor(const QColor& color) {
 
 void StarShape::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(star::starPath(QRectF(QPointF(0, 0), size()), m_points), m_color);
+    painter->fillPath(star::starPath(QRectF(QPointF(0, 0), size()), m_points, m_innerRadiusRatio, m_pointRounding, m_valleyRounding), m_color);
 }
 
 }  // namespace vantrel

@@ -13,6 +13,10 @@ class StarShape : public QQuickPaintedItem {
     QML_ELEMENT
     Q_PROPERTY(qreal points READ points WRITE setPoints NOTIFY pointsChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    // The outline's shape; the loading indicator's unless set.
+    Q_PROPERTY(qreal innerRadiusRatio MEMBER m_innerRadiusRatio NOTIFY shapeChanged)
+    Q_PROPERTY(qreal pointRounding MEMBER m_pointRounding NOTIFY shapeChanged)
+    Q_PROPERTY(qreal valleyRounding MEMBER m_valleyRounding NOTIFY shapeChanged)
 
 public:
     explicit StarShape(QQuickItem* parent = nullptr);
@@ -27,10 +31,14 @@ public:
 signals:
     void pointsChanged();
     void colorChanged();
+    void shapeChanged();
 
 private:
     qreal m_points = 3;
     QColor m_color = Qt::black;
+    qreal m_innerRadiusRatio = 0.8;
+    qreal m_pointRounding = 0.5;
+    qreal m_valleyRounding = 0.1;
 };
 
 }  // namespace vantrel

@@ -1,0 +1,187 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vantrel.L10n
+import Vantrel.Widgets
+import Vantrel.Pages
+
+// The desktop and laptop home: a 196-pixel sidebar (icon and brand, one row
+// per page, the service's links, log out) beside the content, which shows
+// the current page and, over it, the service page a link opened. In the
+// mobile layout the content fills everything.
+Item {
+    id: container
+    required property var model
+    // The page view; its navigators are popped to their first page when a row is chosen again.
+    required property Item content
+    signal logoutRequested()
+    signal csRequested()
+
+    readonly property real sidebarWidth: container.model.mobile ? 0 : 196
+
+    function toPage(label) {
+        container.model.closeOverlay()
+        const navigator = container.content.navigatorOf(label)
+        if (navigator) navigator.popToFirst()
+        container.model.setPageLabel(label)
+    }
+
+    Rectangle {
+        id: sidebar
+        objectName: "sidebar"
+        visible: !container.model.mobile
+        width: 196
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        color: Scheme.surfaceContainer
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            Item { Layout.preferredHeight: 10 }
+            AppIcon { Layout.alignment: Qt.AlignHCenter }
+            Item { Layout.preferredHeight: 8 }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Marlowen"
+                font.pixelSize: 14
+                font.weight: 800
+                color: Scheme.onSurface
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Marlowen"
+                font.pixelSize: 11
+                font.letterSpacing: 2
+                color: Scheme.primary
+            }
+            Item { Layout.preferredHeight: 12 }
+
+            Flickable {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentHeight: rows.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ColumnLayout {
+                    id: rows
+                    width: 196
+                    spacing: 0
+                    Repeater {
+                        model: container.model.items
+                        SidebarNavRow {
+                            required property int index
+                            required property var model
+                            objectName: "nav_" + model.label
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 8
+                            Layout.rightMargin: 8
+                            Layout.topMargin: 1
+                            Layout.bottomMargin: 1
+                            icon: model.icon
+                            label: L10n.texts.lookupKey(model.label)
+                            selected: index === container.model.currentIndex
+                            onTapped: container.toPage(model.label)
+                        }
+                    }
+                    Item { Layout.preferredHeight: 8 }
+                    Rectangle { Layout.fillWidth: true; Layout.leftMargin: 12; Layout.rightMargin: 12; Layout.preferredHeight: 1; color: Scheme.outlineVariant }
+                    Item { Layout.preferredHeight: 8 }
+                    SidebarLink {
+                        objectName: "link_updateSubscription"
+                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
+                        icon: "cloud_sync"
+                        label: L10n.texts.mwUpdateSubscription
+                        onTapped: container.model.updateSubscription()
+                    }
+                    SidebarLink {
+                        objectName: "link_invite"
+                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
+                        icon: "card_giftcard"
+                        label: L10n.texts.mwReferralRewards
+                        selected: container.model.contentOverlay === "invite"
+                        onTapped: container.model.openOverlay("invite")
+                    }
+                    SidebarLink {
+                        objectName: "link_userCenter"
+                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
+                        icon: "account_circle"
+                        label: L10n.texts.mwUserCenter
+                        selected: container.model.contentOverlay === "userCenter"
+                        onTapped: container.model.openOverlay("userCenter")
+                    }
+                    SidebarLink {
+                        objectName: "link_notice"
+                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
+                        icon: "campaign"
+                        label: L10n.texts.mwAnnouncements
+                        selected: container.model.contentOverlay === "notice"
+                        onTapped: container.model.openOverlay("notice")
+                    }
+                    SidebarLink {
+                        objectName: "link_stat"
+                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
+                        icon: "data_usage"
+                        label: L10n.texts.mwDataUsage
+                        selected: container.model.contentOverlay === "stat"
+                        onTapped: container.model.openOverlay("stat")
+                    }
+                    SidebarLink {
+                        objectName: "link_cs"
+                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
+                        icon: "support_agent"
+                        label: L10n.texts.mwLiveChat
+                        selected: container.model.contentOverlay === "cs"
+                        onTapped: container.csRequested()
+                    }
+                    SidebarLink {
+                        objectName: "link_update"
+                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
+                        icon: "system_update"
+                        label: container.model.updateVersion !== "" ? L10n.texts.mwNewVersionAvailable(container.model.updateVersion)
+                                                                    : L10n.texts.mwCheckForUpdate
+                        highlight: container.model.updateVersion !== ""
+                        onTapped: container.model.checkForUpdate()
+                    }
+                    Item { Layout.preferredHeight: 12 }
+                }
+            }
+
+            Rectangle { Layout.fillWidth: true; Layout.leftMargin: 12; Layout.rightMargin: 12; Layout.preferredHeight: 1; color: Scheme.outlineVariant }
+            Item { Layout.preferredHeight: 4 }
+            SidebarLink {
+                objectName: "link_logout"
+                Layout.leftMargin: 8
+                icon: "logout"
+                label: L10n.texts.mwLogOut
+                danger: true
+                onTapped: container.logoutRequested()
+            }
+            Item { Layout.preferredHeight: 10 }
+        }
+    }
+
+    Item {
+        id: contentArea
+        objectName: "contentArea"
+        anchors { left: sidebar.visible ? sidebar.right : parent.left; right: parent.right; top: parent.top; bottom: parent.bottom }
+        clip: true
+        data: [container.content]
+        onWidthChanged: Qt.callLater(() => container.model.setSideWidth(container.width - contentArea.width))
+
+        Loader {
+            id: overlay
+            objectName: "contentOverlay"
+            anchors.fill: parent
+            z: 1
+            active: container.model.contentOverlay !== "none"
+            sourceComponent: ContentOverlayScope {
+                onCloseRequested: container.model.closeOverlay()
+                Loader {
+                    anchors.fill: parent
+                    source: container.model.overlaySource
+                }
+            }
+        }
+    }
+}

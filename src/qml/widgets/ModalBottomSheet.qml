@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import Vantrel.Widgets
+
+// The mobile layout's sheet: it rises from the bottom edge over a darkened
+// page; a tap above it closes it with no result.
+Item {
+    id: sheet
+    property Component content
+    property var properties: ({})
+    property color backgroundColor: Scheme.surfaceContainerLow
+    property bool isScrollControlled: false
+    property real progress: 0
+    property var result
+    readonly property Item contentItem: loader.item
+    signal closed(var result)
+
+    anchors.fill: parent
+    z: 100
+
+    function close(value) {
+        if (leave.running) return
+        sheet.result = value
+        leave.start()
+    }
+
+    NumberAnimation on progress { from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
+    NumberAnimation {
+        id: leave
+        target: sheet; property: "progress"; to: 0; duration: 200; easing.type: Easing.InCubic
+        onFinished: { sheet.closed(sheet.result); sheet.destroy() }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.54 * sheet.progress)
+        MouseArea { anchors.fill: parent; onClicked: sheet.close(undefined) }
+    }
+    Rectangle {
+        id: panel
+        objectName: "sheetPanel"
+        width: parent.width
+        height: Math.min(loader.item ? loader.item.implicitHeight : 0,
+                         sheet.isScrollControlled ? parent.height : parent.height * 9 / 16)
+        y: parent.height - height * sheet.progress
+        radius: 28
+        color: sheet.backgroundColor
+        clip: true
+        MouseArea { anchors.fill: parent }
+        SheetProvider {
+            anchors.fill: parent
+            type: "bottomSheet"
+            pop: value => sheet.close(value)
+            Loader {
+                id: loader
+                anchors.fill: parent
+                sourceComponent: sheet.content
+                onLoaded: { for (const key in sheet.properties) item[key] = sheet.properties[key] }
+            }
+        }
+    }
+}

@@ -1,0 +1,38 @@
+#include "widgets/models/scheme_colors.h"
+
+#include "providers/app_container.h"
+#include "providers/global_state.h"
+
+namespace vantrel {
+
+namespace {
+ColorSchemeKey keyFor(bool dark) { return ColorSchemeKey{dark ? Brightness::dark : Brightness::light}; }
+}  // namespace
+
+SchemeColors::SchemeColors(QObject* parent) : QObject(parent) {
+    if (globalState().hasContainer()) {
+        AppContainer& c = globalState().container();
+        const ThemeProps& theme = c.settings.themeSettingProvider();
+        m_dark = theme.themeMode == ThemeMode::dark ||
+                 (theme.themeMode == ThemeMode::system && c.app.systemBrightnessProvider() == Brightness::dark);
+        m_scheme0 = c.views.genColorSchemeProvider(keyFor(false)).listenChanges([this] { refresh(); });
+        m_scheme1 = c.views.genColorSchemeProvider(keyFor(true)).listenChanges([this] { refresh(); });
+    }
+    refresh();
+}
+
+SchemeColors* SchemeColors::create(QQmlEngine*, QJSEngine*) { return new SchemeColors; }
+
+void SchemeColors::setDark(bool dark) {
+    if (dark == m_dark) return;
+    m_dark = dark;
+    refresh();
+}
+
+void SchemeColors::refresh() {
+    if (globalState().hasContainer()) m_scheme = globalState().container().views.genColorSchemeProvider(keyFor(m_dark))();
+    else m_scheme = ColorScheme::fromSeed(kDefaultSeedColor, keyFor(m_dark).brightness, DynamicSchemeVariant::content);
+    emit schemeChanged();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vantrel.Widgets
+import Vantrel.Pages
+import Vantrel.Test
+
+// The home page in a 1040×760 window: page switching from the sidebar, the
+// bottom bar and the state, back handling, and the layout across 600 pixels.
+Item {
+    id: root
+    width: 1040
+    height: 760
+
+    Component {
+        id: windowComponent
+        Window {
+            width: 1040
+            height: 760
+            visible: true
+            property alias navigator: navigator
+            Navigator {
+                id: navigator
+                anchors.fill: parent
+                home: Component { HomePage {} }
+            }
+        }
+    }
+    Component {
+        id: detailPage
+        CommonScaffold { title: "Detail" }
+    }
+
+    TestCase {
+        name: "HomePage"
+        when: windowShown
+        property var window: null
+        property var home: null
+
+        function init() {
+            TestHome.setViewSize(1040, 760)
+            TestHome.setGroups(2)
+            TestHome.setAnimateToPage(true)
+            TestHome.setPageLabel("dashboard")
+            window = createTemporaryObject(windowComponent, root)
+            tryVerify(() => window.navigator.currentItem !== null)
+            home = window.navigator.currentItem.page
+            verify(home !== null)
+            wait(30)
+        }
+
+        function pageOf(label) { return findChild(home, "page_" + label) }
+        function shown(label) {
+            const page = pageOf(label)
+            return page !== null && page.x === 0 && page.page !== null
+        }
+
+        function test_sidebarRowsSwitchPagesWithoutAnimationOnDesktop() {
+            verify(findChild(home, "sidebar").visible)
+            verify(!findChild(home, "bottomBar").visible)
+            compare(home.model.items.count, 5)  // with proxy groups the routes page shows
+            const row = findChild(home, "nav_tools")
+            mouseClick(row)
+            compare(TestHome.pageLabel(), "tools")
+            verify(shown("tools"))  // at once: the desktop never animates
+            compare(home.model.currentIndex, 4)
+        }
+
+        function test_stateChangesFromAnywhereShowThePage() {
+            TestHome.setPageLabel("detection")
+            verify(shown("detection"))
+            // A label with no navigation entry changes nothing on screen.
+            TestHome.setPageLabel("profiles")
+            verify(shown("detection"))
+            compare(home.model.currentIndex, 0)
+        }
+
+        function test_backPopsThePagesOwnStackThenHidesTheWindow() {
+            mouseClick(findChild(home, "nav_tools"))
+            const navigator = home.pageView.navigatorOf("tools")
+            verify(navigator !== null)
+            const route = BaseNavigator.push(navigator.currentItem.page, detailPage)
+            compare(navigator.depth, 2)
+            verify(findChild(home, "sidebar").visible)  // the page covers only its own area
+            let closed = false
+            route.closed.connect(() => closed = true)
+            window.navigator.maybePop()  // a back request reaches the root navigator
+            tryCompare(navigator, "depth", 1)
+            tryVerify(() => closed)
+            verify(window.visible)
+            window.navigator.maybePop()
+            tryCompare(window, "visible", false)
+        }
+
+        function test_choosingTheShownPageAgainGoesBackToItsRoot() {
+            mouseClick(findChild(home, "nav_tools"))
+            const navigator = home.pageView.navigatorOf("tools")
+            BaseNavigator.push(navigator.currentItem.page, detailPage)
+            BaseNavigator.push(navigator.currentItem.page, detailPage)
+            compare(navigator.depth, 3)
+            mouseClick(findChild(home, "nav_tools"))
+            tryCompare(navigator, "depth", 1)
+        }
+
+        function test_overlayClosesWhenAPageIsChosen() {
+            mouseClick(findChild(home, "link_userCenter"))
+            compare(home.model.contentOverlay, "userCenter")
+            verify(findChild(home, "contentOverlay").item !== null)
+            mouseClick(findChild(home, "nav_detection"))
+            compare(home.model.contentOverlay, "none")
+            verify(shown("detection"))
+        }
+
+        function test_mobileLayoutHasABottomBarAndAnimates() {
+            TestHome.setViewSize(600, 760)
+            window.width = 600
+            tryVerify(() => findChild(home, "bottomBar").visible)
+            verify(!findChild(home, "sidebar").visible)
+            const tools = findChild(home, "bar_tools")
+            tryVerify(() => tools.x > 0 && home.width === 600)
+            mouseClick(tools)
+            compare(TestHome.pageLabel(), "tools")
+            verify(pageOf("tools").x !== 0)  // on its way: 300 ms
+            tryCompare(pageOf("tools"), "x", 0)
+
+            TestHome.setAnimateToPage(false)
+            mouseClick(findChild(home, "bar_dashboard"))
+            compare(pageOf("dashboard").x, 0)
+        }
+
+        function test_pagesComingAndGoingKeepTheCurrentOneInView() {
+            TestHome.setPageLabel("tools")
+            verify(shown("tools"))
+            TestHome.setGroups(0)  // the routes page goes
+            tryCompare(home.model.items, "count", 4)
+            tryVerify(() => shown("tools"))
+            TestHome.setGroups(1)
+            tryCompare(home.model.items, "count", 5)
+            tryVerify(() => shown("tools"))
+        }
+
+        function test_logoutAsksFirst() {
+            mouseClick(findChild(home, "link_logout"))
+            const dialog = findChild(home, "logoutDialog")
+            verify(dialog !== null)
+            tryCompare(dialog, "opened", true)
+            dialog.close()
+        }
+    }
+}

@@ -1,0 +1,203 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vantrel.Widgets
+
+// The list and map input pages: the dialog's checks, selection, reorder,
+// reset and the result handed back when the page is left.
+Item {
+    id: root
+    width: 800
+    height: 700
+
+    Component {
+        id: host
+        Navigator {
+            anchors.fill: parent
+            home: Component { Item {} }
+        }
+    }
+    Component { id: listPage; ListInputPage { title: "Domains"; pressAndHoldInterval: 100 } }
+    Component { id: mapPage; MapInputPage { title: "Hosts" } }
+
+    TestCase {
+        name: "InputPages"
+        when: windowShown
+        property var navigator: null
+        property var route: null
+        property var page: null
+        property var result: undefined
+        property bool closed: false
+
+        function open(component, properties) {
+            navigator = createTemporaryObject(host, root)
+            closed = false
+            result = undefined
+            route = BaseNavigator.push(navigator.currentItem.page, component, properties)
+            route.closed.connect(r => { result = r; closed = true })
+            tryCompare(navigator, "busy", false)
+            page = route.page
+            wait(30)  // a frame: the bars lay out what changed
+        }
+
+        // An app-bar button, once the bar has laid out what the selection changed.
+        function clickAction(name) {
+            wait(30)  // a frame: the bars lay out what changed
+            mouseClick(findChild(page, name))
+        }
+
+        function openDialog(row) {
+            const dialog = page.openEditor(row)
+            tryCompare(dialog, "opened", true)
+            return dialog
+        }
+
+        function typeInto(field, text) {
+            field.forceActiveFocus()
+            field.selectAll()
+            keyClick(Qt.Key_Delete)
+            for (const c of text) keyClick(c)
+        }
+
+        function test_leavingAtOnceGivesTheListUnchanged() {
+            open(listPage, { items: ["a.test", "b.test"] })
+            verify(!findChild(page, "resetButton").visible)
+            navigator.maybePop()
+            tryVerify(() => closed)
+            compare(result, ["a.test", "b.test"])
+        }
+
+        function test_valueChecksOfTheListPage() {
+            open(listPage, { items: ["a.test", "b.test"] })
+            let dialog = openDialog(0)
+            const field = findChild(dialog.contentItem, "valueField")
+            typeInto(field, "b.test")
+            compare(dialog.valueError, "Current Value already exists")
+            verify(findChild(dialog.contentItem, "valueError").visible)
+            mouseClick(findChild(dialog.footer, "confirmButton"))
+            verify(dialog.opened)  // refused
+            typeInto(field, "")
+            compare(dialog.valueError, "Value cannot be empty")
+            typeInto(field, "a.test")  // its own value is fine
+            compare(dialog.valueError, "")
+            mouseClick(findChild(dialog.footer, "confirmButton"))
+            tryVerify(() => !dialog || !dialog.opened)
+            compare(page.model.items, ["a.test", "b.test"])
+
+            dialog = openDialog(-1)
+            typeInto(findChild(dialog.contentItem, "valueField"), "c.test")
+            keyClick(Qt.Key_Return)
+            tryCompare(page.model, "count", 3)
+            verify(findChild(page, "resetButton").visible)
+        }
+
+        function test_keyChecksOfTheMapPage() {
+            open(mapPage, { entries: [{ "key": "a", "value": "1" }, { "key": "b", "value": "2" }] })
+            const dialog = openDialog(-1)
+            const key = findChild(dialog.contentItem, "keyField")
+            const value = findChild(dialog.contentItem, "valueField")
+            verify(key.visible)
+            typeInto(key, "a")
+            compare(dialog.keyError, "Current Key already exists")
+            typeInto(key, "")
+            compare(dialog.keyError, "Key cannot be empty")
+            typeInto(key, "c")
+            compare(dialog.keyError, "")
+            compare(dialog.valueError, "Value cannot be empty")
+            typeInto(value, "3")
+            mouseClick(findChild(dialog.footer, "confirmButton"))
+            tryCompare(page.model, "count", 3)
+            // Editing a pair may keep its key.
+            const edit = openDialog(0)
+            compare(edit.keyError, "")
+            typeInto(findChild(edit.contentItem, "valueField"), "9")
+            mouseClick(findChild(edit.footer, "confirmButton"))
+            navigator.maybePop()
+            tryVerify(() => closed)
+            compare(result, [{ "key": "a", "value": "9" }, { "key": "b", "value": "2" }, { "key": "c", "value": "3" }])
+        }
+
+        function test_selectAllTogglesAndBackClearsTheSelectionFirst() {
+            open(listPage, { items: ["1", "2", "3"] })
+            mouseClick(findChild(page, "row0").trailing)
+            wait(500)  // two clicks, not a double click
+            mouseClick(findChild(page, "row1").trailing)
+            verify(page.model.isSelected(0) && page.model.isSelected(1))
+            clickAction("selectAllButton")
+            verify(page.model.isSelected(2))
+            clickAction("selectAllButton")
+            verify(!page.model.selecting)
+            mouseClick(findChild(page, "row0").trailing)
+            navigator.maybePop()
+            verify(!page.model.selecting)
+            verify(!closed)
+            mouseClick(findChild(page, "row2").trailing)
+            clickAction("deleteButton")
+            compare(page.model.items, ["1", "2"])
+        }
+
+        function test_deletingEverythingShowsNoData() {
+            open(listPage, { items: ["1"] })
+            mouseClick(findChild(page, "row0").trailing)
+            clickAction("deleteButton")
+            compare(page.model.count, 0)
+            navigator.maybePop()
+            tryVerify(() => closed)
+            compare(result, [])
+        }
+
+        function test_dragTheFirstRowToTheEnd() {
+            open(listPage, { items: ["1", "2", "3"] })
+            const list = findChild(page, "inputList")
+            const first = findChild(page, "row0")
+            const last = findChild(page, "row2")
+            const start = first.mapToItem(list, 40, first.height / 2)
+            const end = last.mapToItem(list, 40, last.height / 2 + 4)
+            mousePress(list, start.x, start.y)
+            wait(250)  // a long press starts the drag
+            mouseMove(list, start.x, (start.y + end.y) / 2, -1, Qt.LeftButton)
+            mouseMove(list, end.x, end.y, -1, Qt.LeftButton)
+            mouseRelease(list, end.x, end.y)
+            compare(page.model.items, ["2", "3", "1"])
+        }
+
+        function test_resetAsksFirst() {
+            open(listPage, { items: ["1", "2"] })
+            page.model.addOrEdit(-1, "3")
+            const dialog = page.confirmReset()
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog.footer, "cancelButton"))
+            compare(page.model.count, 3)
+            const again = page.confirmReset()
+            tryCompare(again, "opened", true)
+            mouseClick(findChild(again.footer, "confirmButton"))
+            compare(page.model.items, ["1", "2"])
+        }
+    }
+
+    Component {
+        id: inputDialog
+        InputDialog { title: "Port" }
+    }
+
+    TestCase {
+        name: "InputDialog"
+        when: windowShown
+
+        function test_firstActionIsResetOnlyForAChangedValue() {
+            const changed = createTemporaryObject(inputDialog, root, { value: "7890", resetValue: "27890" })
+            verify(changed.offersReset)
+            let answer = null
+            changed.submitted.connect(text => answer = text)
+            changed.open()
+            tryCompare(changed, "opened", true)
+            mouseClick(findChild(changed.footer, "resetButton"))
+            compare(answer, "27890")
+
+            const same = createTemporaryObject(inputDialog, root, { value: "27890", resetValue: "27890" })
+            verify(!same.offersReset)
+            const none = createTemporaryObject(inputDialog, root, { value: "x" })
+            verify(!none.offersReset)
+        }
+    }
+}

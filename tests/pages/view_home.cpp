@@ -1,0 +1,99 @@
+#include "view_home.h"
+
+#include <QDir>
+#include <QQuickStyle>
+
+#include "database/database.h"
+#include "l10n/qml/l10n_singleton.h"
+#include "pages/home_view_model.h"
+#include "preferences/preferences.h"
+#include "preferences/secret_store.h"
+#include "providers/app_container.h"
+#include "providers/global_state.h"
+#include "qml/widgets/widgets_module.h"
+
+using namespace vantrel;
+
+ViewHome::ViewHome() : m_root(QDir::tempPath() + QStringLiteral("/vantrel-views-XXXXXX")) {
+    const QByteArray root = m_root.path().toUtf8();
+    for (const char* dir : {"data", "config", "cache", "runtime", "tmp"}) QDir(m_root.path()).mkpath(dir);
+    QFile::setPermissions(m_root.path() + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", root);
+    qputenv("XDG_DATA_HOME", root + "/data");
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
+    qputenv("TMPDIR", root + "/tmp");
+}
+
+ViewHome::~ViewHome() = default;
+
+void ViewHome::start() {
+    QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
+    const QString home = m_root.path() + QStringLiteral("/data");
+    m_secrets = std::make_unique<MemorySecretStore>();
+    m_preferences = std::make_unique<Preferences>(home + QStringLiteral("/shared_preferences.json"), *m_secrets);
+    m_database = std::make_unique<db::Database>(home + QStringLiteral("/database.sqlite"));
+    static AppStartHooks hooks;
+    auto init = globalState().init(10, *m_database, *m_preferences, hooks);
+    QCoro::waitFor(init);
+    // Light, English and the desktop layout unless a test says otherwise.
+    AppContainer& c = globalState().container();
+    c.settings.themeSettingProvider.update([](ThemeProps t) {
+        t.themeMode = ThemeMode::light;
+        return t;
+    });
+    setLocale(QStringLiteral("en"));
+    setViewSize(1040, 760);
+}
+
+void ViewHome::stop() {
+    if (m_database) m_database->close();
+}
+
+void ViewHome::setViewSize(qreal width, qreal height) {
+    globalState().container().app.viewSizeProvider.set(QSizeF(width, height));
+}
+
+void ViewHome::setPageLabel(const QString& label) {
+    if (const auto page = enumFromName<PageLabel>(label)) globalState().container().app.currentPageLabelProvider.set(*page);
+}
+
+QString ViewHome::pageLabel() const { return enumName(globalState().container().app.currentPageLabelProvider()); }
+
+void ViewHome::setAnimateToPage(bool animate) {
+    globalState().container().settings.appSettingProvider.update([&](AppSettingProps p) {
+        p.isAnimateToPage = animate;
+        return p;
+    });
+}
+
+void ViewHome::setGroups(int count) {
+    AppContainer& c = globalState().container();
+    std::vector<Group> groups;
+    for (int i = 0; i < count; ++i) {
+        Group g;
+        g.name = QStringLiteral("Group %1").arg(i + 1);
+        g.hidden = false;
+        g.all = {Proxy{QStringLiteral("node"), QStringLiteral("ss"), std::nullopt}};
+        groups.push_back(g);
+    }
+    c.app.groupsProvider.set(groups);
+    c.app.initProvider.set(true);
+}
+
+void ViewHome::setLocale(const QString& locale) {
+    globalState().container().settings.appSettingProvider.update([&](AppSettingProps p) {
+        p.locale = locale;
+        return p;
+    });
+    loadAppLocalizations(locale, QLocale(locale));
+}
+
+void prepareViewModules() {
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    registerWidgetsQmlModule();
+    registerL10nQmlModule();
+    registerPagesQmlModule();
+}

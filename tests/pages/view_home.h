@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+namespace vantrel {
+namespace db {
+class Database;
+}
+class MemorySecretStore;
+class Preferences;
+}  // namespace vantrel
+
+// The app's state for the home page outside the app: a fresh temporary home
+// (set up before the application exists), the database and settings in it,
+// and GlobalState started over them. Its slots let QML tests set the state.
+class ViewHome : public QObject {
+    Q_OBJECT
+
+public:
+    // Points the per-user folders at a new temporary home; call before the application exists.
+    ViewHome();
+    ~ViewHome() override;
+    // Starts the app's state (needs the application).
+    void start();
+    // Closes the database while the application still exists: its thread
+    // cannot be ended once the application is gone.
+    void stop();
+
+public slots:
+    void setViewSize(qreal width, qreal height);
+    void setPageLabel(const QString& label);
+    QString pageLabel() const;
+    void setAnimateToPage(bool animate);
+    // Started up, with this many proxy groups in the current mode.
+    void setGroups(int count);
+    void setLocale(const QString& locale);
+
+private:
+    QTemporaryDir m_root;
+    std::unique_ptr<vantrel::MemorySecretStore> m_secrets;
+    std::unique_ptr<vantrel::Preferences> m_preferences;
+    std::unique_ptr<vantrel::db::Database> m_database;
+};
+
+// Registers the modules the home page needs and the Material style.
+void prepareViewModules();
