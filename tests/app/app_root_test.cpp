@@ -19,6 +19,7 @@
 #include "common/timings.h"
 #include "core/actions/app_actions.h"
 #include "database/database.h"
+#include "database/profiles_dao.h"
 #include "platform/connectivity.h"
 #include "platform/deep_link_server.h"
 #include "platform/internet_settings.h"
@@ -110,6 +111,7 @@ struct WiredAppFixture : ::testing::Test {
         Config config;
         config.appSettingProps.autoCheckUpdate = false;
         EXPECT_TRUE(test::runTask(prefs->saveConfig(config)));
+        prefs->setVersion();
         database = std::make_unique<db::Database>(appPath().databasePath());
         root = std::make_unique<AppRoot>(engine, *database, *prefs);
         root->setConnectivity(std::make_unique<ScriptedConnectivity>());
@@ -296,7 +298,7 @@ TEST_F(WiredAppFixture, AConfirmedLinkBecomesTheCurrentProfileOnTheProfilesPage)
     QQmlComponent page(&engine);
     page.setData("import QtQuick\nItem { objectName: \"openPage\" }", QUrl());
     QJSValue stack = engine.toScriptValue<QObject*>(navigator);
-    stack.property("push").callWithInstance(stack, {engine.toScriptValue<QObject*>(&page)});
+    stack.property("pushPage").callWithInstance(stack, {engine.toScriptValue<QObject*>(&page)});
     ASSERT_EQ(navigator->property("depth").toInt(), 2);
 
     const QString url = server.url("/sub");
@@ -322,7 +324,9 @@ TEST_F(WiredAppFixture, DueProfilesAreUpdatedAtStartAndAgainByTheTimer) {
     timings().autoUpdateProfilesInterval = 300ms;
     Profile due = Profile::normal(server.url("/sub"), "due");
     due.autoUpdateDuration = std::chrono::seconds(0);  // due again on every pass
-    test::runTask(database->profilesDao().setAll({due}));
+    db::Batch batch;
+    database->profilesDao().putAllWithBatch(batch, {db::toCompanion(due, 0)});
+    test::runTask(database->commit(std::move(batch)));
     startApp();
     EXPECT_TRUE(test::waitUntil([&] { return server.count("/sub") >= 1; })) << "the start-up pass";
     EXPECT_TRUE(test::waitUntil([&] { return server.count("/sub") >= 2; })) << "the timer's pass";

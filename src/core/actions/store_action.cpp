@@ -65,6 +65,8 @@ StoreAction::StoreAction(AppContainer& container, Preferences& preferences, Core
     : m_container(container), m_preferences(preferences), m_core(core), m_hooks(hooks) {}
 
 void StoreAction::savePreferencesDebounce() {
+    // Cleared data stays cleared: the app is on its way out.
+    if (m_cleared) return;
     debouncer().call(FunctionTag::savePreferences, [this, alive = std::weak_ptr<int>(m_lifetime)] {
         if (!alive.lock()) return;
         // The settings as they are when the wait ends.
@@ -104,6 +106,9 @@ QCoro::Task<> StoreAction::shakingStore() {
 
 QCoro::Task<> StoreAction::handleClear() {
     const QString home = appPath().homeDirPath();
+    // A save still waiting would write the settings back after they are gone.
+    m_cleared = true;
+    debouncer().cancel(FunctionTag::savePreferences);
     try {
         m_preferences.clearPreferences();
         co_await m_preferences.removeDavPassword();

@@ -35,6 +35,7 @@ private:
     CoreController& m_core;
     ActionHooks& m_hooks;
     // A save still waiting when this goes must not reach it.
+    bool m_cleared = false;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
