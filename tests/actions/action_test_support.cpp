@@ -1,4 +1,5 @@
 #include "action_test_support.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +44,6 @@ QByteArray validProfileYaml(const QString& proxyName) {
                           "rules:\n  - MATCH,Proxy\n")
         .arg(proxyName)
         .toUtf8();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) ADD_FAILURE() << "cannot write " << path.toStdString();
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void settleDatabase(db::Database& database) {

@@ -84,9 +84,6 @@ struct ActionWorld {
 // A profile file the stand-in core accepts.
 QByteArray validProfileYaml(const QString& proxyName = QStringLiteral("a"));
 
-void writeFile(const QString& path, const QByteArray& bytes);
-QByteArray readFile(const QString& path);
-
 // Waits until the database has taken every write queued so far.
 void settleDatabase(db::Database& database);
 

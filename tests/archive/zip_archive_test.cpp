@@ -14,22 +14,13 @@
 #include "common/errors.h"
 #include "support/test_support.h"
 
+using vantrel::test::readFile;
+using vantrel::test::writeFile;
+
 using namespace vantrel;
 
 namespace {
 QString dir(const QString& name) { return test::tempRoot() + "/zip-" + name; }
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // An archive with entries exactly as given, links included, as a hostile sender could make it.
 struct RawEntry {

@@ -46,11 +46,6 @@ QString home() { return appPath().homeDirPath(); }
 // A fresh home folder: the tests of one process share it.
 void clearHome() { QDir(home()).removeRecursively(); }
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList journalMethods(const QString& path) {
     QStringList methods;
     for (const QByteArray& line : readFile(path).split('\n'))
@@ -88,7 +83,6 @@ struct Link {
     ServiceUnderTest service;
     CoreController controller;
 };
-
 }  // namespace
 
 TEST(CoreController, InitCopiesOnlyMissingGeodataAndGivesTheCoreItsHome) {

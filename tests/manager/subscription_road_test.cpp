@@ -36,11 +36,6 @@ ScriptedHttpServer::Reply subscription(const QString& node) {
                      {"content-disposition", "attachment; filename*=UTF-8''My%20Plan"}};
     return reply;
 }
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 }  // namespace
 
 TEST(SubscriptionRoad, ALinkBecomesTheAppliedProfileAndStaysCurrent) {

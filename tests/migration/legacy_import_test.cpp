@@ -7,22 +7,13 @@
 #include "migration/legacy_import.h"
 #include "support/test_support.h"
 
+using vantrel::test::readFile;
+using vantrel::test::writeFile;
+
 using namespace vantrel;
 
 namespace {
 QString home(const char* name) { return test::tempRoot() + "/legacy-" + name; }
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 }  // namespace
 
 TEST(LegacyImport, AnEmptyMapGivesEmptyListsAndRenamedSections) {

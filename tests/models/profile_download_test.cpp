@@ -23,23 +23,13 @@
 #include "models/subscription_fetcher.h"
 #include "support/test_support.h"
 
+using vantrel::test::readFile;
+using vantrel::test::writeFile;
+
 using namespace vantrel;
 using namespace std::chrono_literals;
 
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QStringList profileFolderEntries() { return QDir(appPath().profilesPath()).entryList(QDir::Files | QDir::Hidden); }
 // Files in the profiles folder that are not profile files: leftovers of saves.
@@ -168,7 +158,6 @@ protected:
 private:
     Timings m_savedTimings;
 };
-
 }  // namespace
 
 TEST_F(ProfileDownloadTest, FetcherSendsFixedHeadersAndGivesBodyAndHeaders) {

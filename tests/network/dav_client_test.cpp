@@ -18,17 +18,6 @@ using namespace vantrel;
 using namespace vantrel::test;
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 DAVProps account(const WebDavServer& server, const QString& fileName = "backup.zip") {
     return DAVProps{server.url(), server.user(), server.password(), fileName};

@@ -9,6 +9,9 @@
 #include "platform/picker.h"
 #include "support/test_support.h"
 
+using vantrel::test::readFile;
+using vantrel::test::writeFile;
+
 using namespace vantrel;
 
 namespace {
@@ -30,18 +33,6 @@ protected:
         co_return answer;
     }
 };
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 }  // namespace
 
 TEST(Picker, SavingATemporaryFileCopiesItAndAlwaysDeletesTheSource) {

@@ -8,23 +8,14 @@
 #include "preferences/preferences.h"
 #include "support/test_support.h"
 
+using vantrel::test::readFile;
+using vantrel::test::writeFile;
+
 using namespace vantrel;
 using namespace std::chrono_literals;
 
 namespace {
 QString storePath(const char* name) { return test::tempRoot() + "/prefs-" + name + "/shared_preferences.json"; }
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 }  // namespace
 
 TEST(PreferencesTest, AStoreThatFailsToLoadAnswersAbsentAndWritesNothing) {

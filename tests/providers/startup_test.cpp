@@ -14,6 +14,8 @@
 #include "providers/global_state.h"
 #include "support/test_support.h"
 
+using vantrel::test::readFile;
+
 using namespace vantrel;
 
 namespace {
@@ -80,11 +82,6 @@ struct Home {
     void init() { test::runTask(state.init(10, *database, *prefs, hooks)); }
     QString storePath() const { return root + "/shared_preferences.json"; }
 };
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A store file from a fixture that gives "config" and "clash_config" as
 // objects; the store keeps them as texts.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QString>
@@ -56,5 +57,10 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::
 
 // The process's temporary home directory (the app's data folder lives inside).
 QString tempRoot();
+
+// Writes `bytes` to `path`, making its folder; a failure to open fails the test.
+void writeFile(const QString& path, const QByteArray& bytes);
+// The file's bytes; empty when it cannot be read.
+QByteArray readFile(const QString& path);
 
 }  // namespace vantrel::test

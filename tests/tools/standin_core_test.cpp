@@ -22,13 +22,6 @@ namespace {
 
 std::string str(const QString& s) { return s.toStdString(); }
 
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << str(path);
-    file.write(content);
-}
-
 // A plain HTTP server on loopback: the destination of proxied traffic.
 class TargetServer {
 public:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <limits>
 #include <numbers>
 
@@ -160,6 +161,10 @@ struct DegenerateCase {
     QSizeF size;
     int slices;
 };
+
+void PrintTo(const DegenerateCase& c, std::ostream* out) {
+    *out << c.size.width() << "x" << c.size.height() << ", " << c.slices << " slices";
+}
 
 class DonutDegenerateTest : public ::testing::TestWithParam<DegenerateCase> {};
 
