@@ -54,7 +54,10 @@ QCoro::Task<bool> Preferences::saveConfig(Config config) {
         }
     } catch (const std::exception& e) {
         // Never fall back to the settings file: the password would sit there in the clear.
-        appLog(QStringLiteral("preferences: the WebDAV password could not be stored: ") + errorText(e), LogLevel::warning);
+        // Said once: without a keyring every settings save would say it again.
+        if (!m_secretFailureLogged)
+            appLog(QStringLiteral("preferences: the WebDAV password could not be stored: ") + errorText(e), LogLevel::warning);
+        m_secretFailureLogged = true;
     }
     co_return m_store->set(QStringLiteral("config"), toStd(dumpJson(config.toJson())));
 }

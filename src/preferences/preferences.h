@@ -59,6 +59,7 @@ private:
     QString m_path;
     std::optional<KeyValueStore> m_store;
     SecretStore& m_secrets;
+    bool m_secretFailureLogged = false;
 };
 
 // The process-wide store, once start-up installed it.

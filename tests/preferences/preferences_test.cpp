@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include "common/log.h"
 #include "preferences/keychain_secret_store.h"
 #include "preferences/preferences.h"
 #include "support/test_support.h"
@@ -132,4 +133,30 @@ TEST(KeychainSecretStoreTest, ASecretIsKeptByTheSystemOrNotAtAllNeverInAFile) {
     }
     QDirIterator files(test::tempRoot(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) EXPECT_FALSE(readFile(files.next()).contains("s3cret-value")) << files.filePath().toStdString();
+}
+
+// A machine without a keyring: the settings are still saved, the password is
+// never written in their place, and the log says so once, not at every save.
+TEST(PreferencesTest, WithoutAProtectedStoreSettingsAreSavedAndTheFailureIsLoggedOnce) {
+    class BrokenSecretStore : public SecretStore {
+    public:
+        QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
+        QCoro::Task<> write(QString, QString) override { throw std::runtime_error("no keyring"); co_return; }
+        QCoro::Task<> remove(QString) override { throw std::runtime_error("no keyring"); co_return; }
+    } secrets;
+    QStringList warnings;
+    commonPrint().setAttachedSink([&](const Log& line) {
+        if (line.payload.contains("could not be stored")) warnings << line.payload;
+    });
+    const QString path = storePath("no-keyring");
+    Preferences prefs(path, secrets);
+    Config config;
+    config.davProps = DAVProps{"https://dav.test/", "me", "s3cret"};
+    EXPECT_TRUE(test::runTask(prefs.saveConfig(config)));
+    config.davProps.reset();
+    EXPECT_TRUE(test::runTask(prefs.saveConfig(config)));
+    commonPrint().setAttachedSink(nullptr);
+    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_FALSE(readFile(path).contains("s3cret"));
+    EXPECT_TRUE(prefs.getConfigMap().has_value());
 }
