@@ -11,20 +11,12 @@
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 #include "qml/widgets/widgets_module.h"
+#include "support/temp_home.h"
 
 using namespace vantrel;
 
 ViewHome::ViewHome() : m_root(QDir::tempPath() + QStringLiteral("/vantrel-views-XXXXXX")) {
-    const QByteArray root = m_root.path().toUtf8();
-    for (const char* dir : {"data", "config", "cache", "runtime", "tmp"}) QDir(m_root.path()).mkpath(dir);
-    QFile::setPermissions(m_root.path() + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", root);
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
-    qputenv("TMPDIR", root + "/tmp");
+    test::useTemporaryHome(m_root.path());
 }
 
 ViewHome::~ViewHome() = default;

@@ -8,6 +8,7 @@
 #include <QtQuickTest>
 
 #include "qml/widgets/widgets_module.h"
+#include "support/temp_home.h"
 
 class Setup : public QObject {
     Q_OBJECT
@@ -15,16 +16,7 @@ class Setup : public QObject {
 public:
     Setup() {
         // Before the application exists, as the other tests do in their main.
-        const QByteArray root = m_home.path().toUtf8();
-        for (const char* dir : {"data", "config", "cache", "runtime", "tmp"}) QDir(m_home.path()).mkpath(dir);
-        QFile::setPermissions(m_home.path() + QStringLiteral("/runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("HOME", root);
-        qputenv("XDG_DATA_HOME", root + "/data");
-        qputenv("XDG_CONFIG_HOME", root + "/config");
-        qputenv("XDG_CACHE_HOME", root + "/cache");
-        qputenv("XDG_RUNTIME_DIR", root + "/runtime");
-        qputenv("TMPDIR", root + "/tmp");
+        vantrel::test::useTemporaryHome(m_home.path());
     }
 
 public slots:
