@@ -307,13 +307,17 @@ TEST(BackupAction, EntriesThatClimbOutOfTheRestoreFolderAreNotWritten) {
 
 TEST(BackupAction, TheWebDAVPasswordStaysOnlyForTheSameAccount) {
     BackupWorld w;
-    const std::vector<std::tuple<QString, QString, QString>> cases = {
-        {"https://dav.test/remote", "me", "held-password"},  // same server and account
-        {"https://other.test/remote", "me", ""},             // never handed to another server
-        {"https://dav.test/remote", "someone", ""},
+    const DAVProps held{"https://dav.test/remote", "me", "held-password"};
+    const DAVProps typed{"https://me:held-password@dav.test/remote", "", ""};
+    const std::vector<std::tuple<DAVProps, QString, QString, QString>> cases = {
+        {held, "https://dav.test/remote", "me", "held-password"},  // same server and account
+        {typed, "https://dav.test/remote", "me", "held-password"},
+        {held, "https://other.test/remote", "me", ""},  // never handed to another server
+        {held, "https://dav.test/remote", "someone", ""},
+        {typed, "https://dav.test/remote", "someone", ""},
     };
-    for (const auto& [uri, user, expected] : cases) {
-        w.settings().davSettingProvider.set(DAVProps{"https://dav.test/remote", "me", "held-password"});
+    for (const auto& [current, uri, user, expected] : cases) {
+        w.settings().davSettingProvider.set(current);
         const Json dav{{"uri", uri.toStdString()}, {"user", user.toStdString()}, {"fileName", "backup.zip"}};
         writeArchive(appPath().backupFilePath(), {{"config.json", dumpJson(Json{{"version", 6}, {"davProps", dav}}).toUtf8()}});
         runTask(w.backup.restore(RestoreOption::all));
@@ -379,6 +383,28 @@ TEST(BackupAction, RestoresStartedTogetherRunOneAfterTheOther) {
     EXPECT_NO_THROW(runTask(std::move(second)));
     EXPECT_FALSE(zipEntries(runTask(std::move(backup))).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(appPath().restoreDirPath()));
+}
+
+TEST(BackupAction, AnAccountTypedIntoTheAddressReachesNeitherArchiveNorSettingsFile) {
+    BackupWorld w;
+    w.settings().davSettingProvider.set(DAVProps{"https://me:typed-secret@dav.test/remote", "", ""});
+    const QString archive = runTask(w.backup.backup());
+    EXPECT_EQ(parseJson(zipEntry(archive, "config.json"))["davProps"],
+              Json::parse(R"({"uri": "https://dav.test/remote", "user": "me", "fileName": "backup.zip"})"));
+    for (const QString& name : zipEntries(archive)) EXPECT_FALSE(zipEntry(archive, name).contains("typed-secret")) << name.toStdString();
+
+    // An archive of an earlier version kept the address as typed: the
+    // account moves to its fields and the password to the protected store.
+    writeArchive(appPath().backupFilePath(),
+                 {{"config.json",
+                   R"({"version": 6, "davProps": {"uri": "https://old:archived-secret@dav.test/remote", "user": "", "fileName": "b.zip"}})"}});
+    runTask(w.backup.restore(RestoreOption::all));
+    EXPECT_EQ(w.settings().davSettingProvider(), (DAVProps{"https://dav.test/remote", "old", "archived-secret", "b.zip"}));
+    ASSERT_TRUE(waitUntil([&] { return w.preferences.getConfigMap().has_value(); }, 5s));
+    EXPECT_EQ((*w.preferences.getConfigMap())["davProps"]["uri"], "https://dav.test/remote");
+    for (const char* secret : {"typed-secret", "archived-secret"})
+        EXPECT_FALSE(readFile(appPath().sharedPreferencesPath()).contains(secret)) << secret;
+    EXPECT_EQ(runTask(w.secrets.read(Preferences::kDavPasswordEntry)), "archived-secret");
 }
 
 TEST(BackupAction, LogsAreExportedOneLinePerEntry) {

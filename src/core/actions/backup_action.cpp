@@ -147,7 +147,8 @@ void BackupAction::applySettings(const Config& restored) {
     // The archive carries no WebDAV password: the one held stays for the same
     // account on the same server, and is never handed to another one.
     std::optional<DAVProps> dav = restored.davProps;
-    const std::optional<DAVProps>& current = s.davSettingProvider();
+    std::optional<DAVProps> current = s.davSettingProvider();
+    if (current) current = current->withAccountFromUri();
     if (dav && dav->password.isEmpty() && current && current->uri == dav->uri && current->user == dav->user)
         dav->password = current->password;
 
