@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -45,12 +44,7 @@ struct DAVClient::Answer {
     }
 };
 
-DAVClient::DAVClient(DAVProps props, QNetworkAccessManager* manager)
-    : m_props(std::move(props)),
-      m_ownManager(manager ? nullptr : std::make_unique<QNetworkAccessManager>()),
-      m_manager(manager ? manager : m_ownManager.get()) {}
-
-DAVClient::~DAVClient() = default;
+DAVClient::DAVClient(DAVProps props, HttpClient& client) : m_props(props.withAccountFromUri()), m_client(client) {}
 
 QString DAVClient::folder() { return QLatin1Char('/') + displayName(); }
 
@@ -80,7 +74,7 @@ QNetworkRequest DAVClient::requestOf(const QString& path) const {
 
 QCoro::Task<DAVClient::Answer> DAVClient::send(QNetworkRequest request, QByteArray verb, QIODevice* body, QIODevice* sink) {
     Answer answer;
-    QPointer<QNetworkReply> reply = m_manager->sendCustomRequest(request, verb, body);
+    QPointer<QNetworkReply> reply = m_client.sendCustomRequest(request, verb, body);
     bool connectTimedOut = false;
     QString sinkError;
     QTimer connectLimit;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
@@ -10,10 +8,11 @@
 #include "models/dav_props.h"
 
 class QIODevice;
-class QNetworkAccessManager;
 class QNetworkRequest;
 
 namespace vantrel {
+
+class HttpClient;
 
 // Keeps the backup archive on the user's WebDAV server: one folder named after
 // the app holding one file. Requests carry the account as basic credentials,
@@ -22,9 +21,10 @@ namespace vantrel {
 // WebDAV settings change.
 class DAVClient {
 public:
-    // `manager`: the HTTP client whose proxy choice applies; one of its own when none.
-    explicit DAVClient(DAVProps props, QNetworkAccessManager* manager = nullptr);
-    ~DAVClient();
+    // `client`: the app's HTTP client, whose proxy choice and certificate
+    // checks apply; it must outlive this. An account typed into the address
+    // is used as if typed into its fields.
+    DAVClient(DAVProps props, HttpClient& client);
     DAVClient(const DAVClient&) = delete;
     DAVClient& operator=(const DAVClient&) = delete;
 
@@ -52,8 +52,7 @@ private:
     QCoro::Task<Answer> send(QNetworkRequest request, QByteArray verb, QIODevice* body, QIODevice* sink);
 
     DAVProps m_props;
-    std::unique_ptr<QNetworkAccessManager> m_ownManager;
-    QNetworkAccessManager* m_manager;
+    HttpClient& m_client;
 };
 
 }  // namespace vantrel

@@ -11,6 +11,7 @@
 #include "archive/zip_archive.h"
 #include "core/actions/backup_action.h"
 #include "core/actions/backup_tasks.h"
+#include "network/http_client.h"
 #include "webdav_server.h"
 
 using namespace vantrel;
@@ -24,7 +25,8 @@ struct BackupWorld : ActionWorld {
         preferences.setVersion();
     }
     StoreAction store{*container, preferences, *core, hooks};
-    BackupAction backup{*container, preferences, store};
+    HttpClient http{[] { return QByteArray("Vantrel test"); }};
+    BackupAction backup{*container, preferences, store, &http};
     SettingsProviders& settings() { return container->settings; }
 };
 
@@ -332,10 +334,10 @@ TEST(BackupAction, BackupAndRestoreOnWebDAV) {
     BackupWorld w;
     seed(w);
     const Snapshot original = snapshot(w.database);
-    DAVClient client(DAVProps{server.url(), server.user(), server.password()});
+    const auto client = w.backup.davClient(DAVProps{server.url(), server.user(), server.password()});
     const QStringList before = tempFiles();
 
-    EXPECT_TRUE(runTask(w.backup.backupOnWebDAV(client)));
+    EXPECT_TRUE(runTask(w.backup.backupOnWebDAV(*client)));
     EXPECT_EQ(tempFiles(), before);  // the temporary archive is gone
     EXPECT_TRUE(QFileInfo::exists(server.root() + "/Marlowen marlowen/backup.zip"));
 
@@ -344,13 +346,17 @@ TEST(BackupAction, BackupAndRestoreOnWebDAV) {
     QFile::remove(appPath().getProfilePath("1"));
     settleDatabase(w.database);
     ASSERT_NE(snapshot(w.database), original);
-    runTask(w.backup.restoreOnWebDAV(client, RestoreOption::all));
+    runTask(w.backup.restoreOnWebDAV(*client, RestoreOption::all));
     EXPECT_EQ(snapshot(w.database), original);
 
     // An upload the server refuses still removes the temporary archive.
-    DAVClient refused(DAVProps{server.url(), server.user(), "wrong"});
-    EXPECT_THROW(runTask(w.backup.backupOnWebDAV(refused)), AppError);
+    const auto refused = w.backup.davClient(DAVProps{server.url(), server.user(), "wrong"});
+    EXPECT_THROW(runTask(w.backup.backupOnWebDAV(*refused)), AppError);
     EXPECT_EQ(tempFiles(), before);
+
+    // Without the app's HTTP client there is no WebDAV.
+    BackupAction local{*w.container, w.preferences, w.store};
+    EXPECT_THROW(local.davClient(DAVProps{server.url(), server.user(), server.password()}), AppError);
 }
 
 TEST(BackupAction, ALocalBackupIsSavedWhereTheUserChooses) {

@@ -12,8 +12,13 @@
 
 namespace vantrel {
 
-BackupAction::BackupAction(AppContainer& container, Preferences& preferences, StoreAction& store)
-    : m_container(container), m_preferences(preferences), m_store(store) {}
+BackupAction::BackupAction(AppContainer& container, Preferences& preferences, StoreAction& store, HttpClient* http)
+    : m_container(container), m_preferences(preferences), m_store(store), m_http(http) {}
+
+std::unique_ptr<DAVClient> BackupAction::davClient(DAVProps props) const {
+    if (!m_http) throw AppError(QStringLiteral("WebDAV: the app has no HTTP client"));
+    return std::make_unique<DAVClient>(std::move(props), *m_http);
+}
 
 QCoro::Task<QString> BackupAction::backup() {
     std::function<QCoro::Task<QString>()> work = [this]() -> QCoro::Task<QString> {
