@@ -42,6 +42,12 @@ struct AppHttp {
     HttpClient& operator*() { return *client; }
 };
 
+// The methods a scripted server was asked for, in order.
+QStringList methods(const ScriptedHttpServer& server) {
+    QStringList seen;
+    for (const auto& request : server.requests()) seen << QString::fromUtf8(request.method);
+    return seen;
+}
 }  // namespace
 
 TEST(DAVClient, PingTellsWhetherTheAccountIsAccepted) {
@@ -115,6 +121,85 @@ TEST(DAVClient, GoesThroughTheMixedPortWhileTheProxyRuns) {
     const qsizetype proxied = mixedPort.targets.size();
     EXPECT_TRUE(runTask(DAVClient(account(server), *http).ping()));
     EXPECT_EQ(mixedPort.targets.size(), proxied) << "127.0.0.1 stays direct";
+}
+
+TEST(DAVClient, ARestoreGoesOnWhenTheServerMayNotMakeTheFolderButHasIt) {
+    struct Case {
+        const char* name;
+        int mkcol;
+        int propfind;  // 0: never asked
+        bool restored;
+        QStringList asked;
+    };
+    const Case cases[] = {
+        {"made", 201, 0, true, {"MKCOL", "GET"}},
+        {"there already", 405, 0, true, {"MKCOL", "GET"}},
+        {"read-only share", 403, 207, true, {"MKCOL", "PROPFIND", "GET"}},
+        {"read-only share without the folder", 403, 404, false, {"MKCOL", "PROPFIND"}},
+        {"account refused", 401, 401, false, {"MKCOL", "PROPFIND"}},
+    };
+    AppHttp http;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHttpServer server;
+        server.on("MKCOL /Marlowen marlowen/", {c.mkcol});
+        if (c.propfind) server.on("PROPFIND /Marlowen marlowen/", {c.propfind, "<multistatus/>"});
+        server.on("GET /Marlowen marlowen/backup.zip", {200, "archive"});
+        writeFile(appPath().backupFilePath(), "kept");
+        DAVClient client(DAVProps{server.base(), "u", "p"}, *http);
+        if (c.restored) {
+            EXPECT_TRUE(runTask(client.restore()));
+            EXPECT_EQ(readFile(appPath().backupFilePath()), "archive");
+        } else {
+            try {
+                runTask(client.restore());
+                ADD_FAILURE() << "the restore must fail";
+            } catch (const AppError& e) {
+                // The refusal of the folder is what the user hears about.
+                EXPECT_TRUE(e.message().contains(QString::number(c.mkcol))) << e.message().toStdString();
+            }
+            EXPECT_EQ(readFile(appPath().backupFilePath()), "kept");
+        }
+        EXPECT_EQ(methods(server), c.asked);
+    }
+}
+
+TEST(DAVClient, ADownloadAboveTheLimitIsRefusedAndLeavesTheLocalArchiveAlone) {
+    AppHttp http;
+    struct Case {
+        const char* name;
+        int bytes;
+        bool chunked;  // the size is not announced
+        bool restored;
+    };
+    const Case cases[] = {
+        {"at the limit", 4000, false, true},
+        {"announced above it", 4001, false, false},
+        {"at the limit, unannounced", 4000, true, true},
+        {"above it, unannounced", 9000, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHttpServer server;
+        server.on("MKCOL /Marlowen marlowen/", {201});
+        ScriptedHttpServer::Reply archive{200, QByteArray(c.bytes, 'a')};
+        archive.chunked = c.chunked;
+        server.on("GET /Marlowen marlowen/backup.zip", archive);
+        writeFile(appPath().backupFilePath(), "kept");
+        DAVClient client(DAVProps{server.base(), "u", "p"}, *http, 4000);
+        if (c.restored) {
+            EXPECT_TRUE(runTask(client.restore()));
+            EXPECT_EQ(readFile(appPath().backupFilePath()).size(), c.bytes);
+        } else {
+            try {
+                runTask(client.restore());
+                ADD_FAILURE() << "a download above the limit must fail";
+            } catch (const AppError& e) {
+                EXPECT_TRUE(e.message().contains("larger than 4000 bytes")) << e.message().toStdString();
+            }
+            EXPECT_EQ(readFile(appPath().backupFilePath()), "kept");
+        }
+    }
 }
 
 TEST(DAVClient, AFailedDownloadLeavesTheLocalArchiveAlone) {
