@@ -11,6 +11,7 @@
 #include "archive/zip_archive.h"
 #include "core/actions/backup_action.h"
 #include "core/actions/backup_tasks.h"
+#include "loopback_servers.h"
 #include "network/http_client.h"
 #include "webdav_server.h"
 
@@ -380,14 +381,32 @@ TEST(BackupAction, ALocalBackupIsSavedWhereTheUserChooses) {
 
 TEST(BackupAction, RestoresStartedTogetherRunOneAfterTheOther) {
     BackupWorld w;
-    seed(w);
-    QFile::copy(runTask(w.backup.backup()), appPath().backupFilePath());
-    auto first = w.backup.restore(RestoreOption::all);
-    auto second = w.backup.restore(RestoreOption::all);
+    // Two archives on the server, each setting its own mixed port.
+    ScriptedHttpServer server;
+    server.on("MKCOL /Marlowen marlowen/", {201});
+    for (const auto& [file, port] : {std::pair{"a.zip", 20001}, std::pair{"b.zip", 20002}}) {
+        const QString archive = tempRoot() + "/" + file;
+        writeArchive(archive, {{"config.json", dumpJson(Json{{"version", 6}, {"patchClashConfig", {{"mixed-port", port}}}}).toUtf8()}});
+        server.on(QStringLiteral("GET /Marlowen marlowen/") + file, {200, readFile(archive)});
+    }
+    const auto a = w.backup.davClient(DAVProps{server.base(), "u", "p", "a.zip"});
+    const auto b = w.backup.davClient(DAVProps{server.base(), "u", "p", "b.zip"});
+
+    auto first = w.backup.restoreOnWebDAV(*a, RestoreOption::all);
+    auto second = w.backup.restoreOnWebDAV(*b, RestoreOption::all);
     auto backup = w.backup.backup();
     EXPECT_NO_THROW(runTask(std::move(first)));
     EXPECT_NO_THROW(runTask(std::move(second)));
-    EXPECT_FALSE(zipEntries(runTask(std::move(backup))).isEmpty());
+    const QString archive = runTask(std::move(backup));
+
+    // The second restore asked the server nothing before the first was
+    // done with its archive, and the backup waited for both.
+    QStringList asked;
+    for (const auto& request : server.requests()) asked << QString::fromUtf8(request.method + ' ' + request.target);
+    EXPECT_EQ(asked, (QStringList{"MKCOL /Marlowen%20marlowen/", "GET /Marlowen%20marlowen/a.zip",
+                                  "MKCOL /Marlowen%20marlowen/", "GET /Marlowen%20marlowen/b.zip"}));
+    EXPECT_EQ(w.settings().patchClashConfigProvider().mixedPort, 20002);
+    EXPECT_EQ(parseJson(zipEntry(archive, "config.json"))["patchClashConfig"]["mixed-port"], 20002);
     EXPECT_FALSE(QFileInfo::exists(appPath().restoreDirPath()));
 }
 
