@@ -277,6 +277,7 @@ void AppRoot::buildChain() {
         ActionContext context{globalState(), c, coreController(), systemOps(), *request,
                               [request] { return request->checkForUpdate(); }, seams};
         context.preferences = &m_preferences;
+        context.httpClient = &request->appClient();
         m_appActions = std::make_unique<AppActions>(std::move(context));
         setAppActions(m_appActions.get());
         m_hooks->setActions(m_appActions.get());

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -33,24 +32,25 @@ bool isSuccess(int status) { return status >= 200 && status <= 299; }
 struct DAVClient::Answer {
     int status = 0;  // 0 when no HTTP answer came
     bool timedOut = false;
+    qint64 tooLargeOver = 0;  // the limit a download went over, else 0
     QString error;  // why no HTTP answer came; never holds the URL's user information
 
-    bool ok() const { return !timedOut && error.isEmpty() && isSuccess(status); }
+    bool ok() const { return !timedOut && !tooLargeOver && error.isEmpty() && isSuccess(status); }
+    // The server answered, and refused.
+    bool refused() const { return !timedOut && !tooLargeOver && error.isEmpty() && status != 0 && !isSuccess(status); }
     // The error a caller raises for a failed answer; the words tell the user's
     // message apart (time-out, network, or a refusal by the server).
     [[noreturn]] void raise(const QString& what) const {
         if (timedOut) throw TimeoutError(QStringLiteral("WebDAV %1: the server did not answer in time (timed out)").arg(what));
+        if (tooLargeOver)
+            throw AppError(QStringLiteral("WebDAV %1: the file is larger than %2 bytes").arg(what).arg(tooLargeOver));
         if (status == 0) throw AppError(QStringLiteral("WebDAV %1: connection failed: %2").arg(what, error));
         throw AppError(QStringLiteral("WebDAV %1: the server answered HTTP status %2").arg(what).arg(status));
     }
 };
 
-DAVClient::DAVClient(DAVProps props, QNetworkAccessManager* manager)
-    : m_props(std::move(props)),
-      m_ownManager(manager ? nullptr : std::make_unique<QNetworkAccessManager>()),
-      m_manager(manager ? manager : m_ownManager.get()) {}
-
-DAVClient::~DAVClient() = default;
+DAVClient::DAVClient(DAVProps props, HttpClient& client, qint64 maxDownloadBytes)
+    : m_props(props.withAccountFromUri()), m_client(client), m_maxDownloadBytes(maxDownloadBytes) {}
 
 QString DAVClient::folder() { return QLatin1Char('/') + displayName(); }
 
@@ -80,8 +80,10 @@ QNetworkRequest DAVClient::requestOf(const QString& path) const {
 
 QCoro::Task<DAVClient::Answer> DAVClient::send(QNetworkRequest request, QByteArray verb, QIODevice* body, QIODevice* sink) {
     Answer answer;
-    QPointer<QNetworkReply> reply = m_manager->sendCustomRequest(request, verb, body);
+    QPointer<QNetworkReply> reply = m_client.sendCustomRequest(request, verb, body);
     bool connectTimedOut = false;
+    bool tooLarge = false;
+    qint64 received = 0;
     QString sinkError;
     QTimer connectLimit;
     connectLimit.setSingleShot(true);
@@ -92,18 +94,35 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QNetworkRequest request, QByteArr
     // Any sign of the server ends the connect limit; stalls are the transfer limit's.
     const auto reached = [&connectLimit] { connectLimit.stop(); };
     QObject::connect(reply.get(), &QNetworkReply::requestSent, &connectLimit, reached);
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &connectLimit, reached);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &connectLimit, [reply, sink, &tooLarge, reached, this] {
+        reached();
+        // A size announced beyond the limit is refused before any of it comes.
+        if (!reply || !sink || !isSuccess(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())) return;
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > m_maxDownloadBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &connectLimit, [reached](qint64 sent, qint64) {
         if (sent > 0) reached();
     });
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &connectLimit, [reply, sink, &sinkError, reached] {
-        reached();
-        if (!reply || !sink) return;
+    // Written as it comes, so the limit holds whatever size the server announced.
+    const auto drain = [reply, sink, &sinkError, &tooLarge, &received, this] {
+        if (!reply || !sink || tooLarge || !sinkError.isEmpty()) return;
         const QByteArray chunk = reply->readAll();
-        if (sinkError.isEmpty() && sink->write(chunk) != chunk.size()) {
+        received += chunk.size();
+        if (received > m_maxDownloadBytes) {
+            tooLarge = true;
+            reply->abort();
+        } else if (sink->write(chunk) != chunk.size()) {
             sinkError = sink->errorString();
             reply->abort();
         }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &connectLimit, [drain, reached] {
+        reached();
+        drain();
     });
     connectLimit.start(timings().davConnectTimeout);
 
@@ -116,11 +135,10 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QNetworkRequest request, QByteArr
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     answer.status = status.isValid() ? status.toInt() : 0;
-    if (sink && sinkError.isEmpty()) {
-        const QByteArray rest = reply->readAll();
-        if (sink->write(rest) != rest.size()) sinkError = sink->errorString();
-    }
-    if (!sinkError.isEmpty()) {
+    drain();
+    if (tooLarge) {
+        answer.tooLargeOver = m_maxDownloadBytes;
+    } else if (!sinkError.isEmpty()) {
         answer.status = 0;
         answer.error = QStringLiteral("cannot write the download: ") + sinkError;
     } else if (connectTimedOut || reply->error() == QNetworkReply::OperationCanceledError) {
@@ -134,13 +152,8 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QNetworkRequest request, QByteArr
 }
 
 QCoro::Task<bool> DAVClient::ping() {
-    QNetworkRequest request = requestOf(QString());
-    request.setRawHeader("Depth", "0");
-    QBuffer body;
-    body.setData(kPropfind);
-    body.open(QIODevice::ReadOnly);
-    auto sending = send(request, QByteArrayLiteral("PROPFIND"), &body, nullptr);
-    const Answer answer = co_await std::move(sending);
+    auto asking = propfind(QString());
+    const Answer answer = co_await std::move(asking);
     if (!answer.ok()) {
         appLog(QStringLiteral("WebDAV ping failed: ") +
                    (answer.timedOut ? QStringLiteral("timed out")
@@ -151,11 +164,30 @@ QCoro::Task<bool> DAVClient::ping() {
     co_return answer.ok();
 }
 
+QCoro::Task<DAVClient::Answer> DAVClient::propfind(QString path) {
+    QNetworkRequest request = requestOf(path);
+    request.setRawHeader("Depth", "0");
+    QBuffer body;
+    body.setData(kPropfind);
+    body.open(QIODevice::ReadOnly);
+    auto sending = send(request, QByteArrayLiteral("PROPFIND"), &body, nullptr);
+    Answer answer = co_await std::move(sending);
+    co_return answer;
+}
+
 QCoro::Task<> DAVClient::createFolder() {
-    auto sending = send(requestOf(folder() + QLatin1Char('/')), QByteArrayLiteral("MKCOL"), nullptr, nullptr);
+    const QString path = folder() + QLatin1Char('/');
+    auto sending = send(requestOf(path), QByteArrayLiteral("MKCOL"), nullptr, nullptr);
     const Answer answer = co_await std::move(sending);
     // 405: the folder is there already.
-    if (answer.ok() || (!answer.timedOut && answer.error.isEmpty() && answer.status == 405)) co_return;
+    if (answer.ok() || (answer.refused() && answer.status == 405)) co_return;
+    if (answer.refused()) {
+        // Servers that may not write (a read-only share, say) refuse with
+        // other statuses; what matters is whether the folder is there.
+        auto asking = propfind(path);
+        const Answer found = co_await std::move(asking);
+        if (found.ok()) co_return;
+    }
     answer.raise(QStringLiteral("create folder"));
 }
 

@@ -44,6 +44,8 @@ std::optional<Json> Preferences::getClashConfigMap() { return readObject("clash_
 
 QCoro::Task<bool> Preferences::saveConfig(Config config) {
     if (!m_store) co_return false;
+    // An account typed into the address goes to the account and the protected store.
+    if (config.davProps) config.davProps = config.davProps->withAccountFromUri();
     try {
         const QString entry = QString::fromLatin1(kDavPasswordEntry);  // named: no temporaries in co_await
         if (config.davProps) {

@@ -33,7 +33,8 @@ public:
     // counts as none; it is kept in a side file beside the store and logged first.
     std::optional<Json> getConfigMap();
     // Writes the settings (without the WebDAV password, which goes to the
-    // protected store); false when there is no store or the write failed.
+    // protected store, also when it was typed into the address); false when
+    // there is no store or the write failed.
     QCoro::Task<bool> saveConfig(Config config);
     // 0 when absent or without a store; raises FormatError when not an integer.
     int getVersion() const;

@@ -31,9 +31,7 @@ namespace {
 // Settings written by an earlier version may hold the WebDAV password in the clear.
 bool carriesDavPassword(const Json& configMap) {
     const auto dav = configMap.find("davProps");
-    if (dav == configMap.end() || !dav->is_object()) return false;
-    const auto password = dav->find("password");
-    return password != dav->end() && password->is_string() && !password->get<std::string>().empty();
+    return dav != configMap.end() && DAVProps::storedWithSecret(*dav);
 }
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include "archive/zip_archive.h"
 #include "core/actions/backup_action.h"
 #include "core/actions/backup_tasks.h"
+#include "loopback_servers.h"
+#include "network/http_client.h"
 #include "webdav_server.h"
 
 using namespace vantrel;
@@ -24,7 +26,8 @@ struct BackupWorld : ActionWorld {
         preferences.setVersion();
     }
     StoreAction store{*container, preferences, *core, hooks};
-    BackupAction backup{*container, preferences, store};
+    HttpClient http{[] { return QByteArray("Vantrel test"); }};
+    BackupAction backup{*container, preferences, store, &http};
     SettingsProviders& settings() { return container->settings; }
 };
 
@@ -307,13 +310,17 @@ TEST(BackupAction, EntriesThatClimbOutOfTheRestoreFolderAreNotWritten) {
 
 TEST(BackupAction, TheWebDAVPasswordStaysOnlyForTheSameAccount) {
     BackupWorld w;
-    const std::vector<std::tuple<QString, QString, QString>> cases = {
-        {"https://dav.test/remote", "me", "held-password"},  // same server and account
-        {"https://other.test/remote", "me", ""},             // never handed to another server
-        {"https://dav.test/remote", "someone", ""},
+    const DAVProps held{"https://dav.test/remote", "me", "held-password"};
+    const DAVProps typed{"https://me:held-password@dav.test/remote", "", ""};
+    const std::vector<std::tuple<DAVProps, QString, QString, QString>> cases = {
+        {held, "https://dav.test/remote", "me", "held-password"},  // same server and account
+        {typed, "https://dav.test/remote", "me", "held-password"},
+        {held, "https://other.test/remote", "me", ""},  // never handed to another server
+        {held, "https://dav.test/remote", "someone", ""},
+        {typed, "https://dav.test/remote", "someone", ""},
     };
-    for (const auto& [uri, user, expected] : cases) {
-        w.settings().davSettingProvider.set(DAVProps{"https://dav.test/remote", "me", "held-password"});
+    for (const auto& [current, uri, user, expected] : cases) {
+        w.settings().davSettingProvider.set(current);
         const Json dav{{"uri", uri.toStdString()}, {"user", user.toStdString()}, {"fileName", "backup.zip"}};
         writeArchive(appPath().backupFilePath(), {{"config.json", dumpJson(Json{{"version", 6}, {"davProps", dav}}).toUtf8()}});
         runTask(w.backup.restore(RestoreOption::all));
@@ -328,10 +335,10 @@ TEST(BackupAction, BackupAndRestoreOnWebDAV) {
     BackupWorld w;
     seed(w);
     const Snapshot original = snapshot(w.database);
-    DAVClient client(DAVProps{server.url(), server.user(), server.password()});
+    const auto client = w.backup.davClient(DAVProps{server.url(), server.user(), server.password()});
     const QStringList before = tempFiles();
 
-    EXPECT_TRUE(runTask(w.backup.backupOnWebDAV(client)));
+    EXPECT_TRUE(runTask(w.backup.backupOnWebDAV(*client)));
     EXPECT_EQ(tempFiles(), before);  // the temporary archive is gone
     EXPECT_TRUE(QFileInfo::exists(server.root() + "/Marlowen marlowen/backup.zip"));
 
@@ -340,13 +347,17 @@ TEST(BackupAction, BackupAndRestoreOnWebDAV) {
     QFile::remove(appPath().getProfilePath("1"));
     settleDatabase(w.database);
     ASSERT_NE(snapshot(w.database), original);
-    runTask(w.backup.restoreOnWebDAV(client, RestoreOption::all));
+    runTask(w.backup.restoreOnWebDAV(*client, RestoreOption::all));
     EXPECT_EQ(snapshot(w.database), original);
 
     // An upload the server refuses still removes the temporary archive.
-    DAVClient refused(DAVProps{server.url(), server.user(), "wrong"});
-    EXPECT_THROW(runTask(w.backup.backupOnWebDAV(refused)), AppError);
+    const auto refused = w.backup.davClient(DAVProps{server.url(), server.user(), "wrong"});
+    EXPECT_THROW(runTask(w.backup.backupOnWebDAV(*refused)), AppError);
     EXPECT_EQ(tempFiles(), before);
+
+    // Without the app's HTTP client there is no WebDAV.
+    BackupAction local{*w.container, w.preferences, w.store};
+    EXPECT_THROW(local.davClient(DAVProps{server.url(), server.user(), server.password()}), AppError);
 }
 
 TEST(BackupAction, ALocalBackupIsSavedWhereTheUserChooses) {
@@ -370,15 +381,55 @@ TEST(BackupAction, ALocalBackupIsSavedWhereTheUserChooses) {
 
 TEST(BackupAction, RestoresStartedTogetherRunOneAfterTheOther) {
     BackupWorld w;
-    seed(w);
-    QFile::copy(runTask(w.backup.backup()), appPath().backupFilePath());
-    auto first = w.backup.restore(RestoreOption::all);
-    auto second = w.backup.restore(RestoreOption::all);
+    // Two archives on the server, each setting its own mixed port.
+    ScriptedHttpServer server;
+    server.on("MKCOL /Marlowen marlowen/", {201});
+    for (const auto& [file, port] : {std::pair{"a.zip", 20001}, std::pair{"b.zip", 20002}}) {
+        const QString archive = tempRoot() + "/" + file;
+        writeArchive(archive, {{"config.json", dumpJson(Json{{"version", 6}, {"patchClashConfig", {{"mixed-port", port}}}}).toUtf8()}});
+        server.on(QStringLiteral("GET /Marlowen marlowen/") + file, {200, readFile(archive)});
+    }
+    const auto a = w.backup.davClient(DAVProps{server.base(), "u", "p", "a.zip"});
+    const auto b = w.backup.davClient(DAVProps{server.base(), "u", "p", "b.zip"});
+
+    auto first = w.backup.restoreOnWebDAV(*a, RestoreOption::all);
+    auto second = w.backup.restoreOnWebDAV(*b, RestoreOption::all);
     auto backup = w.backup.backup();
     EXPECT_NO_THROW(runTask(std::move(first)));
     EXPECT_NO_THROW(runTask(std::move(second)));
-    EXPECT_FALSE(zipEntries(runTask(std::move(backup))).isEmpty());
+    const QString archive = runTask(std::move(backup));
+
+    // The second restore asked the server nothing before the first was
+    // done with its archive, and the backup waited for both.
+    QStringList asked;
+    for (const auto& request : server.requests()) asked << QString::fromUtf8(request.method + ' ' + request.target);
+    EXPECT_EQ(asked, (QStringList{"MKCOL /Marlowen%20marlowen/", "GET /Marlowen%20marlowen/a.zip",
+                                  "MKCOL /Marlowen%20marlowen/", "GET /Marlowen%20marlowen/b.zip"}));
+    EXPECT_EQ(w.settings().patchClashConfigProvider().mixedPort, 20002);
+    EXPECT_EQ(parseJson(zipEntry(archive, "config.json"))["patchClashConfig"]["mixed-port"], 20002);
     EXPECT_FALSE(QFileInfo::exists(appPath().restoreDirPath()));
+}
+
+TEST(BackupAction, AnAccountTypedIntoTheAddressReachesNeitherArchiveNorSettingsFile) {
+    BackupWorld w;
+    w.settings().davSettingProvider.set(DAVProps{"https://me:typed-secret@dav.test/remote", "", ""});
+    const QString archive = runTask(w.backup.backup());
+    EXPECT_EQ(parseJson(zipEntry(archive, "config.json"))["davProps"],
+              Json::parse(R"({"uri": "https://dav.test/remote", "user": "me", "fileName": "backup.zip"})"));
+    for (const QString& name : zipEntries(archive)) EXPECT_FALSE(zipEntry(archive, name).contains("typed-secret")) << name.toStdString();
+
+    // An archive of an earlier version kept the address as typed: the
+    // account moves to its fields and the password to the protected store.
+    writeArchive(appPath().backupFilePath(),
+                 {{"config.json",
+                   R"({"version": 6, "davProps": {"uri": "https://old:archived-secret@dav.test/remote", "user": "", "fileName": "b.zip"}})"}});
+    runTask(w.backup.restore(RestoreOption::all));
+    EXPECT_EQ(w.settings().davSettingProvider(), (DAVProps{"https://dav.test/remote", "old", "archived-secret", "b.zip"}));
+    ASSERT_TRUE(waitUntil([&] { return w.preferences.getConfigMap().has_value(); }, 5s));
+    EXPECT_EQ((*w.preferences.getConfigMap())["davProps"]["uri"], "https://dav.test/remote");
+    for (const char* secret : {"typed-secret", "archived-secret"})
+        EXPECT_FALSE(readFile(appPath().sharedPreferencesPath()).contains(secret)) << secret;
+    EXPECT_EQ(runTask(w.secrets.read(Preferences::kDavPasswordEntry)), "archived-secret");
 }
 
 TEST(BackupAction, LogsAreExportedOneLinePerEntry) {

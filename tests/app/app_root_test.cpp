@@ -332,6 +332,18 @@ TEST_F(WiredAppFixture, DueProfilesAreUpdatedAtStartAndAgainByTheTimer) {
     EXPECT_TRUE(test::waitUntil([&] { return server.count("/sub") >= 2; })) << "the timer's pass";
 }
 
+TEST_F(WiredAppFixture, WebDAVGoesThroughTheAppsHttpClient) {
+    startApp();
+    server.on("PROPFIND /", {207, "<multistatus/>"});
+    const auto client = appActions().backupAction().davClient(DAVProps{server.base(), "u", "p"});
+    EXPECT_TRUE(test::runTask(client->ping()));
+    ASSERT_FALSE(server.requests().isEmpty());
+    const auto& asked = server.requests().last();
+    EXPECT_EQ(asked.method, "PROPFIND");
+    // The app client's own User-Agent: only that client sends it.
+    EXPECT_TRUE(asked.headers.at("user-agent").startsWith("Marlowen marlowen/v")) << asked.headers.at("user-agent").toStdString();
+}
+
 TEST_F(WiredAppFixture, ClearingAllDataEndsTheAppThroughTheOrderlyExit) {
     startApp();
     ASSERT_TRUE(test::waitUntil([] { return tray().icon() != nullptr; }));

@@ -111,3 +111,38 @@ TEST(DAVPropsTest, ReadingAndWriting) {
                             R"({"uri": "https://dav.example.org", "user": "ana", "fileName": []})"})
         EXPECT_THROW(DAVProps::fromJson(Json::parse(bad)), FormatError) << bad;
 }
+
+TEST(DAVPropsTest, AnAccountTypedIntoTheAddressMovesToItsFields) {
+    struct Case {
+        const char* name;
+        DAVProps typed;
+        DAVProps moved;
+    };
+    const Case cases[] = {
+        {"name and password", {"https://ana:p%40ss w@dav.example.org/remote.php/dav", "", ""},
+         {"https://dav.example.org/remote.php/dav", "ana", "p@ss w"}},
+        {"the same name typed twice", {"https://ana:pw1@dav.example.org:8443/", "ana", ""},
+         {"https://dav.example.org:8443/", "ana", "pw1"}},
+        {"a password in its field wins", {"https://ana:pw1@dav.example.org", "", "pw2"}, {"https://dav.example.org", "ana", "pw2"}},
+        {"only a password", {"https://:pw1@dav.example.org", "ana", ""}, {"https://dav.example.org", "ana", "pw1"}},
+        {"only a name", {"https://ana@dav.example.org", "", "pw2"}, {"https://dav.example.org", "ana", "pw2"}},
+        {"another account's", {"https://bob:pw1@dav.example.org", "ana", ""}, {"https://dav.example.org", "ana", ""}},
+        {"no account", {"https://dav.example.org/a@b?c=d@e#f@g", "ana", "pw"}, {"https://dav.example.org/a@b?c=d@e#f@g", "ana", "pw"}},
+        {"no scheme", {"ana:pw@dav.example.org", "", ""}, {"ana:pw@dav.example.org", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.typed.withAccountFromUri(), c.moved);
+        // The JSON and text forms never show what the address held.
+        EXPECT_EQ(c.typed.toJson(), c.moved.toJson());
+        EXPECT_EQ(c.typed.toString(), c.moved.toString());
+        // Stored settings and archives that hold such an address are read moved.
+        Json stored = Json::parse(R"({"user": "", "fileName": "backup.zip"})");
+        stored["uri"] = c.typed.uri.toStdString();
+        stored["user"] = c.typed.user.toStdString();
+        if (!c.typed.password.isEmpty()) stored["password"] = c.typed.password.toStdString();
+        EXPECT_EQ(DAVProps::fromJson(stored), c.moved);
+        EXPECT_EQ(DAVProps::storedWithSecret(stored), c.typed.uri != c.moved.uri || !c.typed.password.isEmpty());
+    }
+    EXPECT_FALSE(DAVProps::storedWithSecret(DAVProps{"https://dav.example.org", "ana", "pw"}.toJson()));
+}

@@ -23,6 +23,7 @@ QByteArray reasonOf(int status) {
     switch (status) {
     case 200: return "OK";
     case 204: return "No Content";
+    case 403: return "Forbidden";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -104,7 +105,8 @@ void ScriptedHttpServer::incomingConnection(qintptr handle) {
         m_requests.append(seen);
         buffer->append("x");  // marks the request as taken: a close now abandons it
         const QString path = QUrl(QString::fromUtf8(seen.target)).path();
-        const auto it = m_replies.find(path);
+        auto it = m_replies.find(QString::fromUtf8(seen.method) + QLatin1Char(' ') + path);
+        if (it == m_replies.end()) it = m_replies.find(path);
         const Reply reply = it == m_replies.end() ? Reply{404, "no such path"} : it->second;
         if (reply.never) return;
         QPointer<QTcpSocket> target(socket);
@@ -113,7 +115,12 @@ void ScriptedHttpServer::incomingConnection(qintptr handle) {
             *answered = true;
             QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonOf(reply.status) + "\r\n";
             for (const auto& [name, value] : reply.headers) response += name + ": " + value + "\r\n";
-            response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+            if (reply.chunked)
+                response += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
+                            (reply.body.isEmpty() ? QByteArray() : QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n") +
+                            "0\r\n\r\n";
+            else
+                response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
             target->write(response);
             target->disconnectFromHost();
         });

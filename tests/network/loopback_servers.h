@@ -30,6 +30,7 @@ public:
         QList<std::pair<QByteArray, QByteArray>> headers;
         std::chrono::milliseconds delay{0};
         bool never = false;  // accept the request, answer nothing
+        bool chunked = false;  // the body in one chunk, its size not announced
     };
     struct Seen {
         QByteArray method;
@@ -39,6 +40,7 @@ public:
 
     explicit ScriptedHttpServer(std::optional<QSslConfiguration> tls = std::nullopt);
 
+    // `path`, or a method, a space and the path: that method's answer there.
     void on(const QString& path, Reply reply) { m_replies[path] = std::move(reply); }
     // A URL of this server; `host` may be "localhost" to leave the loopback literal.
     QString url(const QString& path, const QString& host = QStringLiteral("127.0.0.1")) const;

@@ -113,6 +113,19 @@ TEST(PreferencesTest, PasswordsOfOlderSettingsAreKeptUntilSaved) {
     EXPECT_EQ(test::runTask(secrets.read(Preferences::kDavPasswordEntry)), "old");
 }
 
+TEST(PreferencesTest, AnAccountTypedIntoTheAddressIsSavedInItsFieldsAndTheProtectedStore) {
+    const QString path = storePath("typed-account");
+    MemorySecretStore secrets;
+    Preferences prefs(path, secrets);
+    Config config;
+    config.davProps = DAVProps{"https://me:typed%20secret@dav.test/remote", "", ""};
+    EXPECT_TRUE(test::runTask(prefs.saveConfig(config)));
+    EXPECT_FALSE(readFile(path).contains("typed")) << readFile(path).toStdString();
+    EXPECT_EQ(test::runTask(secrets.read(Preferences::kDavPasswordEntry)), "typed secret");
+    const Config read = test::runTask(prefs.withStoredDavPassword(Config::realFromJson(prefs.getConfigMap())));
+    EXPECT_EQ(read.davProps, (DAVProps{"https://dav.test/remote", "me", "typed secret"}));
+}
+
 TEST(KeychainSecretStoreTest, ASecretIsKeptByTheSystemOrNotAtAllNeverInAFile) {
     // Without a session bus the system store cannot be reached: the calls fail at once.
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");

@@ -308,10 +308,15 @@ TEST(StartUp, ALegacyImportStoresItsRowsBeforeItsSettings) {
 
 TEST(StartUp, AWebDavPasswordLeavesTheSettingsTextAndIsNotWipedByAnUpgrade) {
     const QString entry = Preferences::kDavPasswordEntry;
-    {
-        Home home("dav-in-text", R"({"version": 6, "config": "{\"davProps\": {\"uri\": \"https://dav.test\", \"user\": \"me\", \"password\": \"old-secret\"}}"})");
+    // Under its own key, or in the address as typed.
+    int n = 0;
+    for (const char* dav : {R"({\"uri\": \"https://dav.test\", \"user\": \"me\", \"password\": \"old-secret\"})",
+                            R"({\"uri\": \"https://me:old-secret@dav.test\", \"user\": \"\"})"}) {
+        SCOPED_TRACE(dav);
+        Home home(QStringLiteral("dav-in-text-%1").arg(++n),
+                  QStringLiteral(R"({"version": 6, "config": "{\"davProps\": %1}"})").arg(QString::fromUtf8(dav)).toUtf8());
         home.init();
-        EXPECT_EQ(home.state.container().settings.davSettingProvider()->password, "old-secret");
+        EXPECT_EQ(home.state.container().settings.davSettingProvider(), (DAVProps{"https://dav.test", "me", "old-secret"}));
         EXPECT_EQ(test::runTask(home.secrets.read(entry)), "old-secret");
         EXPECT_FALSE(readFile(home.storePath()).contains("old-secret"));
     }

@@ -16,6 +16,7 @@ namespace vantrel {
 class AppContainer;
 class CoreController;
 class GlobalState;
+class HttpClient;
 class Preferences;
 class SubscriptionFetcher;
 class System;
@@ -60,6 +61,9 @@ struct ActionContext {
     // A plain-HTTP address that answers 204: what the keepalive asks for
     // through the mixed port.
     QUrl keepaliveUrl = QUrl(QStringLiteral("http://www.gstatic.com/generate_204"));
+    // The app's HTTP client, which follows the process-wide proxy choice;
+    // WebDAV goes through it (none: no WebDAV).
+    HttpClient* httpClient = nullptr;
     std::function<QDateTime()> now = &QDateTime::currentDateTime;
 };
 

@@ -97,7 +97,8 @@ StoreAction& AppActions::storeAction() {
 }
 
 BackupAction& AppActions::backupAction() {
-    if (!m_backup) m_backup = std::make_unique<BackupAction>(m_context.container, preferences(), storeAction());
+    if (!m_backup)
+        m_backup = std::make_unique<BackupAction>(m_context.container, preferences(), storeAction(), m_context.httpClient);
     return *m_backup;
 }
 

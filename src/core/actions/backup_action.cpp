@@ -12,8 +12,13 @@
 
 namespace vantrel {
 
-BackupAction::BackupAction(AppContainer& container, Preferences& preferences, StoreAction& store)
-    : m_container(container), m_preferences(preferences), m_store(store) {}
+BackupAction::BackupAction(AppContainer& container, Preferences& preferences, StoreAction& store, HttpClient* http)
+    : m_container(container), m_preferences(preferences), m_store(store), m_http(http) {}
+
+std::unique_ptr<DAVClient> BackupAction::davClient(DAVProps props) const {
+    if (!m_http) throw AppError(QStringLiteral("WebDAV: the app has no HTTP client"));
+    return std::make_unique<DAVClient>(std::move(props), *m_http);
+}
 
 QCoro::Task<QString> BackupAction::backup() {
     std::function<QCoro::Task<QString>()> work = [this]() -> QCoro::Task<QString> {
@@ -147,7 +152,8 @@ void BackupAction::applySettings(const Config& restored) {
     // The archive carries no WebDAV password: the one held stays for the same
     // account on the same server, and is never handed to another one.
     std::optional<DAVProps> dav = restored.davProps;
-    const std::optional<DAVProps>& current = s.davSettingProvider();
+    std::optional<DAVProps> current = s.davSettingProvider();
+    if (current) current = current->withAccountFromUri();
     if (dav && dav->password.isEmpty() && current && current->uri == dav->uri && current->user == dav->user)
         dav->password = current->password;
 

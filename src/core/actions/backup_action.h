@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QCoroTask>
 #include <QString>
 
@@ -13,13 +15,21 @@
 
 namespace vantrel {
 
+class HttpClient;
+
 // Packs the database, the settings and the profile and script files into one
 // zip archive, and brings such an archive back. Backups and restores run one
 // at a time: a second one waits for the first (they share the home
 // directory's "backup.zip" and "restore" folder).
 class BackupAction {
 public:
-    BackupAction(AppContainer& container, Preferences& preferences, StoreAction& store);
+    // `http`: the app's HTTP client, which WebDAV goes through; none leaves
+    // only the local backups and restores.
+    BackupAction(AppContainer& container, Preferences& preferences, StoreAction& store, HttpClient* http = nullptr);
+
+    // A client of the WebDAV account over the app's HTTP client. Raises an
+    // AppError when this action was given none.
+    std::unique_ptr<DAVClient> davClient(DAVProps props) const;
 
     // A new archive in the temporary folder; gives its path.
     QCoro::Task<QString> backup();
@@ -46,6 +56,7 @@ private:
     AppContainer& m_container;
     Preferences& m_preferences;
     StoreAction& m_store;
+    HttpClient* m_http;
     AsyncLock m_turn;
 };
 
