@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include "common/timings.h"
 #include "l10n/app_localizations.h"
@@ -95,6 +96,41 @@ TEST(Tray, ItemsRunTheirActionsAndCopyTheProxyVariable) {
 
     item(tray.menu(), "Copying environment variables")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "set $env:all_proxy=http://127.0.0.1:7890");
+}
+
+// Qt checks a clicked item by itself; the menu shows the state instead: the
+// mode already chosen stays checked, and a click that changes nothing (a
+// start that was refused) leaves the menu as it was.
+TEST(Tray, ClickedItemsShowTheStateAndNotTheClick) {
+    test::ShellState state;
+    loadAppLocalizations(QStringLiteral("en"), QLocale::c());
+    Tray tray;
+    Window window;
+    SystemAction::Services services;
+    services.tray = &tray;
+    SystemAction system(state.settings, state.app, state.derived.trayStateProvider, services);
+    TrayManager manager(tray, window, system, state.derived.trayStateProvider);
+    const auto changeMode = [&state](Mode mode) {
+        state.settings.patchClashConfigProvider.update([mode](PatchClashConfig p) {
+            p.mode = mode;
+            return p;
+        });
+    };
+    tray.setActions(TrayMenuActions{{}, [] {}, changeMode, {}, {}, {}, {}});
+    test::runTask(tray.update(state.derived.trayStateProvider()));
+    const QStringList stopped = menuText(tray.menu());
+    ASSERT_TRUE(stopped.contains("[x] Rule"));
+
+    item(tray.menu(), "Rule")->trigger();
+    item(tray.menu(), "Start")->trigger();
+    test::spinFor(50ms);
+    EXPECT_EQ(menuText(tray.menu()), stopped);
+
+    const QMenu* before = tray.menu();
+    item(tray.menu(), "Global")->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return tray.menu() != before; }));
+    EXPECT_EQ(menuText(tray.menu()).filter(QRegularExpression(R"(^\[.\] (Rule|Global|Direct)$)")),
+              (QStringList{"[ ] Rule", "[x] Global", "[ ] Direct"}));
 }
 
 TEST(Tray, ChangingTheLanguageRedrawsTheMenuInIt) {
