@@ -506,7 +506,9 @@ QCoro::Task<> SetupAction::_verifyDesktopSystemProxyConnected() {
     const ProbeWatch::Outcome outcome = co_await std::move(probing);
     if (outcome == ProbeWatch::Outcome::skipped || outcome == ProbeWatch::Outcome::ignored) co_return;
     const bool ok = outcome == ProbeWatch::Outcome::passed;
-    appLog(QStringLiteral("[PROXY-DIAG] desktop system proxy ok=") + boolText(ok), ok ? LogLevel::info : LogLevel::warning);
+    // Checked every few seconds: only a change is worth a line.
+    if (m_systemProxyProbe.changed())
+        appLog(QStringLiteral("[PROXY-DIAG] desktop system proxy ok=") + boolText(ok), ok ? LogLevel::info : LogLevel::warning);
     if (ok) {
         m_takeoverNoticeShown = false;
         co_return;
