@@ -365,7 +365,7 @@ void SetupAction::endRun() {
     retire(m_statusTimer);
     retire(m_keepaliveTimer);
     m_keepaliveProbeRunning = false;
-    ++m_keepaliveRun;
+    ++m_run;
     m_tunRecoveryAttempted = false;
     m_tunProbe.stopRun();
     m_tunSuppressed = false;
@@ -425,10 +425,10 @@ QCoro::Task<> SetupAction::_desktopKeepaliveTick() {
     const int port = c.container.settings.patchClashConfigProvider().mixedPort;
     if (port <= 0) co_return;
     m_keepaliveProbeRunning = true;
-    const quint64 run = m_keepaliveRun;
+    const quint64 run = m_run;
     auto probing = _probeThroughProxy(port);
     const bool ok = co_await std::move(probing);
-    if (run != m_keepaliveRun) co_return;  // the run ended meanwhile
+    if (run != m_run) co_return;  // the run ended meanwhile
     m_keepaliveProbeRunning = false;
     if (!m_startTime) co_return;
     if (ok) {
