@@ -108,6 +108,8 @@ private:
     QCoro::Task<> _verifyDesktopSystemProxyConnected();
     bool graceOver(bool logTunGrace);
 
+    // Not connected, and not on its way either.
+    bool coreGone() const;
     ActionContext& context() const;
     QDateTime now() const;
 
