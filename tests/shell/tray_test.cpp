@@ -46,6 +46,21 @@ QAction* item(const QMenu* menu, const QString& text) {
     return nullptr;
 }
 
+// The tray redrawn by its manager from the state, as in the app.
+struct TrayRig {
+    TrayRig() { loadAppLocalizations(QStringLiteral("en"), QLocale::c()); }
+
+    test::ShellState state;
+    Tray tray;
+    Window window;
+    SystemAction system{state.settings, state.app, state.derived.trayStateProvider, [this] {
+                            SystemAction::Services services;
+                            services.tray = &tray;
+                            return services;
+                        }()};
+    TrayManager manager{tray, window, system, state.derived.trayStateProvider};
+};
+
 }  // namespace
 
 TEST(Tray, IconAndMenuFollowTheState) {
@@ -102,14 +117,9 @@ TEST(Tray, ItemsRunTheirActionsAndCopyTheProxyVariable) {
 // mode already chosen stays checked, and a click that changes nothing (a
 // start that was refused) leaves the menu as it was.
 TEST(Tray, ClickedItemsShowTheStateAndNotTheClick) {
-    test::ShellState state;
-    loadAppLocalizations(QStringLiteral("en"), QLocale::c());
-    Tray tray;
-    Window window;
-    SystemAction::Services services;
-    services.tray = &tray;
-    SystemAction system(state.settings, state.app, state.derived.trayStateProvider, services);
-    TrayManager manager(tray, window, system, state.derived.trayStateProvider);
+    TrayRig r;
+    test::ShellState& state = r.state;
+    Tray& tray = r.tray;
     const auto changeMode = [&state](Mode mode) {
         state.settings.patchClashConfigProvider.update([mode](PatchClashConfig p) {
             p.mode = mode;
@@ -134,14 +144,10 @@ TEST(Tray, ClickedItemsShowTheStateAndNotTheClick) {
 }
 
 TEST(Tray, ChangingTheLanguageRedrawsTheMenuInIt) {
-    test::ShellState state;
-    loadAppLocalizations(QStringLiteral("en"), QLocale::c());
-    Tray tray;
-    Window window;
-    SystemAction::Services services;
-    services.tray = &tray;
-    SystemAction system(state.settings, state.app, state.derived.trayStateProvider, services);
-    TrayManager manager(tray, window, system, state.derived.trayStateProvider);
+    TrayRig r;
+    test::ShellState& state = r.state;
+    Tray& tray = r.tray;
+    SystemAction& system = r.system;
     system.updateTray();
     ASSERT_TRUE(test::waitUntil([&] { return tray.menu() != nullptr; }));
     EXPECT_EQ(tray.menu()->actions().constFirst()->text(), "Show");
@@ -156,14 +162,10 @@ TEST(Tray, ChangingTheLanguageRedrawsTheMenuInIt) {
 
 TEST(Tray, AMenuClickThatRedrawsTheTrayIsSafeAndKeepsDrawingBriefly) {
     timings().renderPauseDelay = 30ms;
-    test::ShellState state;
-    loadAppLocalizations(QStringLiteral("en"), QLocale::c());
-    Tray tray;
-    Window window;
-    SystemAction::Services services;
-    services.tray = &tray;
-    SystemAction system(state.settings, state.app, state.derived.trayStateProvider, services);
-    TrayManager manager(tray, window, system, state.derived.trayStateProvider);
+    TrayRig r;
+    test::ShellState& state = r.state;
+    Tray& tray = r.tray;
+    SystemAction& system = r.system;
     tray.setActions(TrayMenuActions{{}, {}, {}, {}, {}, [&] { system.updateAutoLaunch(); }, {}});
     test::runTask(tray.update(state.derived.trayStateProvider()));
     // Its own menu is redrawn while the click is handled.
