@@ -15,22 +15,37 @@
 #include "core/platform_services.h"
 #include "database/database.h"
 #include "platform/deep_link_server.h"
+#include "platform/exit_requests.h"
 #include "platform/single_instance_lock.h"
 #include "preferences/preferences.h"
 #include "preferences/keychain_secret_store.h"
+#include "shell/system_action.h"
 
 using namespace vantrel;
 
 namespace {
 
-QCoro::Task<> startApp(AppRoot& root, QQmlApplicationEngine& engine) {
+QCoro::Task<> startApp(AppRoot& root, QQmlApplicationEngine& engine, bool& started) {
     try {
         auto starting = root.start(systemOps().version());
         co_await std::move(starting);
+        started = true;
     } catch (...) {
         const StartUpError error = describeStartUpError(std::current_exception());
         if (!showInitErrorScreen(engine, error)) QCoreApplication::exit(1);
     }
+}
+
+// A termination signal or the end of the session: the orderly exit, so the
+// core stops and the system proxy is cleared. Before the app stands (or on
+// the error screen) nothing of it needs putting back.
+QCoro::Task<> exitApp(AppRoot& root, const bool& started) {
+    if (!started) {
+        QCoreApplication::exit(0);
+        co_return;
+    }
+    auto exiting = root.systemAction().handleExit();
+    co_await std::move(exiting);
 }
 
 }  // namespace
@@ -67,8 +82,11 @@ int main(int argc, char* argv[]) {
                 std::_Exit(0);
             }).detach();
         };
-        startApp(root, engine);
+        bool started = false;
+        exitRequests().listen([&root, &started] { return exitApp(root, started); });
+        startApp(root, engine, started);
         const int code = QApplication::exec();
+        exitRequests().listen({});
         if (code != 0) return code;
     }
     return 0;

@@ -9,6 +9,7 @@ void ProbeWatch::startRun() {
     m_running = true;
     m_failures = 0;
     m_inFlight = false;
+    m_lastAnswer.reset();
 }
 
 void ProbeWatch::stopRun() {
@@ -16,6 +17,7 @@ void ProbeWatch::stopRun() {
     m_running = false;
     m_failures = 0;
     m_inFlight = false;
+    m_lastAnswer.reset();
 }
 
 QCoro::Task<ProbeWatch::Outcome> ProbeWatch::probe(std::function<QCoro::Task<bool>()> check,
@@ -34,6 +36,8 @@ QCoro::Task<ProbeWatch::Outcome> ProbeWatch::probe(std::function<QCoro::Task<boo
     if (m_run != run) co_return Outcome::ignored;
     m_inFlight = false;
     if (stillRelevant && !stillRelevant()) co_return Outcome::ignored;
+    m_changed = m_lastAnswer != ok;
+    m_lastAnswer = ok;
     if (ok) {
         m_failures = 0;
         co_return Outcome::passed;

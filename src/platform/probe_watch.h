@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QCoroTask>
 
@@ -34,6 +35,9 @@ public:
     QCoro::Task<Outcome> probe(std::function<QCoro::Task<bool>()> check, std::function<bool()> stillRelevant = {});
 
     int failures() const { return m_failures; }
+    // The last counted answer differs from the one before it in this run
+    // (the first answer of a run always does): what is worth a log line.
+    bool changed() const { return m_changed; }
     bool inFlight() const { return m_inFlight; }
     bool running() const { return m_running; }
 
@@ -43,6 +47,8 @@ private:
     quint64 m_run = 0;
     bool m_running = false;
     bool m_inFlight = false;
+    std::optional<bool> m_lastAnswer;
+    bool m_changed = false;
 };
 
 }  // namespace vantrel

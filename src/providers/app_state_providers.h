@@ -52,6 +52,11 @@ public:
     Cell<std::optional<QString>> currentSSIDProvider;
     Cell<bool> batteryOptimizationDisableProvider;
     Cell<WifiSsidPermission> locationPermissionsProvider{WifiSsidPermission::denied};
+    // A start waits for the core to open its ports: the proxy already shows
+    // as started, but the system proxy is not pointed at the port before then.
+    // Set as a start begins, cleared once the core answered; without a run
+    // time it means nothing.
+    Cell<bool> startPendingProvider{false};
 
     // Per-page values; a page drops its members when it closes.
     Family<QueryTag, QString> queryProvider;

@@ -55,7 +55,7 @@ DerivedProviders::DerivedProviders(const SettingsProviders& s, const AppStatePro
       proxyStateProvider(
           [this, &s, &a] {
               const auto& network = s.networkSettingProvider();
-              const bool running = a.runTimeProvider().has_value();
+              const bool running = a.runTimeProvider().has_value() && !a.startPendingProvider();
               ProxyState state;
               state.isStart = running && (a.realTunEnableProvider() || network.systemProxy) && !suspendProvider();
               state.systemProxy = network.systemProxy;
@@ -63,8 +63,8 @@ DerivedProviders::DerivedProviders(const SettingsProviders& s, const AppStatePro
               state.port = s.patchClashConfigProvider().mixedPort;
               return state;
           },
-          {&suspendProvider, &a.runTimeProvider, &a.realTunEnableProvider, &s.networkSettingProvider,
-           &s.patchClashConfigProvider}),
+          {&suspendProvider, &a.runTimeProvider, &a.startPendingProvider, &a.realTunEnableProvider,
+           &s.networkSettingProvider, &s.patchClashConfigProvider}),
       currentGroupsStateProvider([&s, &a] { return currentGroupsFor(s.patchClashConfigProvider().mode, a.groupsProvider()); },
                                  {&s.patchClashConfigProvider, &a.groupsProvider}),
       trayStateProvider(

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include <QCoroFuture>
 #include <QCoroTimer>
 
 #include "common/log.h"
@@ -18,6 +19,16 @@ SystemAction::SystemAction(SettingsProviders& settings, AppStateProviders& app,
     : m_settings(settings), m_app(app), m_trayState(trayStateProvider), m_services(std::move(services)) {}
 
 QCoro::Task<> SystemAction::handleExit() {
+    // One exit per run: a later request (the tray, a signal, the end of the
+    // session) waits for the one under way.
+    if (m_exitDone) {
+        const QFuture<void> exiting = m_exitDone->future();
+        if (!exiting.isFinished()) co_await exiting;
+        co_return;
+    }
+    const auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    m_exitDone = done;
     if (!m_exitFallback) {
         m_exitFallback = std::make_unique<QTimer>();
         m_exitFallback->setSingleShot(true);
@@ -63,6 +74,7 @@ QCoro::Task<> SystemAction::handleExit() {
         error = std::current_exception();
     }
     if (m_services.exitProcess) m_services.exitProcess();
+    done->finish();
     if (error) std::rethrow_exception(error);
 }
 

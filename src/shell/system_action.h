@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QCoroTask>
+#include <QPromise>
 #include <QSizeF>
 #include <QTimer>
 
@@ -61,6 +62,7 @@ private:
     const Readable<TrayState>& m_trayState;
     Services m_services;
     std::unique_ptr<QTimer> m_exitFallback;
+    std::shared_ptr<QPromise<void>> m_exitDone;  // the exit under way
     bool m_trayPending = false;
     QObject m_calls;  // queued calls die with this object
 };

@@ -34,7 +34,10 @@ QAction* Tray::addItem(const QString& text, std::function<void()> action, std::o
         item->setCheckable(true);
         item->setChecked(*checked);
     }
-    connect(item, &QAction::triggered, this, [this, action = std::move(action)] {
+    connect(item, &QAction::triggered, this, [this, item, checked, action = std::move(action)] {
+        // Qt flips a checkable item by itself; what is checked follows the
+        // state, and the redraw after a change shows the new one.
+        if (checked) item->setChecked(*checked);
         if (action) action();
         emit menuItemClicked();
     });

@@ -75,7 +75,7 @@ TEST(Monitors, ASystemProxyHeldByAnotherAppStopsTheProxyWithoutTun) {
     rig.connect();
     runTask(rig.setup().updateStatus(true, true));
     ASSERT_TRUE(waitUntil([&] { return !rig.container.app.runTimeProvider().has_value(); }, 10s));
-    EXPECT_EQ(rig.logs.count("[PROXY-DIAG] desktop system proxy ok=false"), 3);
+    EXPECT_EQ(rig.logs.count("[PROXY-DIAG] desktop system proxy ok=false"), 1);  // a change, not every check
     EXPECT_FALSE(rig.setup().isStart());
     EXPECT_EQ(rig.notices(), QStringList{"System Proxy could not take over traffic — it may be occupied by another proxy "
                                          "app. Quit it and try again."});
@@ -83,7 +83,7 @@ TEST(Monitors, ASystemProxyHeldByAnotherAppStopsTheProxyWithoutTun) {
 }
 
 // With TUN carrying the traffic the takeover is only told, once, until a
-// probe succeeds again.
+// probe succeeds again. The checks log only when their answer changes.
 TEST(Monitors, ASystemProxyHeldByAnotherAppIsOnlyToldWhileTunCarries) {
     ActionsRig rig;
     rig.commands.set("route print -4", {0, recorded("route_print_tun.txt")});
@@ -94,16 +94,29 @@ TEST(Monitors, ASystemProxyHeldByAnotherAppIsOnlyToldWhileTunCarries) {
                              "and reconnect.";
     const QString mine = regProxyServerText(rig.container.settings.patchClashConfigProvider().mixedPort);
     rig.commands.set(regQueryLine("ProxyServer"), {0, recorded("reg_query_proxy_server_other_app.txt")});
+    const QString failed = "[PROXY-DIAG] desktop system proxy ok=false";
+    const QString passed = "[PROXY-DIAG] desktop system proxy ok=true";
+    // Probes run on every third tick: waits for `probes` more of them.
+    const auto probesPass = [&rig](int probes) {
+        const int ticks = rig.setup().tickCount();
+        return waitUntil([&] { return rig.setup().tickCount() >= ticks + 3 * probes + 1; }, 10s);
+    };
     startWithTun(rig);
     ASSERT_TRUE(waitUntil([&] { return rig.setup().takeoverNoticeShown(); }, 10s));
-    ASSERT_TRUE(waitUntil([&] { return rig.logs.count("[PROXY-DIAG] desktop system proxy ok=false") >= 6; }, 10s));
+    ASSERT_TRUE(probesPass(4));
     EXPECT_EQ(count(rig.notices(), takeover), 1);
     EXPECT_TRUE(rig.setup().isStart());
+    EXPECT_EQ(rig.logs.count(failed), 1);
+    EXPECT_TRUE(rig.logs.contains(failed, LogLevel::warning));
 
     rig.commands.set(regQueryLine("ProxyServer"), {0, mine});
     ASSERT_TRUE(waitUntil([&] { return !rig.setup().takeoverNoticeShown(); }, 10s));
+    ASSERT_TRUE(probesPass(3));
+    EXPECT_EQ(rig.logs.count(passed), 1);
     rig.commands.set(regQueryLine("ProxyServer"), {0, recorded("reg_query_proxy_server_other_app.txt")});
     ASSERT_TRUE(waitUntil([&] { return count(rig.notices(), takeover) == 2; }, 10s));
+    EXPECT_EQ(rig.logs.count(failed), 2);
+    EXPECT_EQ(rig.logs.count(passed), 1);
 }
 
 TEST(Monitors, TheKeepaliveOnlyLogsAfterItsGrace) {

@@ -133,6 +133,22 @@ TEST(StartStop, StopClearsTheRunAndItsCountersButKeepsTheTickCount) {
     EXPECT_TRUE(waitUntil([&] { return rig.journal.count("resetTraffic") == 1; }));
 }
 
+// Traffic asked for before the stop and answered after it belongs to the run
+// that ended: the counts the stop reset stay reset.
+TEST(StartStop, TrafficStillOnItsWayAtTheStopIsDropped) {
+    ActionsRig rig({{"VANTREL_CORE_DELAY_REPLY", "getTraffic:200,getTotalTraffic:200"}});
+    rig.addProfile(1);
+    rig.connect();
+    runTask(rig.setup().updateStatus(true, true));
+    ASSERT_TRUE(waitUntil([&] { return rig.journal.count("getTraffic") >= 2; }));
+    runTask(rig.setup().updateStatus(false));
+    const int asked = rig.journal.count("getTraffic");
+    spinFor(600ms);
+    EXPECT_EQ(rig.journal.count("getTraffic"), asked);
+    EXPECT_TRUE(rig.container.app.trafficsProvider()->empty());
+    EXPECT_EQ(rig.container.app.totalTrafficProvider(), Traffic{});
+}
+
 TEST(StartStop, InitStatusAppliesOrStartsOnce) {
     {
         ActionsRig rig;

@@ -42,6 +42,7 @@ public:
     bool waitForExit(std::chrono::milliseconds timeout = 10s) {
         return vantrel::test::waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, timeout);
     }
+    void terminate() { m_process.terminate(); }  // SIGTERM
     void kill() {
         m_process.kill();
         m_process.waitForFinished(3000);
@@ -107,4 +108,22 @@ TEST(AppProcess, AKilledRunLeavesNeitherItsLockNorItsSystemProxyBehind) {
         QFile settings(home + "/config/Vantrel/internet_settings.json");
         return settings.open(QIODevice::ReadOnly) && settings.readAll().replace(" ", "").contains("\"ProxyEnable\":0");
     }));
+}
+
+// SIGTERM is an exit like the tray's: the system proxy is cleared, the core
+// is stopped, and the process ends with code 0.
+TEST(AppProcess, SigtermEndsTheAppThroughItsExit) {
+    const QString home = freshHome("sigterm");
+    const QString settingsPath = home + "/config/Vantrel/internet_settings.json";
+    AppProcess run(home);
+    ASSERT_TRUE(run.waitForLog(kReady)) << run.log().toStdString();
+    // The system proxy a running proxy would have set.
+    vantrel::test::writeFile(settingsPath, R"({"ProxyEnable": 1, "ProxyServer": "127.0.0.1:7890", "ProxyOverride": "localhost"})");
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit()) << run.log().toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_TRUE(run.log().contains("[APP] exit requested: SIGTERM")) << run.log().toStdString();
+    EXPECT_TRUE(run.log().contains("[APP] exit\n")) << "through the orderly exit";
+    EXPECT_TRUE(vantrel::test::readFile(settingsPath).replace(" ", "").contains("\"ProxyEnable\":0"));
 }

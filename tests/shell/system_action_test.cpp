@@ -88,6 +88,26 @@ TEST_F(ExitFixture, ACoreThatNeverAnswersStillEndsTheProcessWithinTheFallback) {
     silentForever.push_back(coreAnswer);
 }
 
+// Several sources may ask at once (the tray, a signal, the end of the
+// session): one exit runs, and a later request ends with it.
+TEST_F(ExitFixture, ASecondRequestWaitsForTheExitUnderWay) {
+    timings().exitFallback = 5s;
+    SystemAction system(state.settings, state.app, state.derived.trayStateProvider, services(false));
+    auto first = system.handleExit();
+    bool secondDone = false;
+    auto second = [](SystemAction& s, bool& done) -> QCoro::Task<> {
+        auto exiting = s.handleExit();
+        co_await std::move(exiting);
+        done = true;
+    }(system, secondDone);
+    test::spinFor(50ms);
+    EXPECT_FALSE(secondDone);
+    coreAnswer->finish();  // the core answers after all
+    ASSERT_TRUE(test::waitUntil([&] { return secondDone; }));
+    EXPECT_EQ(platform->stops, 1);
+    EXPECT_EQ(exits, 1);
+}
+
 TEST_F(ExitFixture, AFailingProxyResetStillRemovesTheTrayAndExitsAtOnce) {
     platform->raise = true;
     SystemAction system(state.settings, state.app, state.derived.trayStateProvider, services(true));

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include "common/timings.h"
 #include "l10n/app_localizations.h"
@@ -44,6 +45,21 @@ QAction* item(const QMenu* menu, const QString& text) {
         if (a->text() == text) return a;
     return nullptr;
 }
+
+// The tray redrawn by its manager from the state, as in the app.
+struct TrayRig {
+    TrayRig() { loadAppLocalizations(QStringLiteral("en"), QLocale::c()); }
+
+    test::ShellState state;
+    Tray tray;
+    Window window;
+    SystemAction system{state.settings, state.app, state.derived.trayStateProvider, [this] {
+                            SystemAction::Services services;
+                            services.tray = &tray;
+                            return services;
+                        }()};
+    TrayManager manager{tray, window, system, state.derived.trayStateProvider};
+};
 
 }  // namespace
 
@@ -97,15 +113,41 @@ TEST(Tray, ItemsRunTheirActionsAndCopyTheProxyVariable) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "set $env:all_proxy=http://127.0.0.1:7890");
 }
 
+// Qt checks a clicked item by itself; the menu shows the state instead: the
+// mode already chosen stays checked, and a click that changes nothing (a
+// start that was refused) leaves the menu as it was.
+TEST(Tray, ClickedItemsShowTheStateAndNotTheClick) {
+    TrayRig r;
+    test::ShellState& state = r.state;
+    Tray& tray = r.tray;
+    const auto changeMode = [&state](Mode mode) {
+        state.settings.patchClashConfigProvider.update([mode](PatchClashConfig p) {
+            p.mode = mode;
+            return p;
+        });
+    };
+    tray.setActions(TrayMenuActions{{}, [] {}, changeMode, {}, {}, {}, {}});
+    test::runTask(tray.update(state.derived.trayStateProvider()));
+    const QStringList stopped = menuText(tray.menu());
+    ASSERT_TRUE(stopped.contains("[x] Rule"));
+
+    item(tray.menu(), "Rule")->trigger();
+    item(tray.menu(), "Start")->trigger();
+    test::spinFor(50ms);
+    EXPECT_EQ(menuText(tray.menu()), stopped);
+
+    const QMenu* before = tray.menu();
+    item(tray.menu(), "Global")->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return tray.menu() != before; }));
+    EXPECT_EQ(menuText(tray.menu()).filter(QRegularExpression(R"(^\[.\] (Rule|Global|Direct)$)")),
+              (QStringList{"[ ] Rule", "[x] Global", "[ ] Direct"}));
+}
+
 TEST(Tray, ChangingTheLanguageRedrawsTheMenuInIt) {
-    test::ShellState state;
-    loadAppLocalizations(QStringLiteral("en"), QLocale::c());
-    Tray tray;
-    Window window;
-    SystemAction::Services services;
-    services.tray = &tray;
-    SystemAction system(state.settings, state.app, state.derived.trayStateProvider, services);
-    TrayManager manager(tray, window, system, state.derived.trayStateProvider);
+    TrayRig r;
+    test::ShellState& state = r.state;
+    Tray& tray = r.tray;
+    SystemAction& system = r.system;
     system.updateTray();
     ASSERT_TRUE(test::waitUntil([&] { return tray.menu() != nullptr; }));
     EXPECT_EQ(tray.menu()->actions().constFirst()->text(), "Show");
@@ -120,14 +162,10 @@ TEST(Tray, ChangingTheLanguageRedrawsTheMenuInIt) {
 
 TEST(Tray, AMenuClickThatRedrawsTheTrayIsSafeAndKeepsDrawingBriefly) {
     timings().renderPauseDelay = 30ms;
-    test::ShellState state;
-    loadAppLocalizations(QStringLiteral("en"), QLocale::c());
-    Tray tray;
-    Window window;
-    SystemAction::Services services;
-    services.tray = &tray;
-    SystemAction system(state.settings, state.app, state.derived.trayStateProvider, services);
-    TrayManager manager(tray, window, system, state.derived.trayStateProvider);
+    TrayRig r;
+    test::ShellState& state = r.state;
+    Tray& tray = r.tray;
+    SystemAction& system = r.system;
     tray.setActions(TrayMenuActions{{}, {}, {}, {}, {}, [&] { system.updateAutoLaunch(); }, {}});
     test::runTask(tray.update(state.derived.trayStateProvider()));
     // Its own menu is redrawn while the click is handled.

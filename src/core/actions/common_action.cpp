@@ -50,12 +50,18 @@ void CommonAction::updateMode() {
 
 QCoro::Task<> CommonAction::updateTraffic() {
     ActionContext& c = context();
+    const SetupAction& setup = m_actions.setupAction();
+    // A sample still on its way when its run ended would land after the
+    // stop's reset: it belongs to that run and is dropped.
+    const quint64 run = setup.runId();
     const bool onlyProxy = c.container.settings.appSettingProvider().onlyStatisticsProxy;
     auto sampling = c.core.getTraffic(onlyProxy);
     const Traffic traffic = co_await std::move(sampling);
+    if (setup.runId() != run) co_return;
     c.container.app.addTraffic(traffic);
     auto totalling = c.core.getTotalTraffic(onlyProxy);
     const Traffic total = co_await std::move(totalling);
+    if (setup.runId() != run) co_return;
     c.container.app.totalTrafficProvider.set(total);
 }
 

@@ -259,6 +259,11 @@ void SetupAction::_ensureFallbackTransport(const QString& reason) {
 
 bool SetupAction::isStart() const { return m_startTime && *m_startTime <= now(); }
 
+bool SetupAction::coreGone() const {
+    const ActionContext& c = context();
+    return !c.core.isCompleted() && c.container.app.coreStatusProvider() != CoreStatus::connecting;
+}
+
 QCoro::Task<> SetupAction::initStatus() {
     ActionContext& c = context();
     if (!c.globalState.needInitStatus) {
@@ -304,7 +309,17 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit) {
         }
     }
     if (isInit) {
+        // A core that did not come back (a restart whose core never
+        // connected) has no ports to open: nothing starts, and a run shown
+        // from before ends with it. One still connecting is waited for by
+        // the apply.
+        if (coreGone()) {
+            appLog(QStringLiteral("start skipped: the core is not connected"), LogLevel::warning);
+            handleCoreLost();
+            co_return;
+        }
         c.globalState.needInitStatus = false;
+        container.app.startPendingProvider.set(true);
         container.app.runTimeProvider.set(0);
         Step preload = [this] { return _handleStart(); };
         try {
@@ -314,6 +329,8 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit) {
             appLog(QStringLiteral("start failed: ") + errorText(e), LogLevel::warning);
             container.app.runTimeProvider.set(std::nullopt);
         }
+        // A core that went at any point of the start takes the run with it.
+        if (!c.core.isCompleted()) handleCoreLost();
         co_return;
     }
     auto trying = m_actions.coreAction().tryStartCore();
@@ -327,16 +344,35 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit) {
 
 QCoro::Task<> SetupAction::_handleStart() {
     ActionContext& c = context();
-    if (!m_startTime) m_startTime = now();
+    Cell<bool>& pending = c.container.app.startPendingProvider;
+    // A core that has gone opens no ports: a run begun now would count as
+    // started, with the system proxy on a closed port.
+    if (coreGone()) {
+        appLog(QStringLiteral("start skipped: the core is not connected"), LogLevel::warning);
+        co_return;
+    }
+    if (!m_startTime) {
+        m_startTime = now();
+        pending.set(true);
+    }
     CommonAction& common = m_actions.commonAction();
     common.updateRunTime();
     spawn(common.updateTraffic(), QStringLiteral("update traffic"));
-    if (!c.container.derived.suspendProvider()) {
+    if (c.container.derived.suspendProvider()) {
+        pending.set(false);  // nothing to wait for: the ports open when the suspension ends
+    } else {
         auto listening = c.core.startListener();
-        co_await std::move(listening);
+        const bool open = co_await std::move(listening);
         // A stop while the core opened its ports ended this run: no timers
         // may tick for it.
         if (!m_startTime) co_return;
+        if (!c.core.isCompleted()) {
+            handleCoreLost();
+            co_return;
+        }
+        // Only a port the core opened may carry the system proxy.
+        if (open) pending.set(false);
+        else appLog(QStringLiteral("the core did not open its ports; the system proxy stays off"), LogLevel::warning);
     }
     if (!m_transportStartTime) m_transportStartTime = now();
     m_tickCount = 0;
@@ -365,7 +401,7 @@ void SetupAction::endRun() {
     retire(m_statusTimer);
     retire(m_keepaliveTimer);
     m_keepaliveProbeRunning = false;
-    ++m_keepaliveRun;
+    ++m_run;
     m_tunRecoveryAttempted = false;
     m_tunProbe.stopRun();
     m_tunSuppressed = false;
@@ -425,10 +461,10 @@ QCoro::Task<> SetupAction::_desktopKeepaliveTick() {
     const int port = c.container.settings.patchClashConfigProvider().mixedPort;
     if (port <= 0) co_return;
     m_keepaliveProbeRunning = true;
-    const quint64 run = m_keepaliveRun;
+    const quint64 run = m_run;
     auto probing = _probeThroughProxy(port);
     const bool ok = co_await std::move(probing);
-    if (run != m_keepaliveRun) co_return;  // the run ended meanwhile
+    if (run != m_run) co_return;  // the run ended meanwhile
     m_keepaliveProbeRunning = false;
     if (!m_startTime) co_return;
     if (ok) {
@@ -506,7 +542,9 @@ QCoro::Task<> SetupAction::_verifyDesktopSystemProxyConnected() {
     const ProbeWatch::Outcome outcome = co_await std::move(probing);
     if (outcome == ProbeWatch::Outcome::skipped || outcome == ProbeWatch::Outcome::ignored) co_return;
     const bool ok = outcome == ProbeWatch::Outcome::passed;
-    appLog(QStringLiteral("[PROXY-DIAG] desktop system proxy ok=") + boolText(ok), ok ? LogLevel::info : LogLevel::warning);
+    // Checked every few seconds: only a change is worth a line.
+    if (m_systemProxyProbe.changed())
+        appLog(QStringLiteral("[PROXY-DIAG] desktop system proxy ok=") + boolText(ok), ok ? LogLevel::info : LogLevel::warning);
     if (ok) {
         m_takeoverNoticeShown = false;
         co_return;

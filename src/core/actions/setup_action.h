@@ -86,6 +86,8 @@ public:
     int keepaliveFailureCount() const { return m_keepaliveFailureCount; }
     bool failedThisSession() const { return m_failedThisSession; }
     bool statusTimerActive() const { return m_statusTimer != nullptr; }
+    // Changes whenever a run ends: an answer asked for in an earlier run is dropped.
+    quint64 runId() const { return m_run; }
     bool keepaliveTimerActive() const { return m_keepaliveTimer != nullptr; }
 
 private:
@@ -106,6 +108,8 @@ private:
     QCoro::Task<> _verifyDesktopSystemProxyConnected();
     bool graceOver(bool logTunGrace);
 
+    // Not connected, and not on its way either.
+    bool coreGone() const;
     ActionContext& context() const;
     QDateTime now() const;
 
@@ -124,7 +128,7 @@ private:
     std::unique_ptr<QTimer> m_keepaliveTimer;
     bool m_keepaliveProbeRunning = false;
     int m_keepaliveFailureCount = 0;
-    quint64 m_keepaliveRun = 0;  // a keepalive answer from an earlier run counts for nothing
+    quint64 m_run = 0;
     bool m_failedThisSession = false;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
