@@ -113,9 +113,24 @@ void ScriptedHttpServer::incomingConnection(qintptr handle) {
             *answered = true;
             QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonOf(reply.status) + "\r\n";
             for (const auto& [name, value] : reply.headers) response += name + ": " + value + "\r\n";
-            response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+            response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+            if (!reply.trickle) {
+                target->write(response + reply.body);
+                target->disconnectFromHost();
+                return;
+            }
             target->write(response);
-            target->disconnectFromHost();
+            auto* drip = new QTimer(target);
+            auto sent = std::make_shared<qsizetype>(0);
+            QObject::connect(drip, &QTimer::timeout, target, [target, drip, sent, body = reply.body] {
+                if (*sent == body.size()) {
+                    drip->stop();
+                    target->disconnectFromHost();
+                    return;
+                }
+                target->write(body.mid((*sent)++, 1));
+            });
+            drip->start(*reply.trickle);
         });
     });
 }

@@ -19,7 +19,7 @@ namespace vantrel::test {
 using namespace std::chrono_literals;
 
 // An HTTP/1.1 server whose paths answer as each test scripts them: a status,
-// headers and a body, after a delay, or never. With TLS material it speaks
+// headers and a body, after a delay, byte by byte, or never. With TLS material it speaks
 // HTTPS only.
 class ScriptedHttpServer : public QTcpServer {
     Q_OBJECT
@@ -30,6 +30,8 @@ public:
         QList<std::pair<QByteArray, QByteArray>> headers;
         std::chrono::milliseconds delay{0};
         bool never = false;  // accept the request, answer nothing
+        // Send the body one byte at a time, this far apart, after the headers.
+        std::optional<std::chrono::milliseconds> trickle;
     };
     struct Seen {
         QByteArray method;
