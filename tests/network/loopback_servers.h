@@ -29,9 +29,9 @@ public:
         QByteArray body;
         QList<std::pair<QByteArray, QByteArray>> headers;
         std::chrono::milliseconds delay{0};
-        bool never = false;  // accept the request, answer nothing
-        // Send the body one byte at a time, this far apart, after the headers.
+        // The body one byte at a time, this far apart, after the head (no delay).
         std::optional<std::chrono::milliseconds> trickle;
+        bool never = false;  // accept the request, answer nothing
     };
     struct Seen {
         QByteArray method;
