@@ -1,168 +1,246 @@
 #include "common/javascript.h"
 
-#include <chrono>
-#include <cstddef>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
-extern "C" {
-#include <quickjs.h>
-}
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include "common/app_path.h"
+#include "common/javascript_limits.h"
+#include "common/javascript_wire.h"
 
 namespace vantrel {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using scriptwire::Frame;
 
-struct Deadline {
-    Clock::time_point at;
-    bool hit = false;
-};
+// Room for the host's own code, stacks and buffers beside its engine, and
+// for the result it writes out of the engine's memory.
+constexpr std::size_t kHostOverhead = 256u * 1024u * 1024u;
 
-int interruptWhenLate(JSRuntime*, void* opaque) {
-    auto* deadline = static_cast<Deadline*>(opaque);
-    if (Clock::now() < deadline->at) return 0;
-    deadline->hit = true;
-    return 1;
+ScriptProcessLimits processLimitsFor(const ScriptLimits& limits, std::size_t requestSize) {
+    const auto timeLimit = std::chrono::ceil<std::chrono::seconds>(limits.timeLimit);
+    // CPU time beyond the engine's own limit means the engine could not stop the script.
+    return {timeLimit + std::chrono::seconds(1), 2 * limits.memoryLimit + kHostOverhead + requestSize};
 }
 
-// The engine's allocator, with the same limit check as its own, so that a
-// refused allocation is known for what it was. Each block carries its size.
-struct AllocationState {
-    bool limitHit = false;
-};
-
-constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
-
-std::size_t blockSize(const void* ptr) {
-    std::size_t size = 0;
-    std::memcpy(&size, static_cast<const char*>(ptr) - kBlockHeader, sizeof size);
-    return size;
+QString timedOut(const ScriptLimits& limits) {
+    return QStringLiteral("Script timed out after %1 ms").arg(limits.timeLimit.count());
 }
 
-bool refuse(JSMallocState* s, std::size_t grow) {
-    if (s->malloc_size + grow <= s->malloc_limit) return false;
-    static_cast<AllocationState*>(s->opaque)->limitHit = true;
-    return true;
+QString ranOutOfMemory(const ScriptLimits& limits) {
+    return QStringLiteral("Script ran out of memory (limit %1 bytes)").arg(limits.memoryLimit);
 }
 
-void* limitedMalloc(JSMallocState* s, std::size_t size) {
-    if (refuse(s, size + kBlockHeader)) return nullptr;
-    auto* block = static_cast<char*>(std::malloc(size + kBlockHeader));
-    if (!block) return nullptr;
-    std::memcpy(block, &size, sizeof size);
-    s->malloc_count++;
-    s->malloc_size += size + kBlockHeader;
-    return block + kBlockHeader;
-}
-
-void limitedFree(JSMallocState* s, void* ptr) {
-    if (!ptr) return;
-    s->malloc_count--;
-    s->malloc_size -= blockSize(ptr) + kBlockHeader;
-    std::free(static_cast<char*>(ptr) - kBlockHeader);
-}
-
-void* limitedRealloc(JSMallocState* s, void* ptr, std::size_t size) {
-    if (!ptr) return size == 0 ? nullptr : limitedMalloc(s, size);
-    if (size == 0) {
-        limitedFree(s, ptr);
-        return nullptr;
+std::string requestOf(const QString& script, const Json& config, const ScriptLimits& limits) {
+    std::string values;
+    try {
+        values = scriptwire::encodeJsonValue(config);
+    } catch (const std::invalid_argument& e) {
+        throw ScriptError(QString::fromUtf8(e.what()));
     }
-    const std::size_t old = blockSize(ptr);
-    if (size > old && refuse(s, size - old)) return nullptr;
-    auto* block = static_cast<char*>(std::realloc(static_cast<char*>(ptr) - kBlockHeader, size + kBlockHeader));
-    if (!block) return nullptr;
-    std::memcpy(block, &size, sizeof size);
-    s->malloc_size = s->malloc_size - old + size;
-    return block + kBlockHeader;
+    const QByteArray text = script.toUtf8();
+    if (values.size() >= UINT32_MAX || std::size_t(text.size()) >= UINT32_MAX) throw ScriptMemoryError(ranOutOfMemory(limits));
+    std::string request;
+    request.reserve(3 * scriptwire::kFrameHeaderSize + 16 + std::size_t(text.size()) + values.size());
+    scriptwire::appendFrameHeader(request, Frame::limits, 16);
+    scriptwire::appendU64(request, std::uint64_t(limits.timeLimit.count()));
+    scriptwire::appendU64(request, limits.memoryLimit);
+    scriptwire::appendFrame(request, Frame::script, std::string_view(text.constData(), std::size_t(text.size())));
+    scriptwire::appendFrame(request, Frame::config, values);
+    return request;
 }
 
-const JSMallocFunctions kLimitedAllocator = {limitedMalloc, limitedFree, limitedRealloc, blockSize};
-
-struct RuntimeDeleter {
-    void operator()(JSRuntime* rt) const { JS_FreeRuntime(rt); }
-};
-struct ContextDeleter {
-    void operator()(JSContext* ctx) const { JS_FreeContext(ctx); }
-};
-
-// Owns one JSValue of a context.
-class Value {
+// Reads the host's answer as it arrives: console lines go to the console
+// at once, the last frame gives the outcome.
+class AnswerReader {
 public:
-    Value(JSContext* ctx, JSValue v) : m_ctx(ctx), m_v(v) {}
-    ~Value() { JS_FreeValue(m_ctx, m_v); }
-    Value(const Value&) = delete;
-    Value& operator=(const Value&) = delete;
-    JSValue get() const { return m_v; }
+    AnswerReader(const ScriptLimits& limits, const ScriptConsole& console) : m_limits(limits), m_console(console) {}
+
+    // Takes what the host has sent so far; false when it broke the protocol.
+    bool feed(QProcess& host) {
+        // Read straight into the buffer, which has room for a large frame once its header came.
+        const std::size_t had = m_buffer.size();
+        m_buffer.resize(had + std::size_t(std::max<qint64>(host.bytesAvailable(), 0)));
+        m_buffer.resize(had + std::size_t(std::max<qint64>(host.read(m_buffer.data() + had, qint64(m_buffer.size() - had)), 0)));
+        while (!m_outcome && m_buffer.size() - m_at >= scriptwire::kFrameHeaderSize) {
+            const scriptwire::FrameHeader header = scriptwire::readFrameHeader(m_buffer.data() + m_at);
+            if (header.length > maxLength(header.kind)) return false;
+            if (m_buffer.size() - m_at - scriptwire::kFrameHeaderSize < header.length) {
+                m_buffer.reserve(m_at + scriptwire::kFrameHeaderSize + header.length);
+                break;
+            }
+            const std::string_view payload(m_buffer.data() + m_at + scriptwire::kFrameHeaderSize, header.length);
+            m_at += scriptwire::kFrameHeaderSize + header.length;
+            if (!take(header.kind, payload)) return false;
+        }
+        // Drop what was read, unless a large frame is on its way.
+        if (m_at == m_buffer.size()) {
+            m_buffer.clear();
+            m_at = 0;
+        }
+        return true;
+    }
+
+    bool done() const { return m_outcome.has_value(); }
+
+    // The result, or the failure raised.
+    Json outcome() {
+        if (m_failure) std::rethrow_exception(m_failure);
+        return std::move(*m_outcome);
+    }
 
 private:
-    JSContext* m_ctx;
-    JSValue m_v;
+    std::size_t maxLength(Frame kind) const {
+        switch (kind) {
+        case Frame::console: return 1 + scriptwire::kConsoleBytesSent;
+        case Frame::failure: return 1 + scriptwire::kFailureTextCap;
+        case Frame::result: return m_limits.memoryLimit + 64 * 1024;
+        default: return 0;
+        }
+    }
+
+    bool take(Frame kind, std::string_view payload) {
+        switch (kind) {
+        case Frame::console: return !payload.empty() && consoleLine(payload);
+        case Frame::failure: return !payload.empty() && failure(payload);
+        case Frame::result: {
+            std::optional<Json> value = scriptwire::decodeJsonValue(payload);
+            if (!value) return false;
+            if (value->is_object()) m_outcome = std::move(*value);
+            else fail(ScriptError(QStringLiteral("type '%1' is not a subtype of type 'Map<String, dynamic>'").arg(jsonKindName(*value))));
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+    bool consoleLine(std::string_view payload) {
+        LogLevel level = LogLevel::info;
+        switch (scriptwire::ConsoleLevel(static_cast<unsigned char>(payload.front()))) {
+        case scriptwire::ConsoleLevel::log: level = LogLevel::info; break;
+        case scriptwire::ConsoleLevel::warn: level = LogLevel::warning; break;
+        case scriptwire::ConsoleLevel::error: level = LogLevel::error; break;
+        default: return false;
+        }
+        const int line = m_consoleLines++;
+        if (!m_console || line > scriptwire::kConsoleLinesPerRun) return true;
+        if (line == scriptwire::kConsoleLinesPerRun) {
+            m_console(LogLevel::warning, QStringLiteral("further console output dropped"));
+            return true;
+        }
+        payload.remove_prefix(1);
+        QString text = QString::fromUtf8(payload.data(), qsizetype(payload.size()));
+        if (std::size_t(text.size()) > scriptwire::kConsoleTextCap) {
+            qsizetype keep = qsizetype(scriptwire::kConsoleTextCap);
+            if (text.at(keep - 1).isHighSurrogate()) --keep;
+            text = text.left(keep) + QStringLiteral("…");
+        }
+        m_console(level, text);
+        return true;
+    }
+
+    bool failure(std::string_view payload) {
+        const QString text = QString::fromUtf8(payload.data() + 1, qsizetype(payload.size() - 1));
+        switch (scriptwire::Failure(static_cast<unsigned char>(payload.front()))) {
+        case scriptwire::Failure::script: fail(ScriptError(text)); return true;
+        case scriptwire::Failure::time: fail(ScriptTimeoutError(timedOut(m_limits))); return true;
+        case scriptwire::Failure::memory: fail(ScriptMemoryError(ranOutOfMemory(m_limits))); return true;
+        }
+        return false;
+    }
+
+    template <typename E>
+    void fail(const E& error) {
+        m_failure = std::make_exception_ptr(error);
+        m_outcome = Json();
+    }
+
+    const ScriptLimits& m_limits;
+    const ScriptConsole& m_console;
+    std::string m_buffer;
+    std::size_t m_at = 0;
+    int m_consoleLines = 0;
+    std::optional<Json> m_outcome;
+    std::exception_ptr m_failure;
 };
 
-QString toText(JSContext* ctx, JSValueConst v) {
-    const char* text = JS_ToCString(ctx, v);
-    if (!text) return QStringLiteral("unknown error");
-    QString out = QString::fromUtf8(text);
-    JS_FreeCString(ctx, text);
-    return out;
+// Ends the host, which may still be tearing its engine down after its answer.
+void stop(QProcess& host) {
+    if (host.state() == QProcess::NotRunning) return;
+    host.kill();
+    host.waitForFinished(1000);
 }
 
-QString pendingErrorText(JSContext* ctx) {
-    Value exception(ctx, JS_GetException(ctx));
-    return toText(ctx, exception.get());
-}
-
-void throwUnlessWithinMemory(const AllocationState& allocation, const ScriptLimits& limits) {
-    if (allocation.limitHit)
-        throw ScriptMemoryError(QStringLiteral("Script ran out of memory (limit %1 bytes)").arg(limits.memoryLimit));
+// The failure of a host that ended without an answer.
+[[noreturn]] void throwEnded(QProcess& host, const ScriptLimits& limits) {
+    if (host.exitStatus() == QProcess::CrashExit) {
+#ifdef SIGXCPU
+        // The operating system's CPU limit: work the engine could not interrupt.
+        if (host.exitCode() == SIGXCPU) throw ScriptTimeoutError(timedOut(limits));
+#endif
+        throw ScriptHostError(QStringLiteral("the script engine crashed (signal %1)").arg(host.exitCode()));
+    }
+    throw ScriptHostError(QStringLiteral("the script engine ended without an answer (exit code %1)").arg(host.exitCode()));
 }
 
 }  // namespace
 
-Json evaluateJavaScript(const QString& program, const ScriptLimits& limits) {
-    AllocationState allocation;
-    std::unique_ptr<JSRuntime, RuntimeDeleter> runtime(JS_NewRuntime2(&kLimitedAllocator, &allocation));
-    if (!runtime) throw ScriptError(QStringLiteral("Cannot create the script engine"));
-    JS_SetMemoryLimit(runtime.get(), limits.memoryLimit);
-    JS_SetMaxStackSize(runtime.get(), 1024 * 1024);
-    Deadline deadline{Clock::now() + limits.timeLimit};
-    JS_SetInterruptHandler(runtime.get(), interruptWhenLate, &deadline);
+Json runScriptMain(const QString& script, const Json& config, const ScriptLimits& limits, const ScriptConsole& console) {
+    const std::string request = requestOf(script, config, limits);
 
-    std::unique_ptr<JSContext, ContextDeleter> context(JS_NewContext(runtime.get()));
-    if (!context) throw ScriptError(QStringLiteral("Cannot create the script engine"));
-    JSContext* ctx = context.get();
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 giveUpAfter = (limits.timeLimit + limits.stopGrace).count();
+    const auto left = [&] { return int(std::clamp<qint64>(giveUpAfter - clock.elapsed(), 0, INT_MAX)); };
 
-    const QByteArray source = program.toUtf8();
-    Value result(ctx, JS_Eval(ctx, source.constData(), std::size_t(source.size()), "<script>", JS_EVAL_TYPE_GLOBAL));
-    if (JS_IsException(result.get())) {
-        const QString error = pendingErrorText(ctx);
-        if (deadline.hit)
-            throw ScriptTimeoutError(QStringLiteral("Script timed out after %1 ms").arg(limits.timeLimit.count()));
-        throwUnlessWithinMemory(allocation, limits);
-        throw ScriptError(error);
+    QProcess host;
+    host.setProgram(appPath().scriptHostPath());
+#ifdef Q_OS_LINUX
+    // Every run fills a fresh heap; glibc's large pages spare most of the page faults.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       (tunables.isEmpty() ? tunables : tunables + QLatin1Char(':')) + QStringLiteral("glibc.malloc.hugetlb=1"));
+    host.setProcessEnvironment(environment);
+#endif
+    host.setStandardErrorFile(QProcess::nullDevice());
+    limitScriptProcess(host, processLimitsFor(limits, request.size()));
+    host.start(QIODevice::ReadWrite);
+    if (!host.waitForStarted(std::max(left(), 1000)))
+        throw ScriptHostError(QStringLiteral("the script engine could not be started: ") + host.errorString());
+    host.write(request.data(), qint64(request.size()));
+    host.closeWriteChannel();
+
+    const auto unreadable = [&host] {
+        stop(host);
+        return ScriptHostError(QStringLiteral("the script engine gave an answer that could not be read"));
+    };
+    AnswerReader answer(limits, console);
+    while (!answer.done()) {
+        const bool more = host.waitForReadyRead(left());
+        if (!answer.feed(host)) throw unreadable();
+        if (answer.done()) break;
+        if (host.state() == QProcess::NotRunning) {
+            if (!answer.feed(host)) throw unreadable();
+            if (answer.done()) break;
+            throwEnded(host, limits);
+        }
+        if (!more && left() == 0) {
+            stop(host);
+            throw ScriptTimeoutError(timedOut(limits));
+        }
     }
-
-    Value json(ctx, JS_JSONStringify(ctx, result.get(), JS_UNDEFINED, JS_UNDEFINED));
-    if (JS_IsException(json.get())) {
-        const QString error = pendingErrorText(ctx);
-        throwUnlessWithinMemory(allocation, limits);
-        throw ScriptError(error);
-    }
-    if (JS_IsUndefined(json.get())) return Json(nullptr);
-    return parseJson(toText(ctx, json.get()));
-}
-
-Json runScriptMain(const QString& script, const Json& config, const ScriptLimits& limits) {
-    const QString program = QStringLiteral("      ") + script + QStringLiteral("\n      main(") + dumpJson(config) +
-                            QStringLiteral(")\n    ");
-    Json result = evaluateJavaScript(program, limits);
-    if (!result.is_object())
-        throw ScriptError(QStringLiteral("type '%1' is not a subtype of type 'Map<String, dynamic>'").arg(jsonKindName(result)));
-    return result;
+    stop(host);
+    return answer.outcome();
 }
 
 }  // namespace vantrel
