@@ -111,34 +111,37 @@ BENCHMARK(BM_Generate)->Unit(benchmark::kMillisecond);
 
 // What a script overwrite adds, as the app does it: the configuration handed
 // to a fresh script host, the script run, the result read back, then the
-// generation. Timed in real time, as most of it happens in the host; the
+// generation. Timed in real time, as most of it happens in the host. The
 // counter "x_baseline" is the median of these runs over the median of the
-// baseline's dump, both timed here in the same run.
+// baseline's dump, timed once before each run (outside the benchmark's own
+// timing) so that both meet the same load of the machine.
 static void BM_GenerateWithScriptOnEveryRule(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); };
     const auto medianOf = [](std::vector<double> times) {
         std::sort(times.begin(), times.end());
         return times[times.size() / 2];
     };
-    std::vector<double> baseline;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = Clock::now();
-        std::string text = profile().dump();
-        benchmark::DoNotOptimize(text);
-        baseline.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
     const ScriptLimits limits{timings().scriptTimeLimit, kScriptMemoryLimit, timings().scriptStopGrace};
+    std::vector<double> baseline;
     std::vector<double> runs;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        state.PauseTiming();
+        auto start = Clock::now();
+        std::string text = profile().dump();
+        benchmark::DoNotOptimize(text);
+        baseline.push_back(seconds(start));
+        state.ResumeTiming();
+
+        start = Clock::now();
         Json rewritten = runScriptMain(kEveryRuleScript, profile(), limits);
         GeneratedConfig generated = _makeRealProfileTask(generationOf(std::move(rewritten)));
         benchmark::DoNotOptimize(generated);
-        runs.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        runs.push_back(seconds(start));
     }
     state.counters["x_baseline"] = medianOf(runs) / medianOf(baseline);
 }
-BENCHMARK(BM_GenerateWithScriptOnEveryRule)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenerateWithScriptOnEveryRule)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);  // the script host is found beside this executable

@@ -23,13 +23,14 @@ namespace {
 using scriptwire::Frame;
 
 // Room for the host's own code, stacks and buffers beside its engine, and
-// for the result it writes out of the engine's memory.
+// for the configuration it reads in and the result it writes out, which are
+// no larger than the engine's limit.
 constexpr std::size_t kHostOverhead = 256u * 1024u * 1024u;
 
-ScriptProcessLimits processLimitsFor(const ScriptLimits& limits, std::size_t requestSize) {
+ScriptProcessLimits processLimitsFor(const ScriptLimits& limits) {
     const auto timeLimit = std::chrono::ceil<std::chrono::seconds>(limits.timeLimit);
     // CPU time beyond the engine's own limit means the engine could not stop the script.
-    return {timeLimit + std::chrono::seconds(1), 2 * limits.memoryLimit + kHostOverhead + requestSize};
+    return {timeLimit + std::chrono::seconds(1), 3 * limits.memoryLimit + kHostOverhead};
 }
 
 QString timedOut(const ScriptLimits& limits) {
@@ -40,22 +41,28 @@ QString ranOutOfMemory(const ScriptLimits& limits) {
     return QStringLiteral("Script ran out of memory (limit %1 bytes)").arg(limits.memoryLimit);
 }
 
-std::string requestOf(const QString& script, const Json& config, const ScriptLimits& limits) {
+// What the host is sent: the frames up to the configuration's values, and the values.
+struct Request {
+    std::string head;
     std::string values;
+};
+
+Request requestOf(const QString& script, const Json& config, const ScriptLimits& limits) {
+    Request request;
     try {
-        values = scriptwire::encodeJsonValue(config);
+        request.values = scriptwire::encodeJsonValue(config);
     } catch (const std::invalid_argument& e) {
         throw ScriptError(QString::fromUtf8(e.what()));
     }
+    // The engine's values of a configuration take more room than these bytes.
+    if (request.values.size() > limits.memoryLimit) throw ScriptMemoryError(ranOutOfMemory(limits));
     const QByteArray text = script.toUtf8();
-    if (values.size() >= UINT32_MAX || std::size_t(text.size()) >= UINT32_MAX) throw ScriptMemoryError(ranOutOfMemory(limits));
-    std::string request;
-    request.reserve(3 * scriptwire::kFrameHeaderSize + 16 + std::size_t(text.size()) + values.size());
-    scriptwire::appendFrameHeader(request, Frame::limits, 16);
-    scriptwire::appendU64(request, std::uint64_t(limits.timeLimit.count()));
-    scriptwire::appendU64(request, limits.memoryLimit);
-    scriptwire::appendFrame(request, Frame::script, std::string_view(text.constData(), std::size_t(text.size())));
-    scriptwire::appendFrame(request, Frame::config, values);
+    if (std::size_t(text.size()) >= UINT32_MAX) throw ScriptMemoryError(ranOutOfMemory(limits));
+    scriptwire::appendFrameHeader(request.head, Frame::limits, 16);
+    scriptwire::appendU64(request.head, std::uint64_t(limits.timeLimit.count()));
+    scriptwire::appendU64(request.head, limits.memoryLimit);
+    scriptwire::appendFrame(request.head, Frame::script, std::string_view(text.constData(), std::size_t(text.size())));
+    scriptwire::appendFrameHeader(request.head, Frame::config, std::uint32_t(request.values.size()));
     return request;
 }
 
@@ -195,8 +202,6 @@ void stop(QProcess& host) {
 }  // namespace
 
 Json runScriptMain(const QString& script, const Json& config, const ScriptLimits& limits, const ScriptConsole& console) {
-    const std::string request = requestOf(script, config, limits);
-
     QElapsedTimer clock;
     clock.start();
     const qint64 giveUpAfter = (limits.timeLimit + limits.stopGrace).count();
@@ -213,11 +218,14 @@ Json runScriptMain(const QString& script, const Json& config, const ScriptLimits
     host.setProcessEnvironment(environment);
 #endif
     host.setStandardErrorFile(QProcess::nullDevice());
-    limitScriptProcess(host, processLimitsFor(limits, request.size()));
+    limitScriptProcess(host, processLimitsFor(limits));
     host.start(QIODevice::ReadWrite);
+    // Encoded while the host starts; a failure here leaves it to the destructor's kill.
+    const Request request = requestOf(script, config, limits);
     if (!host.waitForStarted(std::max(left(), 1000)))
         throw ScriptHostError(QStringLiteral("the script engine could not be started: ") + host.errorString());
-    host.write(request.data(), qint64(request.size()));
+    host.write(request.head.data(), qint64(request.head.size()));
+    host.write(request.values.data(), qint64(request.values.size()));
     host.closeWriteChannel();
 
     const auto unreadable = [&host] {

@@ -100,6 +100,9 @@ void* limitedRealloc(JSMallocState* s, void* ptr, std::size_t size) {
     return block + kBlockHeader;
 }
 
+// The engine's own starting threshold for a collection.
+constexpr std::size_t kGcThreshold = 256 * 1024;
+
 const JSMallocFunctions kLimitedAllocator = {limitedMalloc, limitedFree, limitedRealloc, blockSize};
 
 struct RuntimeDeleter {
@@ -581,8 +584,11 @@ void runMain(std::string_view script, std::string_view config, const Limits& lim
         return Outcome{Failure::script, std::move(text)};
     };
 
+    // No collection while the configuration is built: it is all reachable.
+    JS_SetGCThreshold(runtime.get(), SIZE_MAX);
     MsgReader reader(config);
     Value configValue(ctx, readValue(ctx, reader, 0));
+    JS_SetGCThreshold(runtime.get(), kGcThreshold);
     if (JS_IsException(configValue.get())) return deliver(engineFailure());
     if (JS_IsUninitialized(configValue.get()) || reader.remaining() != 0)
         return deliver(Outcome{Failure::script, "The configuration could not be read"});
