@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,7 +31,9 @@ constexpr std::size_t kHostOverhead = 256u * 1024u * 1024u;
 ScriptProcessLimits processLimitsFor(const ScriptLimits& limits) {
     const auto timeLimit = std::chrono::ceil<std::chrono::seconds>(limits.timeLimit);
     // CPU time beyond the engine's own limit means the engine could not stop the script.
-    return {timeLimit + std::chrono::seconds(1), 3 * limits.memoryLimit + kHostOverhead};
+    const std::size_t most = std::numeric_limits<std::size_t>::max();
+    const std::size_t memory = limits.memoryLimit > (most - kHostOverhead) / 3 ? most : 3 * limits.memoryLimit + kHostOverhead;
+    return {timeLimit + std::chrono::seconds(1), memory};
 }
 
 QString timedOut(const ScriptLimits& limits) {
