@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,10 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 #include "common/app_path.h"
 #include "common/javascript_limits.h"
@@ -44,30 +49,63 @@ QString ranOutOfMemory(const ScriptLimits& limits) {
     return QStringLiteral("Script ran out of memory (limit %1 bytes)").arg(limits.memoryLimit);
 }
 
-// What the host is sent: the frames up to the configuration's values, and the values.
-struct Request {
-    std::string head;
-    std::string values;
-};
+// The configuration goes to the host in pieces of this size, so that neither
+// the app nor QProcess keeps a copy of the whole.
+constexpr std::size_t kPiece = 1024 * 1024;
 
-Request requestOf(const QString& script, const Json& config, const ScriptLimits& limits) {
-    Request request;
-    try {
-        request.values = scriptwire::encodeJsonValue(config);
-    } catch (const std::invalid_argument& e) {
-        throw ScriptError(QString::fromUtf8(e.what()));
-    }
-    // The engine's values of a configuration take more room than these bytes.
-    if (request.values.size() > limits.memoryLimit) throw ScriptMemoryError(ranOutOfMemory(limits));
+// The frames before the configuration's values.
+std::string requestHead(const QString& script, std::size_t valuesSize, const ScriptLimits& limits) {
     const QByteArray text = script.toUtf8();
     if (std::size_t(text.size()) >= UINT32_MAX) throw ScriptMemoryError(ranOutOfMemory(limits));
-    scriptwire::appendFrameHeader(request.head, Frame::limits, 16);
-    scriptwire::appendU64(request.head, std::uint64_t(limits.timeLimit.count()));
-    scriptwire::appendU64(request.head, limits.memoryLimit);
-    scriptwire::appendFrame(request.head, Frame::script, std::string_view(text.constData(), std::size_t(text.size())));
-    scriptwire::appendFrameHeader(request.head, Frame::config, std::uint32_t(request.values.size()));
-    return request;
+    std::string head;
+    scriptwire::appendFrameHeader(head, Frame::limits, 16);
+    scriptwire::appendU64(head, std::uint64_t(limits.timeLimit.count()));
+    scriptwire::appendU64(head, limits.memoryLimit);
+    scriptwire::appendFrame(head, Frame::script, std::string_view(text.constData(), std::size_t(text.size())));
+    scriptwire::appendFrameHeader(head, Frame::config, std::uint32_t(valuesSize));
+    return head;
 }
+
+// The payload of one frame. A large one is mapped in huge pages where the
+// system allows it: every fresh page costs a fault, and a configuration is
+// thousands of them.
+class Payload {
+public:
+    explicit Payload(std::size_t size) : m_size(size) {
+#ifdef Q_OS_LINUX
+        if (size >= kHugePage) {
+            void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped != MAP_FAILED) {
+                madvise(mapped, size, MADV_HUGEPAGE);
+                m_data = static_cast<char*>(mapped);
+                m_mapped = true;
+                return;
+            }
+        }
+#endif
+        m_data = new char[std::max<std::size_t>(size, 1)];
+    }
+    ~Payload() {
+#ifdef Q_OS_LINUX
+        if (m_mapped) {
+            munmap(m_data, m_size);
+            return;
+        }
+#endif
+        delete[] m_data;
+    }
+    Payload(const Payload&) = delete;
+    Payload& operator=(const Payload&) = delete;
+
+    char* data() { return m_data; }
+    std::size_t size() const { return m_size; }
+
+private:
+    static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+    char* m_data = nullptr;
+    std::size_t m_size;
+    bool m_mapped = false;
+};
 
 // Reads the host's answer as it arrives: console lines go to the console
 // at once, the last frame gives the outcome.
@@ -77,25 +115,24 @@ public:
 
     // Takes what the host has sent so far; false when it broke the protocol.
     bool feed(QProcess& host) {
-        // Read straight into the buffer, which has room for a large frame once its header came.
-        const std::size_t had = m_buffer.size();
-        m_buffer.resize(had + std::size_t(std::max<qint64>(host.bytesAvailable(), 0)));
-        m_buffer.resize(had + std::size_t(std::max<qint64>(host.read(m_buffer.data() + had, qint64(m_buffer.size() - had)), 0)));
-        while (!m_outcome && m_buffer.size() - m_at >= scriptwire::kFrameHeaderSize) {
-            const scriptwire::FrameHeader header = scriptwire::readFrameHeader(m_buffer.data() + m_at);
-            if (header.length > maxLength(header.kind)) return false;
-            if (m_buffer.size() - m_at - scriptwire::kFrameHeaderSize < header.length) {
-                m_buffer.reserve(m_at + scriptwire::kFrameHeaderSize + header.length);
-                break;
+        while (!m_outcome) {
+            if (!m_payload) {
+                if (host.bytesAvailable() < qint64(scriptwire::kFrameHeaderSize)) return true;
+                char head[scriptwire::kFrameHeaderSize];
+                host.read(head, sizeof head);
+                const scriptwire::FrameHeader header = scriptwire::readFrameHeader(head);
+                if (header.length > maxLength(header.kind)) return false;
+                m_kind = header.kind;
+                m_payload.emplace(header.length);
+                m_got = 0;
             }
-            const std::string_view payload(m_buffer.data() + m_at + scriptwire::kFrameHeaderSize, header.length);
-            m_at += scriptwire::kFrameHeaderSize + header.length;
-            if (!take(header.kind, payload)) return false;
-        }
-        // Drop what was read, unless a large frame is on its way.
-        if (m_at == m_buffer.size()) {
-            m_buffer.clear();
-            m_at = 0;
+            // Read straight into the frame's own buffer.
+            const qint64 got = host.read(m_payload->data() + m_got, qint64(m_payload->size() - m_got));
+            if (got > 0) m_got += std::size_t(got);
+            if (m_got < m_payload->size()) return true;
+            const bool taken = take(m_kind, std::string_view(m_payload->data(), m_payload->size()));
+            m_payload.reset();
+            if (!taken) return false;
         }
         return true;
     }
@@ -176,8 +213,9 @@ private:
 
     const ScriptLimits& m_limits;
     const ScriptConsole& m_console;
-    std::string m_buffer;
-    std::size_t m_at = 0;
+    Frame m_kind = Frame::result;
+    std::optional<Payload> m_payload;  // of the frame being read
+    std::size_t m_got = 0;
     int m_consoleLines = 0;
     std::optional<Json> m_outcome;
     std::exception_ptr m_failure;
@@ -223,12 +261,34 @@ Json runScriptMain(const QString& script, const Json& config, const ScriptLimits
     host.setStandardErrorFile(QProcess::nullDevice());
     limitScriptProcess(host, processLimitsFor(limits));
     host.start(QIODevice::ReadWrite);
-    // Encoded while the host starts; a failure here leaves it to the destructor's kill.
-    const Request request = requestOf(script, config, limits);
+
+    // Measured while the host starts.
+    std::size_t valuesSize = 0;
+    try {
+        valuesSize = scriptwire::encodedJsonSize(config);
+    } catch (const std::invalid_argument& e) {
+        throw ScriptError(QString::fromUtf8(e.what()));
+    }
+    // The engine's values of a configuration take more room than these bytes.
+    if (valuesSize > limits.memoryLimit) throw ScriptMemoryError(ranOutOfMemory(limits));
+    const std::string head = requestHead(script, valuesSize, limits);
     if (!host.waitForStarted(std::max(left(), 1000)))
         throw ScriptHostError(QStringLiteral("the script engine could not be started: ") + host.errorString());
-    host.write(request.head.data(), qint64(request.head.size()));
-    host.write(request.values.data(), qint64(request.values.size()));
+
+    // Each piece is taken by the host before the next is made. A host that
+    // ended meanwhile is told apart below, by what it answered.
+    const std::function<void(std::string_view)> send = [&](std::string_view bytes) {
+        host.write(bytes.data(), qint64(bytes.size()));
+        while (host.bytesToWrite() > 0 && host.state() == QProcess::Running) {
+            if (left() == 0) {
+                stop(host);
+                throw ScriptTimeoutError(timedOut(limits));
+            }
+            host.waitForBytesWritten(left());
+        }
+    };
+    send(head);
+    scriptwire::encodeJsonValue(config, kPiece, send);
     host.closeWriteChannel();
 
     const auto unreadable = [&host] {

@@ -216,8 +216,23 @@ bool MsgReader::next(MsgItem& item) {
 
 namespace {
 
-void encodeValue(MsgWriter& w, const Json& j, int depth) {
-    if (depth > kMaxNesting) throw std::invalid_argument("the configuration is nested too deeply for a script");
+// Hands what is written so far to a sink once there is a piece's worth.
+struct Pieces {
+    std::size_t piece;
+    const std::function<void(std::string_view)>* sink;
+
+    void offer(MsgWriter& w) const {
+        if (!sink || w.out.size() < piece) return;
+        (*sink)(w.out);
+        w.out.clear();
+    }
+};
+
+[[noreturn]] void refuse(const char* why) { throw std::invalid_argument(why); }
+
+void encodeValue(MsgWriter& w, const Json& j, int depth, const Pieces& pieces) {
+    if (depth > kMaxNesting) refuse("the configuration is nested too deeply for a script");
+    pieces.offer(w);
     switch (j.type()) {
     case Json::value_t::null:
     case Json::value_t::discarded: w.nil(); return;
@@ -233,18 +248,65 @@ void encodeValue(MsgWriter& w, const Json& j, int depth) {
     case Json::value_t::string: w.string(j.get_ref<const std::string&>()); return;
     case Json::value_t::array:
         w.arrayHeader(std::uint32_t(j.size()));
-        for (const Json& item : j) encodeValue(w, item, depth + 1);
+        for (const Json& item : j) encodeValue(w, item, depth + 1, pieces);
         return;
     case Json::value_t::object:
         w.mapHeader(std::uint32_t(j.size()));
         for (auto it = j.begin(); it != j.end(); ++it) {
             w.string(it.key());
-            encodeValue(w, it.value(), depth + 1);
+            encodeValue(w, it.value(), depth + 1, pieces);
         }
         return;
     case Json::value_t::binary: break;
     }
-    throw std::invalid_argument("binary data cannot be handed to a script");
+    refuse("binary data cannot be handed to a script");
+}
+
+// The sizes MsgWriter's choices of form give.
+std::size_t unsignedSize(std::uint64_t value) {
+    if (value <= 0x7f) return 1;
+    if (value <= UINT8_MAX) return 2;
+    if (value <= UINT16_MAX) return 3;
+    if (value <= UINT32_MAX) return 5;
+    return 9;
+}
+
+std::size_t integerSize(std::int64_t value) {
+    if (value >= 0) return unsignedSize(std::uint64_t(value));
+    if (value >= -32) return 1;
+    if (value >= INT8_MIN) return 2;
+    if (value >= INT16_MIN) return 3;
+    if (value >= INT32_MIN) return 5;
+    return 9;
+}
+
+std::size_t stringSize(std::size_t n) { return n + (n <= 31 ? 1 : n <= UINT8_MAX ? 2 : n <= UINT16_MAX ? 3 : 5); }
+
+std::size_t containerHeaderSize(std::size_t count) { return count <= 15 ? 1 : count <= UINT16_MAX ? 3 : 5; }
+
+std::size_t sizeOf(const Json& j, int depth) {
+    if (depth > kMaxNesting) refuse("the configuration is nested too deeply for a script");
+    switch (j.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+    case Json::value_t::boolean: return 1;
+    case Json::value_t::number_integer: return integerSize(j.get<std::int64_t>());
+    case Json::value_t::number_unsigned: return unsignedSize(j.get<std::uint64_t>());
+    case Json::value_t::number_float: return std::isfinite(j.get<double>()) ? 9 : 1;
+    case Json::value_t::string: return stringSize(j.get_ref<const std::string&>().size());
+    case Json::value_t::array: {
+        std::size_t size = containerHeaderSize(j.size());
+        for (const Json& item : j) size += sizeOf(item, depth + 1);
+        return size;
+    }
+    case Json::value_t::object: {
+        std::size_t size = containerHeaderSize(j.size());
+        for (auto it = j.begin(); it != j.end(); ++it) size += stringSize(it.key().size()) + sizeOf(it.value(), depth + 1);
+        return size;
+    }
+    case Json::value_t::binary: break;
+    }
+    refuse("binary data cannot be handed to a script");
 }
 
 // Maps this small are checked for repeated keys by comparing them all.
@@ -299,9 +361,18 @@ bool decodeValue(MsgReader& r, Json& out, int depth) {
 
 std::string encodeJsonValue(const Json& value) {
     MsgWriter w;
-    encodeValue(w, value, 0);
+    encodeValue(w, value, 0, Pieces{0, nullptr});
     return std::move(w.out);
 }
+
+void encodeJsonValue(const Json& value, std::size_t piece, const std::function<void(std::string_view)>& sink) {
+    MsgWriter w;
+    w.out.reserve(piece + 64 * 1024);
+    encodeValue(w, value, 0, Pieces{piece, &sink});
+    if (!w.out.empty()) sink(w.out);
+}
+
+std::size_t encodedJsonSize(const Json& value) { return sizeOf(value, 0); }
 
 std::optional<Json> decodeJsonValue(std::string_view bytes) {
     MsgReader r(bytes);

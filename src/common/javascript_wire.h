@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,6 +123,12 @@ private:
 // JSON text. Raises std::invalid_argument for binary data or nesting deeper
 // than kMaxNesting.
 std::string encodeJsonValue(const nlohmann::ordered_json& value);
+// The same bytes handed to `sink` in pieces of about `piece` bytes, so that
+// no buffer of the whole is needed.
+void encodeJsonValue(const nlohmann::ordered_json& value, std::size_t piece,
+                     const std::function<void(std::string_view)>& sink);
+// How many bytes encodeJsonValue gives for `value`; raises as it does.
+std::size_t encodedJsonSize(const nlohmann::ordered_json& value);
 
 // Nothing when the text is not exactly one value, is nested deeper than
 // kMaxNesting, or repeats a key within one map.

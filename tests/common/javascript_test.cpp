@@ -308,9 +308,20 @@ TEST(ScriptWire, ValuesMakeTheRoundTripWithTheirKinds) {
         value["list-" + std::to_string(n)] = list;
         value["map-" + std::to_string(n)] = map;
     }
-    const std::optional<Json> back = scriptwire::decodeJsonValue(scriptwire::encodeJsonValue(value));
+    const std::string bytes = scriptwire::encodeJsonValue(value);
+    const std::optional<Json> back = scriptwire::decodeJsonValue(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(dumpJson(*back), dumpJson(value));
+    // Measured and written in pieces, the bytes are the same.
+    EXPECT_EQ(scriptwire::encodedJsonSize(value), bytes.size());
+    std::string joined;
+    std::size_t pieces = 0;
+    scriptwire::encodeJsonValue(value, 4096, [&](std::string_view piece) {
+        joined.append(piece);
+        ++pieces;
+    });
+    EXPECT_EQ(joined, bytes);
+    EXPECT_GT(pieces, bytes.size() / (4096 + 65536 + 16));
     EXPECT_EQ(scriptwire::decodeJsonValue(scriptwire::encodeJsonValue(Json::array({std::nan(""), INFINITY}))),
               Json::parse("[null, null]"));
     EXPECT_THROW(scriptwire::encodeJsonValue(Json::binary({1})), std::invalid_argument);
@@ -347,4 +358,6 @@ TEST(ScriptWire, DamagedOrHostileValuesAreRefused) {
     Json deep = nullptr;
     for (int i = 0; i <= scriptwire::kMaxNesting; ++i) deep = Json::array({std::move(deep)});
     EXPECT_THROW(scriptwire::encodeJsonValue(deep), std::invalid_argument);
+    EXPECT_THROW(scriptwire::encodedJsonSize(deep), std::invalid_argument);
+    EXPECT_THROW(scriptwire::encodedJsonSize(Json::array({Json::binary({1})})), std::invalid_argument);
 }
