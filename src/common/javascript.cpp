@@ -251,11 +251,13 @@ Json runScriptMain(const QString& script, const Json& config, const ScriptLimits
     QProcess host;
     host.setProgram(appPath().scriptHostPath());
 #ifdef Q_OS_LINUX
-    // Every run fills a fresh heap; glibc's large pages spare most of the page faults.
+    // Every run fills a fresh heap. In large pages, with large blocks taken
+    // from the heap too, it costs hundreds of page faults instead of thousands.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
     environment.insert(QStringLiteral("GLIBC_TUNABLES"),
-                       (tunables.isEmpty() ? tunables : tunables + QLatin1Char(':')) + QStringLiteral("glibc.malloc.hugetlb=1"));
+                       (tunables.isEmpty() ? tunables : tunables + QLatin1Char(':')) +
+                           QStringLiteral("glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432"));
     host.setProcessEnvironment(environment);
 #endif
     host.setStandardErrorFile(QProcess::nullDevice());
