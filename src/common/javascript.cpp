@@ -277,8 +277,8 @@ Json runScriptMain(const QString& script, const Json& config, const ScriptLimits
     if (!host.waitForStarted(std::max(left(), 1000)))
         throw ScriptHostError(QStringLiteral("the script engine could not be started: ") + host.errorString());
 
-    // Each piece is taken by the host before the next is made. A host that
-    // ended meanwhile is told apart below, by what it answered.
+    // Each piece is in the pipe before the next is made. A host that ended
+    // meanwhile is told apart below, by what it answered.
     const std::function<void(std::string_view)> send = [&](std::string_view bytes) {
         host.write(bytes.data(), qint64(bytes.size()));
         while (host.bytesToWrite() > 0 && host.state() == QProcess::Running) {
