@@ -66,7 +66,7 @@ struct Timings {
 
     // Overwrite scripts: the engine interrupts a script after this long; a run
     // still not back `scriptStopGrace` later (work the engine cannot
-    // interrupt) is given up.
+    // interrupt) is killed.
     Millis scriptTimeLimit = 10s;
     Millis scriptStopGrace = 5s;
     // The desktop shell.
