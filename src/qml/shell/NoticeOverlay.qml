@@ -114,7 +114,6 @@ Item {
 
             DragHandler {
                 id: dragHandler
-                objectName: "noticeDrag"
                 target: null
                 yAxis.enabled: false
                 onTranslationChanged: if (active && card.draggedId === card.noticeId) card.dragOffset = translation.x
