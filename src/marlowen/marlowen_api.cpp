@@ -276,7 +276,7 @@ QCoro::Task<std::optional<QString>> MarlowenApi::getSubscribeUrl(QString token) 
 }
 
 QCoro::Task<std::optional<MarlowenSubscription>> MarlowenApi::fetchSubscribeBytes(QString subscribeUrl) {
-    const QUrl source(subscribeUrl, QUrl::StrictMode);
+    const QUrl source(subscribeUrl.trimmed());
     if (!source.isValid() || source.host().isEmpty()) co_return std::nullopt;
     const QList<QUrl> bases = m_settings.marlowenMirrorBases;
     for (const QUrl& base : bases) {
