@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "common/log.h"
+#include "network/http_client.h"
 
 namespace vantrel {
 
@@ -15,6 +16,9 @@ bool isServiceOrigin(const QUrl& url) {
     return url.isValid() && url.scheme() == u"https" && !url.host().isEmpty() && url.userInfo().isEmpty() &&
            (url.path().isEmpty() || url.path() == u"/") && !url.hasQuery() && !url.hasFragment();
 }
+
+// A rejected value may still carry an account or a query: logged without them.
+QString shownInLog(const QString& text) { return redactedUrl(QUrl(text)); }
 
 QUrl withoutTrailingSlash(QUrl url) {
     url.setPath(QString());
@@ -30,7 +34,8 @@ void applyServiceEnvironment(RequestSettings& settings, const QProcessEnvironmen
         for (const QString& text : mirrors.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QUrl base(text.trimmed(), QUrl::StrictMode);
             if (!isServiceOrigin(base)) {
-                appLog(QStringLiteral("VANTREL_MARLOWEN_MIRRORS: not an https origin: ") + text.trimmed(), LogLevel::warning);
+                appLog(QStringLiteral("VANTREL_MARLOWEN_MIRRORS: not an https origin: ") + shownInLog(text.trimmed()),
+                       LogLevel::warning);
                 continue;
             }
             if (bases.size() < kMaxMirrors) bases << withoutTrailingSlash(base);
@@ -47,7 +52,9 @@ void applyServiceEnvironment(RequestSettings& settings, const QProcessEnvironmen
     if (!origin.isEmpty()) {
         const QUrl url(origin, QUrl::StrictMode);
         if (isServiceOrigin(url)) settings.marlowenWebOrigin = withoutTrailingSlash(url);
-        else appLog(QStringLiteral("VANTREL_MARLOWEN_WEB_ORIGIN: not an https origin: ") + origin, LogLevel::warning);
+        else
+            appLog(QStringLiteral("VANTREL_MARLOWEN_WEB_ORIGIN: not an https origin: ") + shownInLog(origin),
+                   LogLevel::warning);
     }
 
     const QString caFile = environment.value(QStringLiteral("VANTREL_TEST_CA_FILE"));

@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 
 #include "marlowen/service_environment.h"
+#include "network/network_test_support.h"
 #include "service_harness.h"
 #include "support/test_support.h"
 
@@ -31,8 +32,10 @@ TEST(MarlowenServiceEnvironment, MirrorsOriginAndTestCaComeFromTheEnvironment) {
     EXPECT_TRUE(release.testCaCertificates.isEmpty());
     EXPECT_EQ(release.marlowenMirrorBases.size(), 4);
     for (const QUrl& base : release.marlowenMirrorBases) EXPECT_EQ(base.scheme(), QStringLiteral("https"));
+    LogCapture log;
     QProcessEnvironment unusable;
-    unusable.insert(QStringLiteral("VANTREL_MARLOWEN_MIRRORS"), QStringLiteral("http://plain.example"));
+    unusable.insert(QStringLiteral("VANTREL_MARLOWEN_MIRRORS"),
+                    QStringLiteral("http://ada:s3cret@plain.example/?token=t0ken"));
     unusable.insert(QStringLiteral("VANTREL_MARLOWEN_WEB_ORIGIN"), QStringLiteral("ftp://x.example"));
     unusable.insert(QStringLiteral("VANTREL_TEST_CA_FILE"), tempRoot() + QStringLiteral("/missing.pem"));
     RequestSettings unchanged;
@@ -40,6 +43,11 @@ TEST(MarlowenServiceEnvironment, MirrorsOriginAndTestCaComeFromTheEnvironment) {
     EXPECT_EQ(unchanged.marlowenMirrorBases, release.marlowenMirrorBases);
     EXPECT_TRUE(unchanged.marlowenWebOrigin.isEmpty());
     EXPECT_TRUE(unchanged.testCaCertificates.isEmpty());
+    ASSERT_FALSE(log.lines.isEmpty());
+    for (const Log& line : log.lines) {
+        EXPECT_FALSE(line.payload.contains(QStringLiteral("s3cret"))) << line.payload.toStdString();
+        EXPECT_FALSE(line.payload.contains(QStringLiteral("t0ken"))) << line.payload.toStdString();
+    }
 }
 
 TEST(MarlowenServiceEnvironment, TheWebOriginIsTheFirstMirrorsUnlessSet) {
