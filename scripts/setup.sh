@@ -18,7 +18,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libyaml-cpp-dev
   libquazip1-qt6-dev libqrencode-dev libicu-dev
   libgl1-mesa-dri fonts-dejavu-core xvfb xauth
-  ca-certificates rclone python3
+  ca-certificates openssl rclone python3
 )
 
 missing=()

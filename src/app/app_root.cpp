@@ -27,6 +27,7 @@
 #include "manager/core_manager.h"
 #include "manager/proxy_manager.h"
 #include "manager/silent_update_check.h"
+#include "marlowen/service_environment.h"
 #include "network/http_overrides.h"
 #include "network/network_detection.h"
 #include "network/request.h"
@@ -265,6 +266,7 @@ void AppRoot::buildChain() {
 
     RequestSettings requestSettings;
     requestSettings.packageVersion = globalState().packageInfo().version;
+    applyServiceEnvironment(requestSettings);
     m_request = std::make_unique<Request>(*m_httpOverrides, c.settings.patchClashConfigProvider, requestSettings);
     Request* request = m_request.get();
     if (m_withCoreActions) {

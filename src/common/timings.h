@@ -50,6 +50,8 @@ struct Timings {
     Millis batteryCheckRetryDelay = 500ms;
     Millis davConnectTimeout = 8s;    // a WebDAV request must reach its server within this
     Millis davTransferTimeout = 60s;  // …and then may go this long without sending or receiving
+    Millis marlowenConnectTimeout = 8s;   // a service API request must reach its mirror within this
+    Millis marlowenReceiveTimeout = 20s;  // …and then may wait this long for each part of the answer
 
     // The running proxy: connecting the core, the running-state tick and its
     // watchdogs, and the group refresh that follows the core's events.

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include <QCoroTask>
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
@@ -41,6 +43,18 @@ struct RequestSettings {
         QUrl(QStringLiteral("http://ip-api.com")),  QUrl(QStringLiteral("https://api.ip.sb")),
         QUrl(QStringLiteral("https://ipinfo.io")),
     };
+    // The service's API mirrors (https and a host each), tried in this order.
+    QList<QUrl> marlowenMirrorBases = {
+        QUrl(QStringLiteral("https://api.marlowen.com")),
+        QUrl(QStringLiteral("https://api.marlowen.net")),
+        QUrl(QStringLiteral("https://api2.marlowen.com")),
+        QUrl(QStringLiteral("https://api2.marlowen.net")),
+    };
+    // The origin of the service's web pages; empty: the first mirror's.
+    QUrl marlowenWebOrigin;
+    // A test setting, empty in every release: certificate authorities trusted
+    // beside the system's store, for loopback hosts only.
+    QList<QSslCertificate> testCaCertificates;
 };
 
 // The lookup table: each base with its path and answer reader.
