@@ -5,6 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include <QCoreApplication>
+
 #include "common/javascript.h"
 #include "common/timings.h"
 #include "generator/config_generator.h"
@@ -103,15 +109,44 @@ static void BM_Generate(benchmark::State& state) {
 }
 BENCHMARK(BM_Generate)->Unit(benchmark::kMillisecond);
 
-// What a script overwrite adds: the run in the engine (as its worker does it), then the generation.
+// What a script overwrite adds, as the app does it: the configuration handed
+// to a fresh script host, the script run, the result read back, then the
+// generation. Timed in real time, as most of it happens in the host. The
+// counter "x_baseline" is the median of these runs over the median of the
+// baseline's dump, timed once before each run (outside the benchmark's own
+// timing) so that both meet the same load of the machine.
 static void BM_GenerateWithScriptOnEveryRule(benchmark::State& state) {
-    const ScriptLimits limits{timings().scriptTimeLimit, kScriptMemoryLimit};
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); };
+    const auto medianOf = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const ScriptLimits limits{timings().scriptTimeLimit, kScriptMemoryLimit, timings().scriptStopGrace};
+    std::vector<double> baseline;
+    std::vector<double> runs;
     for (auto _ : state) {
+        state.PauseTiming();
+        auto start = Clock::now();
+        std::string text = profile().dump();
+        benchmark::DoNotOptimize(text);
+        baseline.push_back(seconds(start));
+        state.ResumeTiming();
+
+        start = Clock::now();
         Json rewritten = runScriptMain(kEveryRuleScript, profile(), limits);
         GeneratedConfig generated = _makeRealProfileTask(generationOf(std::move(rewritten)));
         benchmark::DoNotOptimize(generated);
+        runs.push_back(seconds(start));
     }
+    state.counters["x_baseline"] = medianOf(runs) / medianOf(baseline);
 }
-BENCHMARK(BM_GenerateWithScriptOnEveryRule)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateWithScriptOnEveryRule)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);  // the script host is found beside this executable
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

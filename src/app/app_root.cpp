@@ -433,7 +433,17 @@ QCoro::Task<> AppRoot::onFirstFrame() {
     auto attaching = globalState().attach();
     co_await std::move(attaching);
     m_autoUpdateTimer->start();
-    m_linkManager->initAppLinksListen([this](QString url) { spawn(confirmLink(std::move(url)), QStringLiteral("add profile")); });
+    m_linkManager->initAppLinksListen([this](QString url) { spawn(confirmLink(std::move(url)), QStringLiteral("add profile")); },
+                                      &AppRoot::refuseLink);
+}
+
+void AppRoot::refuseLink(const AppLink& link) {
+    const auto& l = AppLocalizations::current();
+    MessageOptions options;
+    options.title = l.addProfile();
+    options.cancelable = false;
+    const QString text = link.scheme.isEmpty() ? l.linkAddressMissing() : l.linkSchemeRefused(link.scheme);
+    spawn(globalState().showMessage(text, options), QStringLiteral("refused link"));
 }
 
 QCoro::Task<> AppRoot::confirmLink(QString url) {

@@ -19,6 +19,7 @@ namespace db {
 class Database;
 }
 class AppActions;
+struct AppLink;
 class AppStateManager;
 class ConnectivityManager;
 class ConnectivityService;
@@ -86,6 +87,8 @@ private:
     void popToHome();
     void afterNextFrame(std::function<void()> callback);
     QCoro::Task<> confirmLink(QString url);
+    // An install link whose URL is not http or https: the user is told why nothing happens.
+    static void refuseLink(const AppLink& link);
 
     QQmlApplicationEngine& m_engine;
     db::Database& m_database;

@@ -57,6 +57,9 @@ QString AppPath::corePath() const { return join(executableDirPath(), QStringLite
 QString AppPath::helperPath() const {
     return join(executableDirPath(), QStringLiteral("VantrelHelperService") + executableSuffix());
 }
+QString AppPath::scriptHostPath() const {
+    return join(executableDirPath(), QStringLiteral("VantrelScriptHost") + executableSuffix());
+}
 
 const AppPath& appPath() {
     static const AppPath instance;

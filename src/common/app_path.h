@@ -34,6 +34,7 @@ public:
     QString executableDirPath() const;
     QString corePath() const;
     QString helperPath() const;
+    QString scriptHostPath() const;
 
     // A hook of start-up that has nothing to do on this platform.
     void provisionExternalCore() const {}

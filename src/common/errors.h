@@ -2,17 +2,25 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include <QString>
 
 namespace vantrel {
 
 // The one error family of the app. `message()` is the text a user or a log
-// sees; subclasses only tell the kind apart where callers must.
+// sees; subclasses only tell the kind apart where callers must. `reason()`,
+// when given, tells the user what happened below the friendly text: it is
+// localized and holds nothing secret (no address, no token).
 class AppError : public std::runtime_error {
 public:
-    explicit AppError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit AppError(const QString& message, QString reason = {})
+        : std::runtime_error(message.toStdString()), m_reason(std::move(reason)) {}
     QString message() const { return QString::fromUtf8(what()); }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_reason;
 };
 
 // A value outside what an operation accepts (also a clock that went back).

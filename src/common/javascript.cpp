@@ -1,168 +1,319 @@
 #include "common/javascript.h"
 
-#include <chrono>
-#include <cstddef>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
-extern "C" {
-#include <quickjs.h>
-}
+#include <QElapsedTimer>
+#include <QProcess>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+#include "common/app_path.h"
+#include "common/javascript_limits.h"
+#include "common/javascript_wire.h"
 
 namespace vantrel {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using scriptwire::Frame;
 
-struct Deadline {
-    Clock::time_point at;
-    bool hit = false;
-};
+// Room for the host's own code, stacks and buffers beside its engine, and
+// for the configuration it reads in and the result it writes out, which are
+// no larger than the engine's limit.
+constexpr std::size_t kHostOverhead = 256u * 1024u * 1024u;
 
-int interruptWhenLate(JSRuntime*, void* opaque) {
-    auto* deadline = static_cast<Deadline*>(opaque);
-    if (Clock::now() < deadline->at) return 0;
-    deadline->hit = true;
-    return 1;
+ScriptProcessLimits processLimitsFor(const ScriptLimits& limits) {
+    const auto timeLimit = std::chrono::ceil<std::chrono::seconds>(limits.timeLimit);
+    // CPU time beyond the engine's own limit means the engine could not stop the script.
+    const std::size_t most = std::numeric_limits<std::size_t>::max();
+    const std::size_t memory = limits.memoryLimit > (most - kHostOverhead) / 3 ? most : 3 * limits.memoryLimit + kHostOverhead;
+    return {timeLimit + std::chrono::seconds(1), memory};
 }
 
-// The engine's allocator, with the same limit check as its own, so that a
-// refused allocation is known for what it was. Each block carries its size.
-struct AllocationState {
-    bool limitHit = false;
-};
-
-constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
-
-std::size_t blockSize(const void* ptr) {
-    std::size_t size = 0;
-    std::memcpy(&size, static_cast<const char*>(ptr) - kBlockHeader, sizeof size);
-    return size;
+QString timedOut(const ScriptLimits& limits) {
+    return QStringLiteral("Script timed out after %1 ms").arg(limits.timeLimit.count());
 }
 
-bool refuse(JSMallocState* s, std::size_t grow) {
-    if (s->malloc_size + grow <= s->malloc_limit) return false;
-    static_cast<AllocationState*>(s->opaque)->limitHit = true;
-    return true;
+QString ranOutOfMemory(const ScriptLimits& limits) {
+    return QStringLiteral("Script ran out of memory (limit %1 bytes)").arg(limits.memoryLimit);
 }
 
-void* limitedMalloc(JSMallocState* s, std::size_t size) {
-    if (refuse(s, size + kBlockHeader)) return nullptr;
-    auto* block = static_cast<char*>(std::malloc(size + kBlockHeader));
-    if (!block) return nullptr;
-    std::memcpy(block, &size, sizeof size);
-    s->malloc_count++;
-    s->malloc_size += size + kBlockHeader;
-    return block + kBlockHeader;
+// The configuration goes to the host in pieces of this size, so that neither
+// the app nor QProcess keeps a copy of the whole.
+constexpr std::size_t kPiece = 1024 * 1024;
+
+// The frames before the configuration's values.
+std::string requestHead(const QString& script, std::size_t valuesSize, const ScriptLimits& limits) {
+    const QByteArray text = script.toUtf8();
+    if (std::size_t(text.size()) >= UINT32_MAX) throw ScriptMemoryError(ranOutOfMemory(limits));
+    std::string head;
+    scriptwire::appendFrameHeader(head, Frame::limits, 16);
+    scriptwire::appendU64(head, std::uint64_t(limits.timeLimit.count()));
+    scriptwire::appendU64(head, limits.memoryLimit);
+    scriptwire::appendFrame(head, Frame::script, std::string_view(text.constData(), std::size_t(text.size())));
+    scriptwire::appendFrameHeader(head, Frame::config, std::uint32_t(valuesSize));
+    return head;
 }
 
-void limitedFree(JSMallocState* s, void* ptr) {
-    if (!ptr) return;
-    s->malloc_count--;
-    s->malloc_size -= blockSize(ptr) + kBlockHeader;
-    std::free(static_cast<char*>(ptr) - kBlockHeader);
-}
-
-void* limitedRealloc(JSMallocState* s, void* ptr, std::size_t size) {
-    if (!ptr) return size == 0 ? nullptr : limitedMalloc(s, size);
-    if (size == 0) {
-        limitedFree(s, ptr);
-        return nullptr;
-    }
-    const std::size_t old = blockSize(ptr);
-    if (size > old && refuse(s, size - old)) return nullptr;
-    auto* block = static_cast<char*>(std::realloc(static_cast<char*>(ptr) - kBlockHeader, size + kBlockHeader));
-    if (!block) return nullptr;
-    std::memcpy(block, &size, sizeof size);
-    s->malloc_size = s->malloc_size - old + size;
-    return block + kBlockHeader;
-}
-
-const JSMallocFunctions kLimitedAllocator = {limitedMalloc, limitedFree, limitedRealloc, blockSize};
-
-struct RuntimeDeleter {
-    void operator()(JSRuntime* rt) const { JS_FreeRuntime(rt); }
-};
-struct ContextDeleter {
-    void operator()(JSContext* ctx) const { JS_FreeContext(ctx); }
-};
-
-// Owns one JSValue of a context.
-class Value {
+// The payload of one frame. A large one is mapped in huge pages where the
+// system allows it: every fresh page costs a fault, and a configuration is
+// thousands of them.
+class Payload {
 public:
-    Value(JSContext* ctx, JSValue v) : m_ctx(ctx), m_v(v) {}
-    ~Value() { JS_FreeValue(m_ctx, m_v); }
-    Value(const Value&) = delete;
-    Value& operator=(const Value&) = delete;
-    JSValue get() const { return m_v; }
+    explicit Payload(std::size_t size) : m_size(size) {
+#ifdef Q_OS_LINUX
+        if (size >= kHugePage) {
+            void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped != MAP_FAILED) {
+                madvise(mapped, size, MADV_HUGEPAGE);
+                m_data = static_cast<char*>(mapped);
+                m_mapped = true;
+                return;
+            }
+        }
+#endif
+        m_data = new char[std::max<std::size_t>(size, 1)];
+    }
+    ~Payload() {
+#ifdef Q_OS_LINUX
+        if (m_mapped) {
+            munmap(m_data, m_size);
+            return;
+        }
+#endif
+        delete[] m_data;
+    }
+    Payload(const Payload&) = delete;
+    Payload& operator=(const Payload&) = delete;
+
+    char* data() { return m_data; }
+    std::size_t size() const { return m_size; }
 
 private:
-    JSContext* m_ctx;
-    JSValue m_v;
+    static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+    char* m_data = nullptr;
+    std::size_t m_size;
+    bool m_mapped = false;
 };
 
-QString toText(JSContext* ctx, JSValueConst v) {
-    const char* text = JS_ToCString(ctx, v);
-    if (!text) return QStringLiteral("unknown error");
-    QString out = QString::fromUtf8(text);
-    JS_FreeCString(ctx, text);
-    return out;
+// Reads the host's answer as it arrives: console lines go to the console
+// at once, the last frame gives the outcome.
+class AnswerReader {
+public:
+    AnswerReader(const ScriptLimits& limits, const ScriptConsole& console) : m_limits(limits), m_console(console) {}
+
+    // Takes what the host has sent so far; false when it broke the protocol.
+    bool feed(QProcess& host) {
+        while (!m_outcome) {
+            if (!m_payload) {
+                if (host.bytesAvailable() < qint64(scriptwire::kFrameHeaderSize)) return true;
+                char head[scriptwire::kFrameHeaderSize];
+                host.read(head, sizeof head);
+                const scriptwire::FrameHeader header = scriptwire::readFrameHeader(head);
+                if (header.length > maxLength(header.kind)) return false;
+                m_kind = header.kind;
+                m_payload.emplace(header.length);
+                m_got = 0;
+            }
+            // Read straight into the frame's own buffer.
+            const qint64 got = host.read(m_payload->data() + m_got, qint64(m_payload->size() - m_got));
+            if (got > 0) m_got += std::size_t(got);
+            if (m_got < m_payload->size()) return true;
+            const bool taken = take(m_kind, std::string_view(m_payload->data(), m_payload->size()));
+            m_payload.reset();
+            if (!taken) return false;
+        }
+        return true;
+    }
+
+    bool done() const { return m_outcome.has_value(); }
+
+    // The result, or the failure raised.
+    Json outcome() {
+        if (m_failure) std::rethrow_exception(m_failure);
+        return std::move(*m_outcome);
+    }
+
+private:
+    std::size_t maxLength(Frame kind) const {
+        switch (kind) {
+        case Frame::console: return 1 + scriptwire::kConsoleBytesSent;
+        case Frame::failure: return 1 + scriptwire::kFailureTextCap;
+        case Frame::result: return m_limits.memoryLimit + 64 * 1024;
+        default: return 0;
+        }
+    }
+
+    bool take(Frame kind, std::string_view payload) {
+        switch (kind) {
+        case Frame::console: return !payload.empty() && consoleLine(payload);
+        case Frame::failure: return !payload.empty() && failure(payload);
+        case Frame::result: {
+            std::optional<Json> value = scriptwire::decodeJsonValue(payload);
+            if (!value) return false;
+            if (value->is_object()) m_outcome = std::move(*value);
+            else fail(ScriptError(QStringLiteral("type '%1' is not a subtype of type 'Map<String, dynamic>'").arg(jsonKindName(*value))));
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+    bool consoleLine(std::string_view payload) {
+        LogLevel level = LogLevel::info;
+        switch (scriptwire::ConsoleLevel(static_cast<unsigned char>(payload.front()))) {
+        case scriptwire::ConsoleLevel::log: level = LogLevel::info; break;
+        case scriptwire::ConsoleLevel::warn: level = LogLevel::warning; break;
+        case scriptwire::ConsoleLevel::error: level = LogLevel::error; break;
+        default: return false;
+        }
+        const int line = m_consoleLines++;
+        if (!m_console || line > scriptwire::kConsoleLinesPerRun) return true;
+        if (line == scriptwire::kConsoleLinesPerRun) {
+            m_console(LogLevel::warning, QStringLiteral("further console output dropped"));
+            return true;
+        }
+        payload.remove_prefix(1);
+        QString text = QString::fromUtf8(payload.data(), qsizetype(payload.size()));
+        if (std::size_t(text.size()) > scriptwire::kConsoleTextCap) {
+            qsizetype keep = qsizetype(scriptwire::kConsoleTextCap);
+            if (text.at(keep - 1).isHighSurrogate()) --keep;
+            text = text.left(keep) + QStringLiteral("…");
+        }
+        m_console(level, text);
+        return true;
+    }
+
+    bool failure(std::string_view payload) {
+        const QString text = QString::fromUtf8(payload.data() + 1, qsizetype(payload.size() - 1));
+        switch (scriptwire::Failure(static_cast<unsigned char>(payload.front()))) {
+        case scriptwire::Failure::script: fail(ScriptError(text)); return true;
+        case scriptwire::Failure::time: fail(ScriptTimeoutError(timedOut(m_limits))); return true;
+        case scriptwire::Failure::memory: fail(ScriptMemoryError(ranOutOfMemory(m_limits))); return true;
+        }
+        return false;
+    }
+
+    template <typename E>
+    void fail(const E& error) {
+        m_failure = std::make_exception_ptr(error);
+        m_outcome = Json();
+    }
+
+    const ScriptLimits& m_limits;
+    const ScriptConsole& m_console;
+    Frame m_kind = Frame::result;
+    std::optional<Payload> m_payload;  // of the frame being read
+    std::size_t m_got = 0;
+    int m_consoleLines = 0;
+    std::optional<Json> m_outcome;
+    std::exception_ptr m_failure;
+};
+
+// Ends the host, which may still be tearing its engine down after its answer.
+void stop(QProcess& host) {
+    if (host.state() == QProcess::NotRunning) return;
+    host.kill();
+    host.waitForFinished(1000);
 }
 
-QString pendingErrorText(JSContext* ctx) {
-    Value exception(ctx, JS_GetException(ctx));
-    return toText(ctx, exception.get());
-}
-
-void throwUnlessWithinMemory(const AllocationState& allocation, const ScriptLimits& limits) {
-    if (allocation.limitHit)
-        throw ScriptMemoryError(QStringLiteral("Script ran out of memory (limit %1 bytes)").arg(limits.memoryLimit));
+// The failure of a host that ended without an answer.
+[[noreturn]] void throwEnded(QProcess& host, const ScriptLimits& limits) {
+    if (host.exitStatus() == QProcess::CrashExit) {
+#ifdef SIGXCPU
+        // The operating system's CPU limit: work the engine could not interrupt.
+        if (host.exitCode() == SIGXCPU) throw ScriptTimeoutError(timedOut(limits));
+#endif
+        throw ScriptHostError(QStringLiteral("the script engine crashed (signal %1)").arg(host.exitCode()));
+    }
+    throw ScriptHostError(QStringLiteral("the script engine ended without an answer (exit code %1)").arg(host.exitCode()));
 }
 
 }  // namespace
 
-Json evaluateJavaScript(const QString& program, const ScriptLimits& limits) {
-    AllocationState allocation;
-    std::unique_ptr<JSRuntime, RuntimeDeleter> runtime(JS_NewRuntime2(&kLimitedAllocator, &allocation));
-    if (!runtime) throw ScriptError(QStringLiteral("Cannot create the script engine"));
-    JS_SetMemoryLimit(runtime.get(), limits.memoryLimit);
-    JS_SetMaxStackSize(runtime.get(), 1024 * 1024);
-    Deadline deadline{Clock::now() + limits.timeLimit};
-    JS_SetInterruptHandler(runtime.get(), interruptWhenLate, &deadline);
+Json runScriptMain(const QString& script, const Json& config, const ScriptLimits& limits, const ScriptConsole& console) {
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 giveUpAfter = (limits.timeLimit + limits.stopGrace).count();
+    const auto left = [&] { return int(std::clamp<qint64>(giveUpAfter - clock.elapsed(), 0, INT_MAX)); };
 
-    std::unique_ptr<JSContext, ContextDeleter> context(JS_NewContext(runtime.get()));
-    if (!context) throw ScriptError(QStringLiteral("Cannot create the script engine"));
-    JSContext* ctx = context.get();
+    QProcess host;
+    host.setProgram(appPath().scriptHostPath());
+#ifdef Q_OS_LINUX
+    // Every run fills a fresh heap. In large pages, with large blocks taken
+    // from the heap too, it costs hundreds of page faults instead of thousands.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       (tunables.isEmpty() ? tunables : tunables + QLatin1Char(':')) +
+                           QStringLiteral("glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432"));
+    host.setProcessEnvironment(environment);
+#endif
+    host.setStandardErrorFile(QProcess::nullDevice());
+    limitScriptProcess(host, processLimitsFor(limits));
+    host.start(QIODevice::ReadWrite);
 
-    const QByteArray source = program.toUtf8();
-    Value result(ctx, JS_Eval(ctx, source.constData(), std::size_t(source.size()), "<script>", JS_EVAL_TYPE_GLOBAL));
-    if (JS_IsException(result.get())) {
-        const QString error = pendingErrorText(ctx);
-        if (deadline.hit)
-            throw ScriptTimeoutError(QStringLiteral("Script timed out after %1 ms").arg(limits.timeLimit.count()));
-        throwUnlessWithinMemory(allocation, limits);
-        throw ScriptError(error);
+    // Measured while the host starts.
+    std::size_t valuesSize = 0;
+    try {
+        valuesSize = scriptwire::encodedJsonSize(config);
+    } catch (const std::invalid_argument& e) {
+        throw ScriptError(QString::fromUtf8(e.what()));
     }
+    // The engine's values of a configuration take more room than these bytes.
+    if (valuesSize > limits.memoryLimit) throw ScriptMemoryError(ranOutOfMemory(limits));
+    const std::string head = requestHead(script, valuesSize, limits);
+    if (!host.waitForStarted(std::max(left(), 1000)))
+        throw ScriptHostError(QStringLiteral("the script engine could not be started: ") + host.errorString());
 
-    Value json(ctx, JS_JSONStringify(ctx, result.get(), JS_UNDEFINED, JS_UNDEFINED));
-    if (JS_IsException(json.get())) {
-        const QString error = pendingErrorText(ctx);
-        throwUnlessWithinMemory(allocation, limits);
-        throw ScriptError(error);
+    // Each piece is in the pipe before the next is made. A host that ended
+    // meanwhile is told apart below, by what it answered.
+    const std::function<void(std::string_view)> send = [&](std::string_view bytes) {
+        host.write(bytes.data(), qint64(bytes.size()));
+        while (host.bytesToWrite() > 0 && host.state() == QProcess::Running) {
+            if (left() == 0) {
+                stop(host);
+                throw ScriptTimeoutError(timedOut(limits));
+            }
+            host.waitForBytesWritten(left());
+        }
+    };
+    send(head);
+    scriptwire::encodeJsonValue(config, kPiece, send);
+    host.closeWriteChannel();
+
+    const auto unreadable = [&host] {
+        stop(host);
+        return ScriptHostError(QStringLiteral("the script engine gave an answer that could not be read"));
+    };
+    AnswerReader answer(limits, console);
+    while (!answer.done()) {
+        const bool more = host.waitForReadyRead(left());
+        if (!answer.feed(host)) throw unreadable();
+        if (answer.done()) break;
+        if (host.state() == QProcess::NotRunning) {
+            if (!answer.feed(host)) throw unreadable();
+            if (answer.done()) break;
+            throwEnded(host, limits);
+        }
+        if (!more && left() == 0) {
+            stop(host);
+            throw ScriptTimeoutError(timedOut(limits));
+        }
     }
-    if (JS_IsUndefined(json.get())) return Json(nullptr);
-    return parseJson(toText(ctx, json.get()));
-}
-
-Json runScriptMain(const QString& script, const Json& config, const ScriptLimits& limits) {
-    const QString program = QStringLiteral("      ") + script + QStringLiteral("\n      main(") + dumpJson(config) +
-                            QStringLiteral(")\n    ");
-    Json result = evaluateJavaScript(program, limits);
-    if (!result.is_object())
-        throw ScriptError(QStringLiteral("type '%1' is not a subtype of type 'Map<String, dynamic>'").arg(jsonKindName(result)));
-    return result;
+    stop(host);
+    return answer.outcome();
 }
 
 }  // namespace vantrel

@@ -21,6 +21,7 @@ struct Timings {
     Millis requestTimeout = 180s;
     Millis timeoutCleanUpDelay = 300ms;  // after the limit of withTimeout
     Millis subscriptionStallTimeout = 30s;  // a subscription download with no data for this long fails
+    Millis subscriptionDownloadLimit = 120s;  // …and one still running this long after its start
     // A derived value whose computation failed is computed again this long
     // after the failure, doubling each time up to the longest, at most so often.
     Millis recomputeRetryFirst = 200ms;
@@ -65,7 +66,7 @@ struct Timings {
 
     // Overwrite scripts: the engine interrupts a script after this long; a run
     // still not back `scriptStopGrace` later (work the engine cannot
-    // interrupt) is given up.
+    // interrupt) is killed.
     Millis scriptTimeLimit = 10s;
     Millis scriptStopGrace = 5s;
     // The desktop shell.

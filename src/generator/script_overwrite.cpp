@@ -1,15 +1,17 @@
 #include "generator/script_overwrite.h"
 
 #include <algorithm>
-#include <functional>
+#include <exception>
+#include <optional>
 
-#include <QException>
+#include <QCoroSignal>
+#include <QFutureWatcher>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
 #include "common/javascript.h"
-#include "common/task.h"
+#include "common/log.h"
 #include "common/timings.h"
 #include "generator/json_room.h"
 
@@ -17,17 +19,11 @@ namespace vantrel {
 
 namespace {
 
-// The engine stops a script at 1 MB of its own stack; its threads get far
-// more than that, whatever the platform's default for new threads.
-constexpr uint kScriptThreadStack = 16u * 1024u * 1024u;
-
-// Scripts have threads of their own. The pool is never destroyed: a run the
-// engine cannot interrupt (a regular expression that backtracks without
-// end) must not hold up the exit, nor the workers of the generator.
+// Scripts are waited for on threads of their own, so that a run that goes to
+// its time limit does not hold up the workers of the generator.
 QThreadPool& scriptPool() {
     static QThreadPool* const pool = [] {
         auto* p = new QThreadPool;
-        p->setStackSize(kScriptThreadStack);
         p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
         return p;
     }();
@@ -44,6 +40,15 @@ QString neededTooMuchMemory(const QString& label) {
         .arg(kScriptMemoryLimit / (1024u * 1024u));
 }
 
+QString failed(const QString& label, const QString& error) {
+    return QStringLiteral("The script \"%1\" failed: %2").arg(label, error);
+}
+
+struct Outcome {
+    std::optional<Json> value;
+    std::exception_ptr error;
+};
+
 }  // namespace
 
 QCoro::Task<Json> handleEvaluate(QString script, Json config, QString scriptLabel) {
@@ -53,28 +58,36 @@ QCoro::Task<Json> handleEvaluate(QString script, Json config, QString scriptLabe
         config["proxy-providers"] = Json::object();
     }
 
-    const ScriptLimits limits{timings().scriptTimeLimit, kScriptMemoryLimit};
-    auto run = [script = std::move(script), config = std::move(config), limits] {
-        return runScriptMain(script, config, limits);
-    };
-    QFuture<Json> future = QtConcurrent::run(&scriptPool(), std::move(run));
-    std::function<Json()> onTimeout = [&]() -> Json {
-        throw ScriptTimeoutError(ranTooLong(scriptLabel, limits.timeLimit));
-    };
-    const Millis giveUpAfter = limits.timeLimit + timings().scriptStopGrace;
-    auto result = withTimeout<Json>(future, onTimeout, giveUpAfter);
-    try {
+    const ScriptLimits limits{timings().scriptTimeLimit, kScriptMemoryLimit, timings().scriptStopGrace};
+    auto run = [script = std::move(script), config = std::move(config), limits, label = scriptLabel]() -> Outcome {
+        const ScriptConsole console = [&label](LogLevel level, const QString& text) {
+            appLog(QStringLiteral("script \"%1\": %2").arg(label, text), level);
+        };
         try {
-            co_return co_await std::move(result);
-        } catch (const QUnhandledException& e) {
-            if (!e.exception()) throw;
-            std::rethrow_exception(e.exception());
+            return Outcome{runScriptMain(script, config, limits, console), nullptr};
+        } catch (...) {
+            return Outcome{std::nullopt, std::current_exception()};
         }
+    };
+    QFuture<Outcome> future = QtConcurrent::run(&scriptPool(), std::move(run));
+    if (!future.isFinished()) {
+        QFutureWatcher<Outcome> watcher;
+        watcher.setFuture(future);
+        auto finished = qCoro(&watcher, &QFutureWatcherBase::finished);
+        co_await std::move(finished);
+    }
+    // Moved out: the configuration is not copied on the calling thread.
+    Outcome outcome = future.takeResult();
+    try {
+        if (outcome.error) std::rethrow_exception(outcome.error);
     } catch (const ScriptTimeoutError&) {
         throw ScriptTimeoutError(ranTooLong(scriptLabel, limits.timeLimit));
     } catch (const ScriptMemoryError&) {
         throw ScriptMemoryError(neededTooMuchMemory(scriptLabel));
+    } catch (const ScriptError& e) {
+        throw ScriptError(failed(scriptLabel, e.message()));
     }
+    co_return std::move(*outcome.value);
 }
 
 }  // namespace vantrel

@@ -14,11 +14,13 @@ inline constexpr std::size_t kScriptMemoryLimit = 256u * 1024u * 1024u;
 
 // Runs an overwrite script: its `main` gets the configuration (with an empty
 // "proxy-providers" when it has none) and gives the new one. The script runs
-// off the UI thread in a fresh engine with no file, network or system access,
-// within timings().scriptTimeLimit and kScriptMemoryLimit.
-// Raises ScriptError: the engine's error text, a type error when `main` does
-// not give an object, or, when the script ran too long or took too much
-// memory, a message naming the script by `scriptLabel`.
+// in a script host process of its own with no file, network or system
+// access, within timings().scriptTimeLimit and kScriptMemoryLimit; its
+// console lines go to the app's log under its name.
+// Raises ScriptError with a message naming the script by `scriptLabel`: the
+// engine's error text, a type error when `main` does not give an object, a
+// fault of the script host, or, when the script ran too long or took too
+// much memory, that limit.
 QCoro::Task<Json> handleEvaluate(QString script, Json config, QString scriptLabel);
 
 }  // namespace vantrel

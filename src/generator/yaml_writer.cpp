@@ -68,16 +68,27 @@ bool fitsLiteralBlock(std::string_view s) {
     return first == std::string_view::npos || !isBlank(s[first]);
 }
 
+// A number, date or time to a YAML 1.1 or 1.2 reader: integers (decimal with
+// "_", binary, octal, hexadecimal, base 60 as in "12:30"), floats (also base
+// 60 and the 1.1 forms such as "1." or "1.2.3"), infinities and NaN, and
+// dates and timestamps.
 bool isNumberLike(std::string_view key) {
     static const QRegularExpression number(QStringLiteral(
-        R"(^([-+]?[0-9][0-9_]*|0o[0-7]+|0x[0-9a-fA-F]+|[-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?|[-+]?\.(inf|Inf|INF)|\.(nan|NaN|NAN))$)"));
+        R"(^(?:[-+]?[0-9][0-9_]*|[-+]?0b[01_]+|[-+]?0o[0-7_]+|[-+]?0x[0-9a-fA-F_]+|[-+]?[0-9][0-9_]*(?::[0-5]?[0-9])+(?:\.[0-9_]*)?)"
+        R"(|[-+]?(?:\.[0-9]+|[0-9]+(?:\.[0-9]*)?)(?:[eE][-+]?[0-9]+)?|[-+]?(?:[0-9][0-9_]*)?\.[0-9._]*(?:[eE][-+]?[0-9]+)?)"
+        R"(|[-+]?\.(?:inf|Inf|INF)|\.(?:nan|NaN|NAN))"
+        R"(|[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}(?:(?:[Tt]|[ \t]+)[0-9]{1,2}:[0-9]{2}:[0-9]{2}(?:\.[0-9]*)?(?:[ \t]*(?:Z|[-+][0-9]{1,2}(?::[0-9]{2})?))?)?)$)"));
     return number.match(QString::fromUtf8(key.data(), qsizetype(key.size()))).hasMatch();
 }
 
 bool keyNeedsQuotes(std::string_view key) {
     if (key.empty()) return true;
-    static constexpr std::array<std::string_view, 13> words = {
-        "true", "True", "TRUE", "false", "False", "FALSE", "null", "Null", "NULL", "~", "?", ":", "-"};
+    // Words a YAML 1.1 or 1.2 reader takes for a boolean, null, a merge
+    // ("<<") or a default value ("="), and the indicators alone.
+    static constexpr auto words = std::to_array<std::string_view>(
+        {"true", "True", "TRUE", "false", "False", "FALSE", "yes", "Yes", "YES", "no", "No",
+         "NO",   "on",   "On",   "ON",    "off",   "Off",   "OFF", "y",   "Y",   "n",  "N",
+         "null", "Null", "NULL", "~",     "<<",    "=",     "?",   ":",   "-"});
     for (std::string_view word : words)
         if (key == word) return true;
     const char first = key.front();

@@ -22,8 +22,9 @@ public:
 
 const Yaml& yaml();
 
-// Whether a map key must be quoted because a YAML reader could take it for
-// something else (a boolean, a number, an indicator …).
+// Whether a map key must be quoted because a YAML 1.1 or 1.2 reader could
+// take it for something else (a boolean, null, a number, a date or time, a
+// merge, an indicator …).
 bool yamlKeyNeedsQuotes(const QString& key);
 
 // The YAML text of `data` (a JSON value or a record with toJson), written in a

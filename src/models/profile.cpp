@@ -20,6 +20,7 @@
 #include "common/string_ext.h"
 #include "common/text_form.h"
 #include "common/utils.h"
+#include "l10n/app_localizations.h"
 #include "models/profile_core.h"
 #include "models/subscription_fetcher.h"
 
@@ -172,10 +173,11 @@ QCoro::Task<std::optional<Profile>> Profile::checkAndUpdateAndCopy(SubscriptionF
     co_return updated;
 }
 
-QCoro::Task<Profile> Profile::update(SubscriptionFetcher& fetcher, ProfileCore& core) const {
+QCoro::Task<Profile> Profile::update(SubscriptionFetcher& fetcher, ProfileCore& core, DownloadProgress* progress) const {
     Profile profile = *this;
     const QString url = profile.url;
-    SubscriptionResponse response = co_await fetcher.getFileResponseForUrl(url);
+    auto downloading = fetcher.getFileResponseForUrl(url, progress);
+    SubscriptionResponse response = co_await std::move(downloading);
     const auto fileName = utils().getFileNameForDisposition(response.header("content-disposition"));
     profile.label = takeFirstValid(profile.label, {fileName, QString::number(profile.id)});
     profile.subscriptionInfo = SubscriptionInfo::formHString(response.header("subscription-userinfo"));
@@ -201,7 +203,7 @@ QCoro::Task<Profile> Profile::saveFile(QByteArray bytes, ProfileCore& core) cons
     appLog(QStringLiteral("profile.saveFile bytes=%1 validate=%2").arg(bytes.size()).arg(shown));
     // Without an answer nothing is known about the text, so the old file stays.
     if (!answer) throw AppError(QStringLiteral("The core did not answer the validation of the profile"));
-    if (!answer->isEmpty()) throw AppError(*answer);
+    if (!answer->isEmpty()) throw AppError(*answer, AppLocalizations::current().subscriptionNotAProfile());
 
     replaceFile(temp.path(), target);
     temp.release();

@@ -19,6 +19,7 @@
 namespace vantrel {
 
 class ProfileCore;
+class DownloadProgress;
 class SubscriptionFetcher;
 
 // One core configuration the user keeps. Its YAML lives in profiles/<id>.yaml
@@ -58,8 +59,9 @@ struct Profile {
     // Downloads the subscription only when the profile has no file yet (an
     // empty file counts as none) and has a URL; else gives none.
     QCoro::Task<std::optional<Profile>> checkAndUpdateAndCopy(SubscriptionFetcher& fetcher, ProfileCore& core) const;
-    // Downloads the URL, takes the label and quota from the answer, and saves the body.
-    QCoro::Task<Profile> update(SubscriptionFetcher& fetcher, ProfileCore& core) const;
+    // Downloads the URL, takes the label and quota from the answer, and saves
+    // the body. `progress` follows and may stop the download.
+    QCoro::Task<Profile> update(SubscriptionFetcher& fetcher, ProfileCore& core, DownloadProgress* progress = nullptr) const;
     // Has the core validate `bytes` and makes them the profile file. The old
     // file is replaced in one step, and only when the core accepted the new
     // text; saves of one profile run one after the other.

@@ -4,13 +4,16 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
 #include "common/errors.h"
 #include "common/log.h"
+#include "common/num_ext.h"
 #include "common/timings.h"
 #include "l10n/app_localizations.h"
+#include "models/download_progress.h"
 
 namespace vantrel {
 
@@ -24,6 +27,9 @@ QString withoutSecrets(QString text, const QUrl& url) {
         if (!form.isEmpty()) text.replace(form, shown);
     return text;
 }
+
+// Why a download was stopped before its end.
+enum class Stop { none, stalled, timedOut, tooLarge, cancelled };
 
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const {
@@ -51,7 +57,9 @@ NetworkSubscriptionFetcher::~NetworkSubscriptionFetcher() = default;
 // name at the start of the User-Agent; the app's own name ends it.
 QByteArray NetworkSubscriptionFetcher::userAgent() { return QByteArrayLiteral("clash/2.0.0 Vantrel"); }
 
-QCoro::Task<SubscriptionResponse> NetworkSubscriptionFetcher::getFileResponseForUrl(QString url) {
+QCoro::Task<SubscriptionResponse> NetworkSubscriptionFetcher::getFileResponseForUrl(QString url, DownloadProgress* progress) {
+    const QPointer<DownloadProgress> watcher(progress);
+    if (watcher && watcher->isCancelled()) throw DownloadCancelledError(QStringLiteral("cancelled"));
     const QUrl target(url);
     QNetworkRequest request(target);
     request.setRawHeader("User-Agent", userAgent());
@@ -61,57 +69,89 @@ QCoro::Task<SubscriptionResponse> NetworkSubscriptionFetcher::getFileResponseFor
 
     const qint64 maxBytes = m_maxBytes;
     const Millis stallLimit = timings().subscriptionStallTimeout;
+    const Millis overallLimit = timings().subscriptionDownloadLimit;
     QByteArray body;
-    bool stalled = false;
-    bool tooLarge = false;
+    Stop stopped = Stop::none;
 
     // Aborting is queued: the reply must not finish inside its own signal.
-    const auto stop = [raw](bool& flag) {
-        flag = true;
+    // The first reason to stop is the one reported.
+    const auto stop = [raw, &stopped](Stop why) {
+        if (stopped != Stop::none) return;
+        stopped = why;
         QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
     };
+    // The connections end with `stall`, at the end of this download.
     QTimer stall;
     stall.setSingleShot(true);
     stall.setInterval(stallLimit);
-    QObject::connect(&stall, &QTimer::timeout, &stall, [&] { stop(stalled); });
+    QObject::connect(&stall, &QTimer::timeout, &stall, [&] { stop(Stop::stalled); });
+    // A server that sends a byte now and then is never stalled: this ends it.
+    QTimer overall;
+    overall.setSingleShot(true);
+    overall.setInterval(overallLimit);
+    QObject::connect(&overall, &QTimer::timeout, &stall, [&] { stop(Stop::timedOut); });
+    if (watcher) QObject::connect(watcher, &DownloadProgress::cancelledChanged, &stall, [&] { stop(Stop::cancelled); });
     QObject::connect(raw, &QNetworkReply::metaDataChanged, &stall, [&] {
         const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBytes) stop(tooLarge);
+        if (length.isValid() && length.toLongLong() > maxBytes) stop(Stop::tooLarge);
     });
     QObject::connect(raw, &QNetworkReply::readyRead, &stall, [&] {
-        if (stalled || tooLarge) return;
+        if (stopped != Stop::none) return;
         stall.start();
         body += raw->readAll();
-        if (body.size() > maxBytes) stop(tooLarge);
+        if (watcher) watcher->setReceivedBytes(body.size());
+        if (body.size() > maxBytes) stop(Stop::tooLarge);
     });
     stall.start();
+    overall.start();
     if (!raw->isFinished()) co_await qCoro(raw, &QNetworkReply::finished);
     stall.stop();
+    overall.stop();
 
-    QString failure;
-    QString userMessage;
+    const auto& l = AppLocalizations::current();
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int statusCode = status.isValid() ? status.toInt() : 0;
-    if (stalled) {
-        userMessage = QStringLiteral("The download stalled: no data for %1 s").arg(stallLimit.count() / 1000.0);
-    } else if (tooLarge) {
-        userMessage = QStringLiteral("The download is too large (more than %1 bytes)").arg(maxBytes);
-    } else if (status.isValid() && (statusCode < 200 || statusCode > 299)) {
-        failure = QStringLiteral("HTTP status %1").arg(statusCode);
-        userMessage = AppLocalizations::current().networkException();
-    } else if (raw->error() == QNetworkReply::UnknownNetworkError) {
-        failure = withoutSecrets(raw->errorString(), target);
-        userMessage = AppLocalizations::current().unknownNetworkError();
-    } else if (raw->error() != QNetworkReply::NoError) {
-        userMessage = withoutSecrets(raw->errorString(), target);
+    std::exception_ptr error;
+    QString logged;
+    switch (stopped) {
+    case Stop::cancelled:
+        logged = QStringLiteral("cancelled");
+        error = std::make_exception_ptr(DownloadCancelledError(logged));
+        break;
+    case Stop::stalled:
+        logged = QStringLiteral("The download timed out: no data for %1 s").arg(fixed(stallLimit.count() / 1000.0));
+        error = std::make_exception_ptr(TimeoutError(logged, l.subscriptionNoData(fixed(stallLimit.count() / 1000.0))));
+        break;
+    case Stop::timedOut:
+        logged = QStringLiteral("The download timed out after %1 s").arg(fixed(overallLimit.count() / 1000.0));
+        error = std::make_exception_ptr(TimeoutError(logged, l.subscriptionTimedOut(fixed(overallLimit.count() / 1000.0))));
+        break;
+    case Stop::tooLarge: {
+        logged = QStringLiteral("The download is too large (more than %1 bytes)").arg(maxBytes);
+        const TrafficShow limit = traffic(double(maxBytes));
+        error = std::make_exception_ptr(AppError(logged, l.subscriptionTooLarge(limit.value + QLatin1Char(' ') + limit.unit)));
+        break;
     }
-    if (!userMessage.isEmpty()) {
-        appLog(QStringLiteral("getFileResponseForUrl error ") + (failure.isEmpty() ? userMessage : failure));
-        if (stalled) throw TimeoutError(userMessage);
-        throw AppError(userMessage);
+    case Stop::none:
+        if (status.isValid() && (statusCode < 200 || statusCode > 299)) {
+            logged = QStringLiteral("HTTP status %1").arg(statusCode);
+            error = std::make_exception_ptr(AppError(l.networkException(), l.subscriptionHttpStatus(statusCode)));
+        } else if (raw->error() == QNetworkReply::UnknownNetworkError) {
+            logged = withoutSecrets(raw->errorString(), target);
+            error = std::make_exception_ptr(AppError(l.unknownNetworkError()));
+        } else if (raw->error() != QNetworkReply::NoError) {
+            logged = withoutSecrets(raw->errorString(), target);
+            error = std::make_exception_ptr(AppError(logged));
+        }
+        break;
+    }
+    if (error) {
+        appLog(QStringLiteral("getFileResponseForUrl error ") + logged);
+        std::rethrow_exception(error);
     }
 
     body += raw->readAll();
+    if (watcher) watcher->setReceivedBytes(body.size());
     SubscriptionResponse response;
     response.statusCode = statusCode;
     response.body = std::move(body);

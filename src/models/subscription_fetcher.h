@@ -9,9 +9,19 @@
 #include <QCoroTask>
 #include <QString>
 
+#include "common/errors.h"
+
 class QNetworkAccessManager;
 
 namespace vantrel {
+
+class DownloadProgress;
+
+// The user stopped the download: nothing to report to them.
+class DownloadCancelledError : public AppError {
+public:
+    using AppError::AppError;
+};
 
 // A downloaded subscription: the body and the response headers.
 struct SubscriptionResponse {
@@ -23,17 +33,21 @@ struct SubscriptionResponse {
     std::optional<QString> header(const QByteArray& name) const;
 };
 
-// Downloads subscription URLs. Failures raise an AppError whose message is
-// meant for the user.
+// Downloads subscription URLs. Failures raise an AppError; its reason, when
+// it has one, tells the user what happened. `progress`, when given, hears of
+// every piece received, and its cancel stops the download
+// (DownloadCancelledError).
 class SubscriptionFetcher {
 public:
     virtual ~SubscriptionFetcher() = default;
-    virtual QCoro::Task<SubscriptionResponse> getFileResponseForUrl(QString url) = 0;
+    virtual QCoro::Task<SubscriptionResponse> getFileResponseForUrl(QString url, DownloadProgress* progress = nullptr) = 0;
 };
 
 // The download over HTTP. It gives up when no data arrives for
-// `timings().subscriptionStallTimeout` and when the body grows beyond
-// `maxBytes`, so a dead or endless server cannot hold a profile update forever.
+// `timings().subscriptionStallTimeout`, when it still runs after
+// `timings().subscriptionDownloadLimit`, and when the body grows beyond
+// `maxBytes`, so a dead, trickling or endless server cannot hold a profile
+// update forever.
 class NetworkSubscriptionFetcher : public SubscriptionFetcher {
 public:
     static constexpr qint64 kDefaultMaxBytes = 32LL * 1024 * 1024;
@@ -42,7 +56,7 @@ public:
     explicit NetworkSubscriptionFetcher(QNetworkAccessManager* manager = nullptr, qint64 maxBytes = kDefaultMaxBytes);
     ~NetworkSubscriptionFetcher() override;
 
-    QCoro::Task<SubscriptionResponse> getFileResponseForUrl(QString url) override;
+    QCoro::Task<SubscriptionResponse> getFileResponseForUrl(QString url, DownloadProgress* progress = nullptr) override;
 
     // Sent with every subscription download; servers pick the configuration format by it.
     static QByteArray userAgent();

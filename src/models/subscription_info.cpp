@@ -10,7 +10,8 @@ namespace vantrel {
 
 namespace {
 
-// An optional sign, then decimal digits or "0x" and hex digits; blanks around are ignored.
+// An optional sign, then decimal digits or "0x" and hex digits; blanks around
+// are ignored. Amounts and times are never negative: such a value reads as none.
 std::optional<qint64> parseHeaderInteger(const QString& text) {
     QString digits = text.trimmed();
     bool negative = false;
@@ -33,7 +34,7 @@ std::optional<qint64> parseHeaderInteger(const QString& text) {
     bool ok = false;
     // Parsed with the sign so that the most negative value still fits.
     const qint64 value = (negative ? QStringLiteral("-") + digits : digits).toLongLong(&ok, base);
-    if (!ok) return std::nullopt;
+    if (!ok || value < 0) return std::nullopt;
     return value;
 }
 

@@ -19,7 +19,8 @@ struct SubscriptionInfo {
     static constexpr const char* kTypeName = "SubscriptionInfo";
 
     // Reads a "subscription-userinfo" header value ("upload=1; download=2; total=3; expire=4").
-    // Never fails: unreadable parts are skipped and missing values are 0.
+    // Never fails: unreadable parts are skipped, and missing, unreadable or
+    // negative values are 0 (nothing known).
     static SubscriptionInfo formHString(const std::optional<QString>& header);
 
     static SubscriptionInfo fromJson(const Json& j);

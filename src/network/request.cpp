@@ -129,8 +129,8 @@ Request::Request(const VantrelHttpOverrides& overrides, const Readable<PatchClas
 
 Request::~Request() = default;
 
-QCoro::Task<SubscriptionResponse> Request::getFileResponseForUrl(QString url) {
-    auto downloading = m_subscriptions->getFileResponseForUrl(std::move(url));
+QCoro::Task<SubscriptionResponse> Request::getFileResponseForUrl(QString url, DownloadProgress* progress) {
+    auto downloading = m_subscriptions->getFileResponseForUrl(std::move(url), progress);
     SubscriptionResponse response = co_await std::move(downloading);
     co_return response;
 }

@@ -62,8 +62,8 @@ public:
     ~Request() override;
 
     // A subscription download through the app client, with its fixed headers,
-    // stall limit and size cap. Raises an AppError whose text is for the user.
-    QCoro::Task<SubscriptionResponse> getFileResponseForUrl(QString url) override;
+    // time limits and size cap. Raises an AppError (see SubscriptionFetcher).
+    QCoro::Task<SubscriptionResponse> getFileResponseForUrl(QString url, DownloadProgress* progress = nullptr) override;
     // A text download through the app client; failures raise an AppError.
     QCoro::Task<QString> getTextResponseForUrl(QString url);
 

@@ -219,20 +219,25 @@ QCoro::Task<std::optional<bool>> GlobalState::showAllUpdatingMessagesDialog(std:
     const QVariantMap properties{{QStringLiteral("title"), AppLocalizations::current().tip()},
                                  {QStringLiteral("confirmText"), AppLocalizations::current().confirm()},
                                  {QStringLiteral("messages"), rows}};
-    const DialogQueue::Answer answer = co_await showCommonDialog(QStringLiteral("UpdatingMessagesDialog"), properties);
+    auto showing = showCommonDialog(QStringLiteral("UpdatingMessagesDialog"), properties);
+    const DialogQueue::Answer answer = co_await std::move(showing);
     if (!answer) co_return std::nullopt;
     co_return answer->toBool();
 }
 
-void GlobalState::reportFailure(const std::optional<QString>& title, const QString& error, bool silence) {
+void GlobalState::reportFailure(const std::optional<QString>& title, const QString& error, const QString& reason,
+                                bool silence) {
     appLog(title.value_or(QStringLiteral("null")) + QStringLiteral(" ===> ") + error, LogLevel::warning);
-    const QString message = friendlyErrorText(error);
+    QString message = friendlyErrorText(error);
+    if (!reason.isEmpty()) message += QLatin1Char('\n') + reason;
     if (silence) {
         showNotifier(message);
         return;
     }
+    // Nothing to decide: one button.
     MessageOptions options;
     options.title = title;
+    options.cancelable = false;
     auto dialog = showMessage(message, options);  // not waited for
     spawn(std::move(dialog), QStringLiteral("failure dialog"));
 }

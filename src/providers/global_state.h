@@ -128,8 +128,8 @@ public:
     QCoro::Task<std::optional<bool>> showAllUpdatingMessagesDialog(std::vector<UpdatingMessage> messages);
 
     // Runs `work`; on an error logs it, tells the user one of four friendly
-    // messages (a notice when silent, else a dialog) and gives none. `onEnd`
-    // always runs.
+    // messages, followed by the error's reason when it has one (a notice when
+    // silent, else a message with one button), and gives none. `onEnd` always runs.
     template <typename T>
     QCoro::Task<SafeResult<T>> safeRun(std::function<QCoro::Task<T>()> work, SafeRunOptions options = {});
 
@@ -140,7 +140,7 @@ public:
                                           bool silence = false, std::optional<QString> title = std::nullopt);
 
 private:
-    void reportFailure(const std::optional<QString>& title, const QString& error, bool silence);
+    void reportFailure(const std::optional<QString>& title, const QString& error, const QString& reason, bool silence);
 
     QCoro::Task<> initApp();
     QCoro::Task<> handleFailedPreference();
@@ -163,6 +163,7 @@ GlobalState& globalState();
 template <typename T>
 QCoro::Task<SafeResult<T>> GlobalState::safeRun(std::function<QCoro::Task<T>()> work, SafeRunOptions options) {
     QString error;
+    QString reason;
     try {
         if (options.onStart) options.onStart();
         if constexpr (std::is_void_v<T>) {
@@ -174,13 +175,16 @@ QCoro::Task<SafeResult<T>> GlobalState::safeRun(std::function<QCoro::Task<T>()> 
             if (options.onEnd) options.onEnd();
             co_return std::optional<T>(std::move(value));
         }
+    } catch (const AppError& e) {
+        error = errorText(e);
+        reason = e.reason();
     } catch (const std::exception& e) {
         error = errorText(e);
     } catch (...) {
         error = QStringLiteral("unknown error");
     }
     try {
-        reportFailure(options.title, error, options.silence);
+        reportFailure(options.title, error, reason, options.silence);
     } catch (...) {
         if (options.onEnd) options.onEnd();
         throw;

@@ -3,10 +3,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "action_test_support.h"
+#include "common/timings.h"
 #include "core/actions/profiles_action.h"
 #include "loopback_servers.h"
+#include "models/download_progress.h"
 #include "providers/global_state.h"
 
 using namespace vantrel;
@@ -47,10 +50,15 @@ TEST(ProfilesAction, ASubscriptionBecomesTheFirstAndCurrentProfile) {
     w.server.on("/sub", subscription(validProfileYaml(),
                                      {{"subscription-userinfo", "upload=100; download=200; total=1000; expire=1893456000"},
                                       {"content-disposition", "attachment; filename=\"Home\""}}));
+    const PageLabel pageBefore = w.container->app.currentPageLabelProvider();
+    LogRecorder logs;
     runTask(w.action.addProfileFormURL(w.server.url("/sub?token=abc")));
 
-    EXPECT_EQ(w.hooks.popsToHome, 1);
-    EXPECT_EQ(w.container->app.currentPageLabelProvider(), PageLabel::profiles);
+    // The user stays where they were, and hears which profile came in.
+    EXPECT_EQ(w.hooks.popsToHome, 0);
+    EXPECT_EQ(w.container->app.currentPageLabelProvider(), pageBefore);
+    EXPECT_TRUE(logs.contains("message: Profile \"Home\" added"));
+    EXPECT_TRUE(globalState().dialogs().dialogs()().empty()) << "the progress is gone with the download";
     ASSERT_EQ(w.profiles().size(), 1u);
     const Profile first = w.profiles()[0];
     EXPECT_EQ(first.label, "Home");
@@ -64,31 +72,88 @@ TEST(ProfilesAction, ASubscriptionBecomesTheFirstAndCurrentProfile) {
     EXPECT_TRUE(seen.headers.at("user-agent").endsWith("Vantrel"));
     EXPECT_EQ(seen.headers.at("cache-control"), "no-cache");
 
-    // The same subscription again: a label of its own, the current profile stays.
+    // The same subscription again: a label of its own, named so in the notice; the current profile stays.
     runTask(w.action.addProfileFormURL(w.server.url("/sub?token=abc")));
     ASSERT_EQ(w.profiles().size(), 2u);
     EXPECT_EQ(w.profiles()[0].label, "Home(1)");
+    EXPECT_TRUE(logs.contains("message: Profile \"Home(1)\" added"));
     EXPECT_EQ(w.currentId(), first.id);
     settleDatabase(w.database);
     EXPECT_EQ(runTask(w.database.profilesDao().query().get()).size(), 2u);
 }
 
-TEST(ProfilesAction, AFailedAddTellsTheUserAndStoresNothing) {
+TEST(ProfilesAction, AFailedAddSaysWhatHappenedInAMessageAndStoresNothing) {
+    timings().subscriptionStallTimeout = 200ms;
+    timings().subscriptionDownloadLimit = 600ms;
     ProfilesWorld w;
-    Reply failing;
-    failing.status = 500;
-    w.server.on("/down", failing);
+    Reply notFound;
+    notFound.status = 404;
+    w.server.on("/gone", notFound);
     w.server.on("/broken", subscription("this: [is not a profile"));
-    for (const char* path : {"/down", "/broken"}) {
-        const auto before = globalState().dialogs().dialogs()().size();
-        runTask(w.action.addProfileFormURL(w.server.url(path)));
-        const auto& dialogs = globalState().dialogs().dialogs()();
-        ASSERT_EQ(dialogs.size(), before + 1) << path;
-        EXPECT_EQ(dialogs.back().title, "Add Profile");
+    Reply silent;
+    silent.never = true;
+    w.server.on("/silent", silent);
+    Reply trickle = subscription(QByteArray(100000, '#'));
+    trickle.trickle = 20ms;  // never silent for long, never done
+    w.server.on("/trickle", trickle);
+    struct Case {
+        const char* path;
+        QString text;
+    };
+    const Case cases[] = {
+        {"/gone", "Network is unstable. Check your connection and try again.\nThe server answered with HTTP status 404."},
+        {"/broken", "Could not read the configuration. Update your subscription or contact support.\n"
+                    "The downloaded file is not a valid profile."},
+        {"/silent", "Connection timed out. Please try again later.\nNo data arrived for 0.2 s."},
+        {"/trickle", "Connection timed out. Please try again later.\nThe download did not finish within 0.6 s."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        runTask(w.action.addProfileFormURL(w.server.url(c.path)), 10s);
+        // The progress closed before the message opened: only the message is left.
+        const auto dialogs = globalState().dialogs().dialogs()();
+        ASSERT_EQ(dialogs.size(), 1u);
+        const DialogRequest& message = dialogs.back();
+        EXPECT_EQ(message.kind, DialogRequest::Kind::message);
+        EXPECT_EQ(message.title, "Add Profile");
+        EXPECT_EQ(message.text, c.text);
+        EXPECT_FALSE(message.cancelable) << "a message with one button, not a question";
+        globalState().dialogs().close(message.id, QVariant(true));
     }
     EXPECT_TRUE(w.profiles().empty());
     EXPECT_EQ(w.currentId(), std::nullopt);
     EXPECT_TRUE(profileFiles().isEmpty());
+    timings() = Timings{};
+}
+
+TEST(ProfilesAction, TheProgressShowsTheBytesAndItsCancelEndsTheAddQuietly) {
+    ProfilesWorld w;
+    Reply trickle = subscription(validProfileYaml() + QByteArray(100000, '#'));
+    trickle.trickle = 5ms;
+    w.server.on("/trickle", trickle);
+    LogRecorder logs;
+    auto adding = w.action.addProfileFormURL(w.server.url("/trickle?token=abc"));
+
+    ASSERT_TRUE(waitUntil([] { return globalState().dialogs().dialogs()().size() == 1; }));
+    const DialogRequest shown = globalState().dialogs().dialogs()().front();
+    EXPECT_EQ(shown.kind, DialogRequest::Kind::custom);
+    EXPECT_EQ(shown.view, "DownloadProgressDialog");
+    EXPECT_EQ(shown.properties.value("title"), "Add Profile");
+    EXPECT_EQ(shown.properties.value("cancelText"), "Cancel");
+    EXPECT_FALSE(shown.cancelable) << "a tap beside it does not hide a running download";
+    QPointer<DownloadProgress> progress = qobject_cast<DownloadProgress*>(shown.properties.value("progress").value<QObject*>());
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(globalState().loading(LoadingTag::profiles).get());
+    ASSERT_TRUE(waitUntil([&] { return progress->receivedBytes() >= 200; }));
+    EXPECT_TRUE(progress->text().startsWith("Downloading the profile… ")) << progress->text().toStdString();
+
+    QMetaObject::invokeMethod(progress, "cancel");  // as the view's button does
+    runTask(std::move(adding), 5s);
+    EXPECT_TRUE(globalState().dialogs().dialogs()().empty()) << "no progress left, and no error to read";
+    EXPECT_FALSE(logs.contains("message: "));
+    EXPECT_TRUE(w.profiles().empty());
+    EXPECT_TRUE(profileFiles().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return progress.isNull(); })) << "the progress goes with its dialog";
 }
 
 TEST(ProfilesAction, TheAutomaticPassUpdatesOnlyDueProfiles) {

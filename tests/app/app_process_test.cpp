@@ -86,7 +86,9 @@ TEST(AppProcess, ASecondStartHandsItsLinkToTheFirstAndEndsWithZero) {
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_LT(clock.elapsed(), 5000) << "ends at once";
-    EXPECT_TRUE(first.waitForLog("onAppLink: " + link)) << first.log().toStdString();
+    // Logged without its query: the subscription URL there carries its token.
+    EXPECT_TRUE(first.waitForLog("onAppLink: clash://install-config")) << first.log().toStdString();
+    EXPECT_FALSE(first.log().contains("sub.example")) << first.log().toStdString();
     EXPECT_FALSE(second.log().contains(kReady)) << "the second never started the app";
 }
 

@@ -175,10 +175,18 @@ TEST_F(AppFixture, ALinkAsksFirstAndAddsTheProfileOnlyOnConfirm) {
     deepLinkServer().addLink("clash://install-config?url=https%3A%2F%2Fsub.example%2Fa");
     deepLinkServer().addLink("clash://install-config?url=https%3A%2F%2Fsub.example%2Fb");
     deepLinkServer().addLink("clash://install-config?url=file%3A%2F%2F%2Fetc%2Fpasswd");
-    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 2; }));
+    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 3; }));
     const auto dialogs = ShellBridge::instance().dialogs();
     EXPECT_EQ(dialogs[0].toMap()["properties"].toMap()["url"], "https://sub.example/a");
     ASSERT_TRUE(test::waitUntil([&] { return find("addProfileDialog") != nullptr; })) << "the dialog is drawn";
+
+    // The file link is refused in words, with one button.
+    const QVariantMap refused = dialogs[2].toMap();
+    EXPECT_FALSE(refused["custom"].toBool());
+    EXPECT_EQ(refused["title"], "Add Profile");
+    EXPECT_EQ(refused["text"], "Only http and https links can be added as profiles, not \"file\" links.");
+    EXPECT_FALSE(refused["cancelable"].toBool());
+    ShellBridge::instance().closeDialog(refused["id"].toString(), true);
 
     ShellBridge::instance().closeDialog(dialogs[1].toMap()["id"].toString(), true);
     ShellBridge::instance().closeDialog(dialogs[0].toMap()["id"].toString(), false);
@@ -290,7 +298,7 @@ TEST_F(AppFixture, TheTitleBarMaximisesRestoresAndPins) {
     EXPECT_TRUE(test::waitUntil([&] { return !w->isVisible(); }));
 }
 
-TEST_F(WiredAppFixture, AConfirmedLinkBecomesTheCurrentProfileOnTheProfilesPage) {
+TEST_F(WiredAppFixture, AConfirmedLinkBecomesTheCurrentProfileAndTheUserStaysWhereTheyWere) {
     startApp();
     // A page open above the home.
     QQuickItem* navigator = find("navigator");
@@ -300,6 +308,7 @@ TEST_F(WiredAppFixture, AConfirmedLinkBecomesTheCurrentProfileOnTheProfilesPage)
     QJSValue stack = engine.toScriptValue<QObject*>(navigator);
     stack.property("pushPage").callWithInstance(stack, {engine.toScriptValue<QObject*>(&page)});
     ASSERT_EQ(navigator->property("depth").toInt(), 2);
+    const PageLabel pageBefore = globalState().container().app.currentPageLabelProvider();
 
     const QString url = server.url("/sub");
     deepLinkServer().addLink("clash://install-config?url=" + QString::fromLatin1(QUrl::toPercentEncoding(url)));
@@ -311,13 +320,99 @@ TEST_F(WiredAppFixture, AConfirmedLinkBecomesTheCurrentProfileOnTheProfilesPage)
     EXPECT_EQ(added.url, url);
     EXPECT_TRUE(QFile::exists(appPath().getProfilePath(QString::number(added.id))));
     EXPECT_EQ(globalState().container().settings.currentProfileIdProvider(), added.id);
-    EXPECT_EQ(navigator->property("depth").toInt(), 1) << "back on the home";
-    EXPECT_EQ(globalState().container().app.currentPageLabelProvider(), PageLabel::profiles);
+    // No page that does not exist yet: the open page stays, and a notice names the profile.
+    EXPECT_EQ(navigator->property("depth").toInt(), 2);
+    EXPECT_EQ(globalState().container().app.currentPageLabelProvider(), pageBefore);
+    EXPECT_TRUE(test::waitUntil([&] {
+        return ShellBridge::instance().noticeText() == QStringLiteral("Profile \"%1\" added").arg(added.realLabel());
+    }));
     // The new current profile is in the settings file once the save's wait is over.
     EXPECT_TRUE(test::waitUntil([&] {
         const auto stored = prefs->getConfigMap();
         return stored && stored->value("currentProfileId", Json()) == Json(added.id);
     }));
+}
+
+TEST_F(WiredAppFixture, AnImportShowsItsProgressWithACancelAndItsFailureInOneButtonMessage) {
+    ScriptedHttpServer::Reply trickle;
+    trickle.body = QByteArray(100000, '#');
+    trickle.trickle = 5ms;
+    server.on("/trickle", trickle);
+    server.on("/gone", {404, "expired"});
+    startApp();
+    auto* w = qobject_cast<QQuickWindow*>(window().qwindow());
+    ASSERT_TRUE(test::waitUntil([&] { return w->isVisible(); }));
+    const QString shots = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
+    const auto confirmLink = [](const QString& url) {
+        deepLinkServer().addLink("clash://install-config?url=" + QString::fromLatin1(QUrl::toPercentEncoding(url)));
+        ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 1; }));
+        ShellBridge::instance().closeDialog(ShellBridge::instance().dialogs()[0].toMap()["id"].toString(), true);
+    };
+
+    // A download under way shows how much has come, and its cancel ends it quietly.
+    confirmLink(server.url("/trickle?token=secret"));
+    QQuickItem* progressText = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        progressText = find("progressText");
+        const QString shown = progressText ? progressText->property("text").toString() : QString();
+        return shown.endsWith(" B received") && !shown.endsWith(" 0 B received");
+    })) << (progressText ? progressText->property("text").toString().toStdString() : "no progress dialog");
+    EXPECT_EQ(find("downloadProgressDialog")->property("title"), "Add Profile");
+    test::spinFor(300ms);
+    if (!shots.isEmpty()) w->grabWindow().save(shots + "/add_profile_progress.png");
+    QMetaObject::invokeMethod(find("dialogCancel"), "clicked");
+    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().isEmpty(); }));
+    test::spinFor(200ms);
+    EXPECT_TRUE(ShellBridge::instance().dialogs().isEmpty()) << "no error follows a cancel";
+    EXPECT_TRUE(profiles().empty());
+
+    // An expired subscription says so, in a message with one button.
+    confirmLink(server.url("/gone?token=secret"));
+    QQuickItem* text = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        text = find("dialogText");
+        return text != nullptr;
+    }, 10s));
+    EXPECT_EQ(text->property("text").toString(),
+              "Network is unstable. Check your connection and try again.\nThe server answered with HTTP status 404.");
+    EXPECT_FALSE(find("dialogCancel")->isVisible());
+    test::spinFor(300ms);
+    if (!shots.isEmpty()) w->grabWindow().save(shots + "/add_profile_error.png");
+    QMetaObject::invokeMethod(find("dialogConfirm"), "clicked");
+    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().isEmpty(); }));
+    EXPECT_TRUE(profiles().empty());
+}
+
+TEST_F(WiredAppFixture, TheUpdateFailuresShowInOneListWithOneButton) {
+    startApp();
+    auto* w = qobject_cast<QQuickWindow*>(window().qwindow());
+    ASSERT_TRUE(test::waitUntil([&] { return w->isVisible(); }));
+    std::vector<UpdatingMessage> failures;
+    for (int i = 1; i <= 6; ++i)
+        failures.push_back({QStringLiteral("Profile %1").arg(i),
+                            QStringLiteral("Connection timed out. Please try again later.\nNo data arrived for 30 s.")});
+    failures[1].label = "<b>not bold</b>";  // outside text, shown as it is
+    auto answering = globalState().showAllUpdatingMessagesDialog(failures);
+
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        list = find("updatingMessagesList");
+        return list && list->property("count").toInt() == 6;
+    }));
+    EXPECT_EQ(find("updatingMessagesDialog")->property("title"), "tip");
+    EXPECT_LE(list->height(), 200) << "the list scrolls beyond 200";
+    EXPECT_GT(list->property("contentHeight").toDouble(), 200);
+    QQuickItem* label = find("updatingMessageLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->property("text"), "Profile 1");
+    EXPECT_EQ(label->property("textFormat").toInt(), int(Qt::PlainText));
+    test::spinFor(300ms);
+    if (const QString shots = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !shots.isEmpty())
+        w->grabWindow().save(shots + "/updating_messages.png");
+
+    QMetaObject::invokeMethod(find("dialogConfirm"), "clicked");
+    EXPECT_EQ(test::runTask(std::move(answering)), true);
+    EXPECT_TRUE(ShellBridge::instance().dialogs().isEmpty());
 }
 
 TEST_F(WiredAppFixture, DueProfilesAreUpdatedAtStartAndAgainByTheTimer) {

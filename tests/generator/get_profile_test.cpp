@@ -120,7 +120,7 @@ TEST_F(GetProfile, TheCoresAndTheScriptsErrorsReachTheCaller) {
         generate(failing);
         FAIL() << "no error";
     } catch (const ScriptError& e) {
-        EXPECT_EQ(e.message(), "Error: bad node");
+        EXPECT_EQ(e.message(), R"(The script "Rename" failed: Error: bad node)");
     }
 }
 

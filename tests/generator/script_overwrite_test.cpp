@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include "common/javascript.h"
+#include "common/log.h"
 #include "common/timings.h"
 #include "generator/script_overwrite.h"
 #include "support/test_support.h"
@@ -56,20 +62,54 @@ TEST_F(ScriptOverwrite, MainGetsTheConfigurationWithProxyProvidersAndGivesTheNew
               R"({"rules":["MATCH,Auto"],"note":"object"})");
 }
 
-TEST_F(ScriptOverwrite, TheScriptsOwnErrorsAndResultsOfTheWrongKindAreRaised) {
-    EXPECT_EQ(failure<ScriptError>(QStringLiteral("function main(c) { throw new Error('no proxies here'); }")),
-              "Error: no proxies here");
-    EXPECT_EQ(failure<ScriptError>(QStringLiteral("function main(c) { return c.missing.field; }")),
-              "TypeError: cannot read property 'field' of undefined");
-    EXPECT_TRUE(failure<ScriptError>(QStringLiteral("function main(c) {")).startsWith("SyntaxError"));
-    EXPECT_EQ(failure<ScriptError>(QStringLiteral("var notMain = 1;")), "ReferenceError: 'main' is not defined");
-    // Deep recursion is the engine's error, not a crash of the worker.
-    EXPECT_EQ(failure<ScriptError>(QStringLiteral("function main(c) { const f = n => f(n + 1) + 1; return f(0); }")),
-              "InternalError: stack overflow");
-    for (const char* result : {"null", "undefined", "42", "'text'", "[1, 2]", "() => 1"}) {
+TEST_F(ScriptOverwrite, TheScriptsOwnErrorsAndResultsOfTheWrongKindAreRaisedUnderItsName) {
+    const QString label = QStringLiteral("Rename groups");
+    EXPECT_EQ(failure<ScriptError>(QStringLiteral("function main(c) { throw new Error('no proxies here'); }"), label),
+              R"(The script "Rename groups" failed: Error: no proxies here)");
+    EXPECT_EQ(failure<ScriptError>(QStringLiteral("function main(c) { return c.missing.field; }"), label),
+              R"(The script "Rename groups" failed: TypeError: cannot read property 'field' of undefined)");
+    EXPECT_TRUE(failure<ScriptError>(QStringLiteral("function main(c) {"), label)
+                    .startsWith(R"(The script "Rename groups" failed: SyntaxError)"));
+    EXPECT_EQ(failure<ScriptError>(QStringLiteral("var notMain = 1;"), label),
+              R"(The script "Rename groups" failed: ReferenceError: 'main' is not defined)");
+    // Deep recursion is the engine's error, not a crash.
+    EXPECT_EQ(failure<ScriptError>(QStringLiteral("function main(c) { const f = n => f(n + 1) + 1; return f(0); }"), label),
+              R"(The script "Rename groups" failed: InternalError: stack overflow)");
+    const std::vector<std::pair<const char*, const char*>> wrongKinds = {
+        {"null", "Null"}, {"undefined", "Null"}, {"42", "int"}, {"1.5", "double"}, {"'text'", "String"},
+        {"[1, 2]", "List"}, {"true", "bool"}, {"() => 1", "Null"}};
+    for (const auto& [result, kind] : wrongKinds) {
         const QString script = QStringLiteral("function main(c) { return %1; }").arg(QLatin1String(result));
-        EXPECT_TRUE(failure<ScriptError>(script).endsWith("is not a subtype of type 'Map<String, dynamic>'")) << result;
+        EXPECT_EQ(failure<ScriptError>(script, label),
+                  QStringLiteral("The script \"Rename groups\" failed: type '%1' is not a subtype of type 'Map<String, dynamic>'")
+                      .arg(QLatin1String(kind)))
+            << result;
     }
+    // A label is shown as it is, whatever it holds.
+    EXPECT_EQ(failure<ScriptError>(QStringLiteral("function main(c) { throw 'x'; }"), QStringLiteral("%1 \"odd\"")),
+              R"(The script "%1 "odd"" failed: x)");
+}
+
+TEST_F(ScriptOverwrite, ConsoleLinesGoToTheAppLogUnderTheScriptsName) {
+    std::vector<Log> logged;
+    commonPrint().setAttachedSink([&](const Log& entry) { logged.push_back(entry); });
+    const QString script = QStringLiteral(R"(
+        function main(c) {
+            console.log("rules:", c.rules.length);
+            console.warn("no MATCH rule");
+            console.error("x".repeat(5000));
+            return c;
+        })");
+    evaluate(script, Json::parse(R"({"rules": ["DOMAIN,a.example,DIRECT"]})"), QStringLiteral("Tidy"));
+    ASSERT_TRUE(waitUntil([&] { return logged.size() >= 3; }));
+    commonPrint().setAttachedSink(nullptr);
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged[0].payload, R"([APP] script "Tidy": rules: 1)");
+    EXPECT_EQ(logged[0].logLevel, LogLevel::info);
+    EXPECT_EQ(logged[1].payload, R"([APP] script "Tidy": no MATCH rule)");
+    EXPECT_EQ(logged[1].logLevel, LogLevel::warning);
+    EXPECT_EQ(logged[2].payload, QStringLiteral(R"([APP] script "Tidy": )") + QString(1000, QLatin1Char('x')) + QStringLiteral("…"));
+    EXPECT_EQ(logged[2].logLevel, LogLevel::error);
 }
 
 TEST_F(ScriptOverwrite, AScriptThatRunsOrGrowsWithoutEndIsStoppedAndNamed) {
@@ -98,7 +138,7 @@ TEST_F(ScriptOverwrite, TheUiThreadRunsWhileAScriptRuns) {
 }
 
 // The engine cannot interrupt a regular expression that backtracks without
-// end; the run is given up anyway and the worker left to it.
+// end; the script host is killed instead.
 TEST_F(ScriptOverwrite, WorkTheEngineCannotInterruptIsGivenUp) {
     timings().scriptTimeLimit = 100ms;
     timings().scriptStopGrace = 300ms;
@@ -108,6 +148,57 @@ TEST_F(ScriptOverwrite, WorkTheEngineCannotInterruptIsGivenUp) {
                                           QStringLiteral("Backtracker")),
               R"(The script "Backtracker" ran longer than 100 ms and was stopped)");
     EXPECT_LT(clock.elapsed(), 3000);
-    // Later scripts still run.
+    // Later scripts still run (with room for a busy machine to start their host).
+    timings() = Timings{};
+    EXPECT_EQ(evaluate(QStringLiteral("function main(c) { return {ok: true}; }"), Json::object()), Json::parse(R"({"ok": true})"));
+}
+
+namespace {
+
+// The script hosts this process started that are still running.
+std::vector<pid_t> runningScriptHosts() {
+    std::vector<pid_t> hosts;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number) continue;
+        const QByteArray stat = test::readFile(QStringLiteral("/proc/%1/stat").arg(entry));
+        // "<pid> (<name>) <state> <parent pid> …"; the name is cut to 15 characters.
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0 || !stat.contains("(VantrelScriptHo)")) continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[1] == self.toUtf8()) hosts.push_back(pid);
+    }
+    return hosts;
+}
+
+}  // namespace
+
+// A fault of the engine ends only its host, and the run fails naming the script.
+TEST_F(ScriptOverwrite, AHostThatCrashesFailsTheRunUnderTheScriptsName) {
+    timings().scriptTimeLimit = 30s;
+    for (const int signal : {SIGSEGV, SIGKILL}) {
+        bool done = false;
+        QString error;
+        auto run = [](bool& finished, QString& message) -> QCoro::Task<> {
+            try {
+                auto evaluation =
+                    handleEvaluate(QStringLiteral("function main(c) { for (;;) {} }"), Json::object(), QStringLiteral("Spinner"));
+                co_await std::move(evaluation);
+            } catch (const ScriptError& e) {
+                message = e.message();
+            }
+            finished = true;
+        };
+        auto task = run(done, error);
+        std::vector<pid_t> hosts;
+        ASSERT_TRUE(waitUntil([&] { return !(hosts = runningScriptHosts()).empty(); }));
+        ASSERT_EQ(hosts.size(), 1u);
+        ::kill(hosts.front(), signal);
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        EXPECT_EQ(error, QStringLiteral(R"(The script "Spinner" failed: the script engine crashed (signal %1))").arg(signal));
+    }
+    // The next run has a host of its own.
     EXPECT_EQ(evaluate(QStringLiteral("function main(c) { return {ok: true}; }"), Json::object()), Json::parse(R"({"ok": true})"));
 }

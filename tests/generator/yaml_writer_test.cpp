@@ -49,8 +49,16 @@ TEST(YamlWriter, KeysAreQuotedOnlyWhereAReaderCouldMisreadThem) {
         {"a: b", true},        {"a:b", false},         {"a #b", true},         {"a#b", false}, {"443", true},
         {"1.5", true},         {"0x1F", true},         {" lead", true},        {"trail ", true}, {"", true},
         {"[x]", true},         {"%tag", true},         {"@home", true},        {"+", false},
-        // Words only older YAML reads as booleans are texts to the core.
-        {"yes", false},        {"off", false},         {"Null", true},         {"False", true}, {"nullable", false},
+        {"Null", true},        {"False", true},        {"nullable", false},
+        // What a YAML 1.1 reader takes for a boolean, a number in base 60, a
+        // date, a merge or a default value.
+        {"yes", true},         {"Off", true},          {"ON", true},           {"y", true},    {"N", true},
+        {"12:30", true},       {"-1:30:00", true},     {"190:20:30.15", true}, {"2001-12-14", true},
+        {"2001-12-14t21:59:43.10-05:00", true},        {"2001-12-14 21:59:43.10 -5", true},
+        {"0b1010", true},      {"+0x_1F", true},       {"1_000", true},        {"1.", true},   {"1.2.3", true},
+        {"<<", true},          {"=", true},
+        {"yesterday", false},  {"online", false},      {"12:30pm", false},     {"1:2:3a", false}, {"2001-12-14x", false},
+        {"a<<", false},        {"v1.2", false},        {"no-resolve", false},  {"ny", false},
         // A bare tag, quote or reserved character would not read back at all.
         {"!tag", true},        {"'q", true},           {"\"q", true},          {"`q", true},   {"a\nb", true},
         {"a\x01b", true},      {"-\ta", true},         {"-a", false},          {"a\tb", false},
@@ -77,6 +85,7 @@ TEST(YamlWriter, EveryTextAndKeyReadsBackAsWritten) {
         "x\n lead",     "x\n\n  y\n",               "crlf\r\nline",  "cr\ronly",       "bell\x07",
         "del\x7f",      "c1 \xc2\x85 nel",          "tab\tinside",    "# not a comment", "--- not a document",
         "trailing \n  ", "é ü 中文 🚀",                "- item",          "key: value",      "|",
+        "yes",          "off",                     "12:30",          "<<",              "2001-12-14",
     };
     Json data = Json::object();
     Json list = Json::array();

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
 #include <QCoroTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
@@ -18,6 +21,7 @@
 #include "common/app_path.h"
 #include "common/log.h"
 #include "common/timings.h"
+#include "models/download_progress.h"
 #include "models/profile.h"
 #include "models/profile_core.h"
 #include "models/subscription_fetcher.h"
@@ -92,7 +96,13 @@ private:
         else held->writeHeader("Content-Length", QByteArray::number(pieces * kPieceSize));
         auto timer = std::make_unique<QTimer>();
         auto sent = std::make_shared<int>(0);
-        QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [held, timer = timer.get(), sent, pieces, chunked] {
+        // The client may give up first: its connection then goes away.
+        const QPointer<QTcpSocket> socket(held->socket());
+        QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [held, socket, timer = timer.get(), sent, pieces, chunked] {
+            if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+                timer->stop();
+                return;
+            }
             const QByteArray piece(kPieceSize, 'x');
             if (chunked) held->writeBody(QByteArray::number(kPieceSize, 16) + "\r\n" + piece + "\r\n");
             else held->writeBody(piece);
@@ -147,6 +157,7 @@ protected:
     void SetUp() override {
         m_savedTimings = timings();
         timings().subscriptionStallTimeout = 200ms;
+        timings().subscriptionDownloadLimit = 600ms;
         QDir(appPath().profilesPath()).removeRecursively();
     }
     void TearDown() override { timings() = m_savedTimings; }
@@ -172,7 +183,7 @@ TEST_F(ProfileDownloadTest, FetcherSendsFixedHeadersAndGivesBodyAndHeaders) {
     EXPECT_EQ(server.lastCacheControl, "no-cache");
 }
 
-TEST_F(ProfileDownloadTest, FetcherFailuresAreClearAndKeepTheTokenOutOfTheLog) {
+TEST_F(ProfileDownloadTest, FetcherFailuresSayWhatHappenedAndKeepTheTokenOutOfTheLog) {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const QString refusedUrl = QStringLiteral("http://127.0.0.1:%1/sub?token=secret").arg(closed.serverPort());
@@ -184,17 +195,25 @@ TEST_F(ProfileDownloadTest, FetcherFailuresAreClearAndKeepTheTokenOutOfTheLog) {
         SubscriptionFetcher& fetcher;
         QString url;
         QString message;  // empty: any text
+        QString reason;   // what the user is told besides the friendly text
+        bool timeout;
     };
     const std::vector<Case> cases = {
         {fetcher, server.url(QStringLiteral("/sub?token=secret")),
-         QStringLiteral("Network exception, please check your connection and try again")},
-        {fetcher, refusedUrl, QString()},
-        {fetcher, server.url(QStringLiteral("/stall?token=secret")), QStringLiteral("The download stalled: no data for 0.2 s")},
+         QStringLiteral("Network exception, please check your connection and try again"),
+         QStringLiteral("The server answered with HTTP status 404."), false},
+        {fetcher, refusedUrl, QString(), QString(), false},
+        {fetcher, server.url(QStringLiteral("/stall?token=secret")), QStringLiteral("The download timed out: no data for 0.2 s"),
+         QStringLiteral("No data arrived for 0.2 s."), true},
         {capped, server.url(QStringLiteral("/endless?token=secret")),
-         QStringLiteral("The download is too large (more than 2048 bytes)")},
+         QStringLiteral("The download is too large (more than 2048 bytes)"),
+         QStringLiteral("The download is larger than the limit of 2 KB."), false},
+        // Data keeps coming, so it never stalls; the overall limit ends it.
+        {fetcher, server.url(QStringLiteral("/endless?token=secret")), QStringLiteral("The download timed out after 0.6 s"),
+         QStringLiteral("The download did not finish within 0.6 s."), true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.url.toStdString());
+        SCOPED_TRACE(c.url.toStdString() + " " + c.message.toStdString());
         LogCapture logs;
         try {
             test::runTask(c.fetcher.getFileResponseForUrl(c.url), 10s);
@@ -203,6 +222,8 @@ TEST_F(ProfileDownloadTest, FetcherFailuresAreClearAndKeepTheTokenOutOfTheLog) {
             if (!c.message.isEmpty()) {
                 EXPECT_EQ(e.message(), c.message);
             }
+            EXPECT_EQ(e.reason(), c.reason);
+            EXPECT_EQ(dynamic_cast<const TimeoutError*>(&e) != nullptr, c.timeout);
             EXPECT_FALSE(e.message().isEmpty());
             EXPECT_FALSE(e.message().contains(QStringLiteral("secret")));
         }
@@ -212,7 +233,7 @@ TEST_F(ProfileDownloadTest, FetcherFailuresAreClearAndKeepTheTokenOutOfTheLog) {
     }
 }
 
-TEST_F(ProfileDownloadTest, FetcherSizeCapAndStallLimit) {
+TEST_F(ProfileDownloadTest, FetcherSizeCapAndTimeLimits) {
     // A declared length over the cap stops the download before the body.
     server.body = QByteArray(5000, 'y');
     NetworkSubscriptionFetcher capped(nullptr, 2048);
@@ -220,15 +241,55 @@ TEST_F(ProfileDownloadTest, FetcherSizeCapAndStallLimit) {
     server.body = QByteArray(2048, 'y');
     EXPECT_EQ(test::runTask(capped.getFileResponseForUrl(server.url(QStringLiteral("/sub")))).body.size(), 2048);
 
-    // A slow server that keeps sending is not a stalled one, even past the limit in total.
+    // A slow server that keeps sending is not a stalled one, even past the
+    // stall limit in total, as long as it ends within the overall limit.
     const SubscriptionResponse slow = test::runTask(fetcher.getFileResponseForUrl(server.url(QStringLiteral("/slow"))));
     EXPECT_EQ(slow.body, QByteArray(10 * SubscriptionServer::kPieceSize, 'x'));
 
-    try {
-        test::runTask(fetcher.getFileResponseForUrl(server.url(QStringLiteral("/stall"))));
-        ADD_FAILURE() << "no error";
-    } catch (const TimeoutError&) {
-    }
+    // One that never ends fails at the overall limit, not later.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(test::runTask(fetcher.getFileResponseForUrl(server.url(QStringLiteral("/endless")))), TimeoutError);
+    EXPECT_LT(clock.elapsed(), 3000);
+
+    EXPECT_THROW(test::runTask(fetcher.getFileResponseForUrl(server.url(QStringLiteral("/stall")))), TimeoutError);
+}
+
+TEST_F(ProfileDownloadTest, ProgressFollowsTheBytesAndItsCancelStopsTheDownload) {
+    DownloadProgress progress;
+    std::vector<qint64> seen;
+    QStringList texts;
+    QObject::connect(&progress, &DownloadProgress::receivedBytesChanged, [&] { seen.push_back(progress.receivedBytes()); });
+    QObject::connect(&progress, &DownloadProgress::textChanged, [&] { texts << progress.text(); });
+    EXPECT_EQ(progress.text(), QStringLiteral("Downloading the profile… 0 B received"));
+
+    const SubscriptionResponse slow = test::runTask(fetcher.getFileResponseForUrl(server.url(QStringLiteral("/slow")), &progress));
+    ASSERT_GE(seen.size(), 2u) << "more than one report for a body in pieces";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a report only on a change";
+    EXPECT_EQ(seen.back(), slow.body.size());
+    EXPECT_EQ(texts.back(), QStringLiteral("Downloading the profile… 10 KB received"));
+    EXPECT_EQ(texts.removeDuplicates(), 0);
+
+    // Cancelled while data keeps coming: it stops at once, reported as cancelled.
+    DownloadProgress cancelling;
+    QObject::connect(&cancelling, &DownloadProgress::receivedBytesChanged, [&] {
+        if (cancelling.receivedBytes() >= 3 * SubscriptionServer::kPieceSize) cancelling.cancel();
+    });
+    LogCapture logs;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(test::runTask(fetcher.getFileResponseForUrl(server.url(QStringLiteral("/endless?token=secret")), &cancelling)),
+                 DownloadCancelledError);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(cancelling.isCancelled());
+    EXPECT_EQ(logs.lines, QStringList{QStringLiteral("[APP] getFileResponseForUrl error cancelled")});
+
+    // Cancelled before it began: nothing is asked of the server.
+    const int hits = server.hits;
+    EXPECT_THROW(test::runTask(fetcher.getFileResponseForUrl(server.url(QStringLiteral("/sub")), &cancelling)),
+                 DownloadCancelledError);
+    EXPECT_EQ(server.hits, hits);
 }
 
 TEST_F(ProfileDownloadTest, UpdateTakesLabelAndQuotaFromTheAnswer) {
@@ -274,12 +335,14 @@ TEST_F(ProfileDownloadTest, ARejectedOrUnansweredSaveKeepsTheOldFile) {
     struct Case {
         std::optional<QString> answer;
         QString error;
+        QString reason;
         QString logged;
     };
     const std::vector<Case> cases = {
         {QStringLiteral("yaml: parse error on line 1"), QStringLiteral("yaml: parse error on line 1"),
-         QStringLiteral("yaml: parse error on line 1")},
-        {std::nullopt, QStringLiteral("The core did not answer the validation of the profile"), QStringLiteral("no answer")},
+         QStringLiteral("The downloaded file is not a valid profile."), QStringLiteral("yaml: parse error on line 1")},
+        {std::nullopt, QStringLiteral("The core did not answer the validation of the profile"), QString(),
+         QStringLiteral("no answer")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error.toStdString());
@@ -293,6 +356,7 @@ TEST_F(ProfileDownloadTest, ARejectedOrUnansweredSaveKeepsTheOldFile) {
             ADD_FAILURE() << "no error";
         } catch (const AppError& e) {
             EXPECT_EQ(e.message(), c.error);
+            EXPECT_EQ(e.reason(), c.reason);
         }
         EXPECT_EQ(readFile(profile.file()), old);
         EXPECT_EQ(profileFolderEntries(), QStringList{QStringLiteral("%1.yaml").arg(profile.id)});

@@ -21,7 +21,10 @@ TEST(SubscriptionInfoTest, ReadsTheUserinfoHeader) {
         {QStringLiteral("upload =5"), {}},
         {QStringLiteral("upload= 5"), {5, 0, 0, 0}},
         {QStringLiteral("upload=5=6"), {5, 0, 0, 0}},
-        {QStringLiteral("total=-1"), {0, 0, -1, 0}},
+        // Negative amounts and times mean nothing: the field stays unknown, the others count.
+        {QStringLiteral("upload=7; total=-1; expire=-5"), {7, 0, 0, 0}},
+        {QStringLiteral("download=-0x10; total=-9223372036854775808"), {}},
+        {QStringLiteral("total=5; total=-1"), {}},  // the later, negative value wins
         {QStringLiteral("total=1.5"), {}},
         {QStringLiteral("upload=1; upload=2; foo=3"), {2, 0, 0, 0}},
         {QStringLiteral("upload=1; upload=x"), {}},  // the later, unreadable value wins

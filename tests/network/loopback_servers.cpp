@@ -39,6 +39,24 @@ std::optional<QByteArray> takeHead(QByteArray& buffer) {
     return head;
 }
 
+// The answer's head at once, then its body one byte at a time, `gap` apart.
+void trickleReply(QPointer<QTcpSocket> target, const ScriptedHttpServer::Reply& reply, std::chrono::milliseconds gap) {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonOf(reply.status) + "\r\n";
+    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+    target->write(head + "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n");
+    auto* drip = new QTimer(target);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(drip, &QTimer::timeout, target, [target, drip, sent, body = reply.body] {
+        if (*sent == body.size()) {
+            drip->stop();
+            target->disconnectFromHost();
+            return;
+        }
+        target->write(body.mid((*sent)++, 1));
+    });
+    drip->start(gap);
+}
+
 }  // namespace
 
 QSslConfiguration testServerTls() {
@@ -110,6 +128,11 @@ void ScriptedHttpServer::incomingConnection(qintptr handle) {
         const Reply reply = it == m_replies.end() ? Reply{404, "no such path"} : it->second;
         if (reply.never) return;
         QPointer<QTcpSocket> target(socket);
+        if (reply.trickle) {
+            *answered = true;
+            trickleReply(target, reply, *reply.trickle);
+            return;
+        }
         QTimer::singleShot(reply.delay, socket, [target, reply, answered] {
             if (!target) return;
             *answered = true;

@@ -19,7 +19,7 @@ namespace vantrel::test {
 using namespace std::chrono_literals;
 
 // An HTTP/1.1 server whose paths answer as each test scripts them: a status,
-// headers and a body, after a delay, or never. With TLS material it speaks
+// headers and a body, after a delay, byte by byte, or never. With TLS material it speaks
 // HTTPS only.
 class ScriptedHttpServer : public QTcpServer {
     Q_OBJECT
@@ -29,6 +29,8 @@ public:
         QByteArray body;
         QList<std::pair<QByteArray, QByteArray>> headers;
         std::chrono::milliseconds delay{0};
+        // The body one byte at a time, this far apart, after the head (no delay).
+        std::optional<std::chrono::milliseconds> trickle;
         bool never = false;  // accept the request, answer nothing
         bool chunked = false;  // the body in one chunk, its size not announced
     };

@@ -114,10 +114,12 @@ TEST(HttpService, SubscriptionDownloadTakesTheProxyRouteAndMapsItsErrors) {
     struct Case {
         QString url;
         QString message;  // empty: the network layer's own text
+        QString reason;
     };
     const Case cases[] = {
-        {server.url("/gone", "localhost"), QStringLiteral("Network exception, please check your connection and try again")},
-        {closedPortUrl("/sub"), QString()},
+        {server.url("/gone", "localhost"), QStringLiteral("Network exception, please check your connection and try again"),
+         QStringLiteral("The server answered with HTTP status 404.")},
+        {closedPortUrl("/sub"), QString(), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
@@ -128,6 +130,7 @@ TEST(HttpService, SubscriptionDownloadTakesTheProxyRouteAndMapsItsErrors) {
         } catch (const AppError& e) {
             if (c.message.isEmpty()) EXPECT_FALSE(e.message().isEmpty());
             else EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(e.reason(), c.reason);
         }
         EXPECT_EQ(logs.count("getFileResponseForUrl error ", LogLevel::info), 1);
     }

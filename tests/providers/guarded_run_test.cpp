@@ -68,8 +68,30 @@ TEST(SafeRun, NotSilentFailuresOpenAMessageDialogWithoutWaiting) {
     EXPECT_EQ(dialog.title, "tip");
     EXPECT_EQ(dialog.text, "Could not read the configuration. Update your subscription or contact support.");
     EXPECT_EQ(dialog.confirmText, "Confirm");
+    EXPECT_FALSE(dialog.cancelable) << "a message with one button, not a question";
     state.dialogs().close(dialog.id, std::nullopt);
     EXPECT_TRUE(state.dialogs().dialogs().get().empty());
+}
+
+TEST(SafeRun, AnErrorsReasonFollowsTheFriendlyText) {
+    GlobalState state;
+    std::function<QCoro::Task<int>()> work = []() -> QCoro::Task<int> {
+        throw TimeoutError("no data for 30 s, timed out", "No data arrived for 30 s.");
+        co_return 0;
+    };
+    for (const bool silence : {true, false}) {
+        SafeRunOptions options;
+        options.silence = silence;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(test::runTask(state.safeRun<int>(work, options)), std::nullopt);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("[APP] null ===> no data for 30 s, timed out"), std::string::npos) << log;
+    }
+    const QString expected = "Connection timed out. Please try again later.\nNo data arrived for 30 s.";
+    ASSERT_EQ(state.notices().shown().get().size(), 1u);
+    EXPECT_EQ(state.notices().shown().get().back().text, expected);
+    ASSERT_EQ(state.dialogs().dialogs().get().size(), 1u);
+    EXPECT_EQ(state.dialogs().dialogs().get().front().text, expected);
 }
 
 TEST(LoadingRun, RaisesTheTagsFlagForTheWork) {

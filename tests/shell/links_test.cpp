@@ -3,6 +3,7 @@
 #include <QCoroTimer>
 #include <QLocalSocket>
 
+#include "common/log.h"
 #include "common/timings.h"
 #include "platform/deep_link_server.h"
 #include "shell/link_manager.h"
@@ -12,18 +13,52 @@
 using namespace vantrel;
 using namespace std::chrono_literals;
 
-TEST(LinkManager, OnlyInstallConfigWithAWebAddressIsOffered) {
-    const std::vector<std::pair<QString, std::optional<QString>>> cases{
-        {"clash://install-config?url=https%3A%2F%2Fsub.example%2Fa%3Ftoken%3D1", "https://sub.example/a?token=1"},
-        {"vantrel://install-config?url=http://127.0.0.1:8080/p.yaml", "http://127.0.0.1:8080/p.yaml"},
-        {"clashmeta://install-config?url=file%3A%2F%2F%2Fetc%2Fpasswd", std::nullopt},
-        {"clash://install-config?url=javascript:alert(1)", std::nullopt},
-        {"clash://install-config?url=", std::nullopt},
-        {"clash://install-config", std::nullopt},
-        {"clash://other?url=https://sub.example", std::nullopt},
-        {"not a link", std::nullopt},
+namespace {
+struct LogLines {
+    LogLines() { commonPrint().setAttachedSink([this](const Log& line) { payloads << line.payload; }); }
+    ~LogLines() { commonPrint().setAttachedSink(nullptr); }
+    QStringList payloads;
+};
+}  // namespace
+
+TEST(LinkManager, OnlyInstallConfigWithAWebAddressIsOfferedAndOtherAddressesAreRefused) {
+    using Kind = AppLink::Kind;
+    const std::vector<std::pair<QString, AppLink>> cases{
+        {"clash://install-config?url=https%3A%2F%2Fsub.example%2Fa%3Ftoken%3D1",
+         {Kind::subscription, "https://sub.example/a?token=1", {}}},
+        {"vantrel://install-config?url=http://127.0.0.1:8080/p.yaml", {Kind::subscription, "http://127.0.0.1:8080/p.yaml", {}}},
+        {"clashmeta://install-config?url=file%3A%2F%2F%2Fetc%2Fpasswd", {Kind::refused, {}, "file"}},
+        {"clash://install-config?url=javascript:alert(1)", {Kind::refused, {}, "javascript"}},
+        {"clash://install-config?url=FTP%3A%2F%2Fftp.example%2Fp.yaml", {Kind::refused, {}, "ftp"}},
+        {"clash://install-config?url=", {Kind::refused, {}, {}}},
+        {"clash://install-config?url=https%3A%2F%2F", {Kind::refused, {}, {}}},  // no host
+        {"clash://install-config", {}},
+        {"clash://other?url=https://sub.example", {}},
+        {"not a link", {}},
     };
-    for (const auto& [link, expected] : cases) EXPECT_EQ(LinkManager::subscriptionUrl(link), expected) << link.toStdString();
+    for (const auto& [link, expected] : cases) EXPECT_EQ(LinkManager::readLink(link), expected) << link.toStdString();
+}
+
+TEST(LinkManager, LinksAreLoggedWithoutTheirQuery) {
+    DeepLinkServer server;
+    LinkManager manager(server);
+    std::vector<QString> urls;
+    std::vector<AppLink> refused;
+    LogLines logs;
+    manager.initAppLinksListen([&](QString url) { urls.push_back(url); }, [&](AppLink link) { refused.push_back(link); });
+    server.addLink("clash://install-config?url=https%3A%2F%2Fsub.example%2Fa%3Ftoken%3Dsecret");
+    server.addLink("clash://user:pw@install-config?url=ftp%3A%2F%2Fsub.example%2Fb%3Ftoken%3Dsecret");
+    server.addLink("clash://elsewhere?token=secret");
+
+    EXPECT_EQ(urls, std::vector<QString>{"https://sub.example/a?token=secret"});
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].scheme, "ftp");
+    EXPECT_EQ(logs.payloads.count("[APP] onAppLink: clash://install-config"), 2);
+    EXPECT_EQ(logs.payloads.count("[APP] onAppLink: clash://elsewhere"), 1);
+    for (const QString& line : logs.payloads) {
+        EXPECT_FALSE(line.contains("secret")) << line.toStdString();
+        EXPECT_FALSE(line.contains("pw")) << line.toStdString();
+    }
 }
 
 TEST(DeepLinks, ASecondStartHandsItsLinkToTheListener) {

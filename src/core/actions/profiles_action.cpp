@@ -1,5 +1,7 @@
 #include "core/actions/profiles_action.h"
 
+#include <memory>
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -7,10 +9,43 @@
 #include "common/file_ext.h"
 #include "common/log.h"
 #include "common/task.h"
+#include "common/utils.h"
 #include "l10n/app_localizations.h"
+#include "models/download_progress.h"
 #include "providers/global_state.h"
 
 namespace vantrel {
+
+namespace {
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+// A download's progress on screen, with its cancel, for as long as this lives.
+class ProgressDialog {
+public:
+    ProgressDialog(const QString& title, DownloadProgress& progress) : m_id(utils().uuidV4()) {
+        DialogRequest request;
+        request.id = m_id;
+        request.kind = DialogRequest::Kind::custom;
+        request.view = QStringLiteral("DownloadProgressDialog");
+        // Only its button stops the download; a tap beside it must not hide a running one.
+        request.cancelable = false;
+        request.properties = {{QStringLiteral("title"), title},
+                              {QStringLiteral("cancelText"), AppLocalizations::current().cancel()},
+                              {QStringLiteral("progress"), QVariant::fromValue<QObject*>(&progress)}};
+        spawn(globalState().dialogs().open(std::move(request)), QStringLiteral("download progress"));
+    }
+    ~ProgressDialog() { globalState().dialogs().close(m_id, std::nullopt); }
+    ProgressDialog(const ProgressDialog&) = delete;
+    ProgressDialog& operator=(const ProgressDialog&) = delete;
+
+private:
+    QString m_id;
+};
+
+}  // namespace
 
 ProfilesAction::ProfilesAction(AppContainer& container, SubscriptionFetcher& fetcher, CoreController& core,
                                ActionHooks& hooks)
@@ -23,17 +58,32 @@ void ProfilesAction::setUpdating(const Profile& profile, bool value) {
 bool ProfilesAction::isStored(qint64 id) const { return getProfile(m_container.profiles.get(), id).has_value(); }
 
 QCoro::Task<> ProfilesAction::addProfileFormURL(QString url) {
-    m_hooks.popToHome();
-    m_container.app.currentPageLabelProvider.set(PageLabel::profiles);
-    std::function<QCoro::Task<Profile>()> work = [this, url]() -> QCoro::Task<Profile> {
+    // The user stays on the page they are on: the profiles page does not
+    // exist yet, and showing it would leave the window blank.
+    const auto& l = AppLocalizations::current();
+    std::function<QCoro::Task<std::optional<Profile>>()> work = [this, url]() -> QCoro::Task<std::optional<Profile>> {
+        const std::unique_ptr<DownloadProgress, DeleteLater> progress(new DownloadProgress);
+        // Declared after the progress it shows, so it closes first; it closes
+        // before a failure is reported.
+        const ProgressDialog dialog(AppLocalizations::current().addProfile(), *progress);
         const Profile profile = Profile::normal(url);
-        Profile downloaded = co_await profile.update(m_fetcher, m_core);
-        co_return downloaded;
+        try {
+            auto updating = profile.update(m_fetcher, m_core, progress.get());
+            Profile downloaded = co_await std::move(updating);
+            if (!progress->isCancelled()) co_return downloaded;
+        } catch (const DownloadCancelledError&) {
+        }
+        // Cancelled, perhaps only while the core read the file: nothing stays.
+        safeDelete(profile.file());
+        co_return std::nullopt;
     };
-    const QString title = AppLocalizations::current().addProfile();
-    auto adding = globalState().loadingRun<Profile>(work, LoadingTag::profiles, false, title);
-    const std::optional<Profile> added = co_await std::move(adding);
-    if (added) putProfile(*added);
+    auto adding = globalState().loadingRun<std::optional<Profile>>(work, LoadingTag::profiles, false, l.addProfile());
+    const auto added = co_await std::move(adding);
+    if (!added || !*added) co_return;
+    const Profile& profile = **added;
+    putProfile(profile);
+    const std::optional<Profile> stored = getProfile(m_container.profiles.get(), profile.id);
+    globalState().showNotifier(AppLocalizations::current().profileAdded((stored ? *stored : profile).realLabel()));
 }
 
 void ProfilesAction::putProfile(const Profile& profile) {

@@ -18,8 +18,9 @@ class ProfilesAction {
 public:
     ProfilesAction(AppContainer& container, SubscriptionFetcher& fetcher, CoreController& core, ActionHooks& hooks);
 
-    // Downloads a subscription (the profiles page showing, a failure shown in
-    // a dialog titled "Add Profile") and stores it.
+    // Downloads a subscription, its progress shown with a cancel, and stores
+    // it with a notice naming it. A failure shows in a message titled "Add
+    // Profile"; a cancel shows nothing and stores nothing.
     QCoro::Task<> addProfileFormURL(QString url);
     // Stores the profile (its label made unique); the first profile becomes current.
     void putProfile(const Profile& profile);

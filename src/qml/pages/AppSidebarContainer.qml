@@ -41,17 +41,18 @@ Item {
             Item { Layout.preferredHeight: 10 }
             AppIcon { Layout.alignment: Qt.AlignHCenter }
             Item { Layout.preferredHeight: 8 }
+            // The window's font carries the text scale; the brand's second line is 11 px at scale 1.
             Label {
+                id: brand
                 Layout.alignment: Qt.AlignHCenter
                 text: "Marlowen"
-                font.pixelSize: 14
                 font.weight: 800
                 color: Scheme.onSurface
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Marlowen"
-                font.pixelSize: 11
+                font.pixelSize: brand.font.pixelSize > 0 ? Math.round(brand.font.pixelSize * 11 / 14) : 11
                 font.letterSpacing: 2
                 color: Scheme.primary
             }
@@ -60,12 +61,14 @@ Item {
             Flickable {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                contentWidth: width
                 contentHeight: rows.implicitHeight
+                flickableDirection: Flickable.VerticalFlick
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 ColumnLayout {
                     id: rows
-                    width: 196
+                    width: sidebar.width
                     spacing: 0
                     Repeater {
                         model: container.model.items
@@ -85,18 +88,20 @@ Item {
                         }
                     }
                     Item { Layout.preferredHeight: 8 }
-                    Rectangle { Layout.fillWidth: true; Layout.leftMargin: 12; Layout.rightMargin: 12; Layout.preferredHeight: 1; color: Scheme.outlineVariant }
+                    Rectangle {
+                        objectName: "sidebarDivider"
+                        Layout.fillWidth: true; Layout.leftMargin: 12; Layout.rightMargin: 12; Layout.preferredHeight: 1
+                        color: Scheme.outlineVariant
+                    }
                     Item { Layout.preferredHeight: 8 }
                     SidebarLink {
                         objectName: "link_updateSubscription"
-                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
                         icon: "cloud_sync"
                         label: L10n.texts.mwUpdateSubscription
                         onTapped: container.model.updateSubscription()
                     }
                     SidebarLink {
                         objectName: "link_invite"
-                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
                         icon: "card_giftcard"
                         label: L10n.texts.mwReferralRewards
                         selected: container.model.contentOverlay === "invite"
@@ -104,7 +109,6 @@ Item {
                     }
                     SidebarLink {
                         objectName: "link_userCenter"
-                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
                         icon: "account_circle"
                         label: L10n.texts.mwUserCenter
                         selected: container.model.contentOverlay === "userCenter"
@@ -112,7 +116,6 @@ Item {
                     }
                     SidebarLink {
                         objectName: "link_notice"
-                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
                         icon: "campaign"
                         label: L10n.texts.mwAnnouncements
                         selected: container.model.contentOverlay === "notice"
@@ -120,7 +123,6 @@ Item {
                     }
                     SidebarLink {
                         objectName: "link_stat"
-                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
                         icon: "data_usage"
                         label: L10n.texts.mwDataUsage
                         selected: container.model.contentOverlay === "stat"
@@ -128,7 +130,6 @@ Item {
                     }
                     SidebarLink {
                         objectName: "link_cs"
-                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
                         icon: "support_agent"
                         label: L10n.texts.mwLiveChat
                         selected: container.model.contentOverlay === "cs"
@@ -136,7 +137,6 @@ Item {
                     }
                     SidebarLink {
                         objectName: "link_update"
-                        Layout.leftMargin: 8; Layout.topMargin: 1; Layout.bottomMargin: 1
                         icon: "system_update"
                         label: container.model.updateVersion !== "" ? L10n.texts.mwNewVersionAvailable(container.model.updateVersion)
                                                                     : L10n.texts.mwCheckForUpdate
@@ -147,11 +147,14 @@ Item {
                 }
             }
 
-            Rectangle { Layout.fillWidth: true; Layout.leftMargin: 12; Layout.rightMargin: 12; Layout.preferredHeight: 1; color: Scheme.outlineVariant }
+            Rectangle {
+                objectName: "sidebarBottomDivider"
+                Layout.fillWidth: true; Layout.leftMargin: 12; Layout.rightMargin: 12; Layout.preferredHeight: 1
+                color: Scheme.outlineVariant
+            }
             Item { Layout.preferredHeight: 4 }
             SidebarLink {
                 objectName: "link_logout"
-                Layout.leftMargin: 8
                 icon: "logout"
                 label: L10n.texts.mwLogOut
                 danger: true

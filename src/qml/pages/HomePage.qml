@@ -28,8 +28,8 @@ Item {
     // The home page itself is never closed by back.
     function handleBack() {
         const navigator = pageView.navigatorOf(model.pageLabel)
-        // The page's own pop scopes answer first, so an editor keeps its result.
-        if (navigator && navigator.depth > 1) navigator.maybePop()
+        // An open sheet closes first, then the page's own pop scopes answer, so an editor keeps its result.
+        if (navigator && navigator.canPop) navigator.maybePop()
         else model.backOrExit(home)
     }
     CommonPopScope {

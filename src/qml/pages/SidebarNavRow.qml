@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Vantrel.Widgets
 import Vantrel.Pages
 
-// A page's row in the sidebar.
+// A page's row in the sidebar; its label keeps inside the row's padding.
 Rectangle {
     id: row
     property string icon
@@ -11,27 +11,27 @@ Rectangle {
     property bool selected: false
     signal tapped()
 
-    implicitHeight: content.implicitHeight + 22
+    readonly property color foreground: selected ? Scheme.onSecondaryContainer : Scheme.onSurfaceVariant
+    implicitWidth: 14 + glyph.width + 14 + text.naturalWidth + 14
+    implicitHeight: Math.max(glyph.height, text.implicitHeight) + 22
     radius: 12
     color: selected ? Scheme.secondaryContainer : (hover.hovered ? Qt.rgba(Scheme.onSurface.r, Scheme.onSurface.g, Scheme.onSurface.b, 0.06) : "transparent")
 
-    Row {
-        id: content
+    MaterialIcon {
+        id: glyph
         anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
-        spacing: 14
-        MaterialIcon {
-            name: row.icon
-            size: 22
-            color: row.selected ? Scheme.onSecondaryContainer : Scheme.onSurfaceVariant
-        }
-        Label {
-            anchors.verticalCenter: parent.verticalCenter
-            text: row.label
-            textFormat: Text.PlainText
-            font.pixelSize: 14
-            font.weight: row.selected ? Font.Bold : Font.Medium
-            color: row.selected ? Scheme.onSecondaryContainer : Scheme.onSurfaceVariant
-        }
+        name: row.icon
+        size: 22
+        color: row.foreground
+    }
+    SidebarLabel {
+        id: text
+        objectName: "rowLabel"
+        anchors { left: glyph.right; leftMargin: 14; verticalCenter: parent.verticalCenter }
+        width: Math.max(0, Math.min(naturalWidth, row.width - x - 14))
+        text: row.label
+        weight: row.selected ? Font.Bold : Font.Medium
+        color: row.foreground
     }
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
     TapHandler { onTapped: row.tapped() }

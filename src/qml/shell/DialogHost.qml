@@ -82,6 +82,8 @@ Item {
                     id: customDialog
                     Loader {
                         source: entry.modelData.view + ".qml"
+                        // A view that cannot be built must not leave a dimmed, empty overlay.
+                        onStatusChanged: if (status === Loader.Error) Shell.closeDialog(entry.modelData.id, undefined)
                         onLoaded: {
                             const props = entry.modelData.properties
                             for (const key in props) item[key] = props[key]

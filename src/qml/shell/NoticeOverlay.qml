@@ -24,8 +24,16 @@ Item {
             id: card
             objectName: "noticeCard"
             property string noticeId: Shell.noticeId
+            // How far the user has dragged it sideways; it follows the pointer.
+            property real dragOffset: 0
+            // The notice under the pointer when the drag began: one that times
+            // out meanwhile must not pass the drag on to the next.
+            property string draggedId
+            // A drag past this share of the card's width dismisses it (the
+            // usual swipe-away threshold); a shorter one lets it settle back.
+            readonly property real dismissThreshold: 0.4
             visible: noticeId !== ""
-            anchors.right: parent.right
+            x: layer.width - width + dragOffset
             width: Math.min(layer.width, 500)
             padding: 0
             Material.elevation: 10
@@ -36,9 +44,34 @@ Item {
             }
             opacity: visible ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 300 } }
-            x: 0
 
-            onNoticeIdChanged: swipe.x = 0
+            onNoticeIdChanged: {
+                settle.stop()
+                slideOut.stop()
+                dragOffset = 0
+            }
+
+            function release() {
+                if (draggedId !== noticeId || Math.abs(dragOffset) < width * dismissThreshold) {
+                    settle.start()
+                    return
+                }
+                slideOut.dismissedId = noticeId
+                slideOut.to = dragOffset > 0 ? layer.width : -(layer.width + width)
+                slideOut.start()
+            }
+
+            NumberAnimation {
+                id: settle
+                target: card; property: "dragOffset"; to: 0; duration: 200; easing.type: Easing.OutCubic
+            }
+            NumberAnimation {
+                id: slideOut
+                property string dismissedId
+                target: card; property: "dragOffset"; duration: 200; easing.type: Easing.OutCubic
+                // The notice may have timed out meanwhile: cancelling a gone one changes nothing.
+                onFinished: Shell.cancelNotice(dismissedId)
+            }
 
             contentItem: Item {
                 id: swipe
@@ -81,12 +114,16 @@ Item {
 
             DragHandler {
                 id: dragHandler
-                target: card
+                target: null
                 yAxis.enabled: false
+                onTranslationChanged: if (active && card.draggedId === card.noticeId) card.dragOffset = translation.x
                 onActiveChanged: {
-                    if (active) return
-                    if (Math.abs(card.x) > card.width / 3) Shell.cancelNotice(card.noticeId)
-                    card.x = 0
+                    if (active) {
+                        settle.stop()
+                        card.draggedId = card.noticeId
+                        return
+                    }
+                    card.release()
                 }
             }
         }

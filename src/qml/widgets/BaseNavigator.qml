@@ -39,16 +39,16 @@ QtObject {
         const navigator = Scopes.nearest(context, "navigator")
         if (!navigator) return null
         const o = options || {}
-        return sideSheet.createObject(navigator, { content: component, properties: properties || {},
-                                                   maxWidth: o.maxWidth !== undefined ? o.maxWidth : 360 })
+        return navigator.showSheet(sideSheet, { content: component, properties: properties || {},
+                                                maxWidth: o.maxWidth !== undefined ? o.maxWidth : 360 })
     }
 
     function showSheet(context, component, properties, options) {
         if (ViewEnvironment.mobileView) {
             const navigator = Scopes.nearest(context, "navigator")
             const o = options || {}
-            return navigator ? bottomSheet.createObject(navigator, { content: component, properties: properties || {},
-                                                                     isScrollControlled: !!o.isScrollControlled })
+            return navigator ? navigator.showSheet(bottomSheet, { content: component, properties: properties || {},
+                                                                  isScrollControlled: !!o.isScrollControlled })
                              : null
         }
         return showModalSideSheet(context, component, properties, options)

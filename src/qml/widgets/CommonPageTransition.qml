@@ -13,14 +13,18 @@ Item {
     property bool secondaryForward: true
     readonly property var offsets: Curves.pageTransition(animation, forward, secondaryAnimation, secondaryForward)
 
+    // Sized, not anchored: anchors would pin x and the pages would never move.
     Item {
-        anchors.fill: parent
+        width: transition.width
+        height: transition.height
         x: transition.offsets.secondary * width
         Item {
             id: page
-            anchors.fill: parent
+            width: parent.width
+            height: parent.height
             x: transition.offsets.primary * width
             Rectangle {
+                objectName: "edgeShadow"
                 visible: transition.offsets.shadow
                 anchors { right: parent.left; top: parent.top; bottom: parent.bottom }
                 width: parent.width * 0.05

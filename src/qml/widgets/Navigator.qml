@@ -12,6 +12,12 @@ StackView {
     property bool mobile: ViewEnvironment.mobileView
     property string motion: "fade"
     property Component home
+    // Sheets open over the pages, newest last. They are no pages of the
+    // stack, yet back closes them before any page.
+    readonly property alias sheets: sheetList
+    readonly property bool canPop: depth > 1 || sheetList.count > 0
+
+    ScopeList { id: sheetList }
 
     function routeOf(page) { return page ? Scopes.above(page, "route") : null }
 
@@ -36,14 +42,33 @@ StackView {
         return true
     }
 
-    // Goes back to the first page.
+    // Closes the newest open sheet; false when none is open.
+    function closeTopSheet() {
+        const sheet = sheetList.top()
+        if (!sheet) return false
+        sheetList.remove(sheet)
+        sheet.close(undefined)
+        return true
+    }
+
+    // Goes back to the first page, closing the sheets over it.
     function popToFirst() {
+        while (closeTopSheet()) {}
         while (depth > 1) popPage(undefined)
     }
 
-    // A back request: the top page's pop scope decides when it has one;
-    // otherwise the page is closed. False when there was nothing to close.
+    // Shows a sheet made of `component` over the pages.
+    function showSheet(component, properties) {
+        const sheet = component.createObject(navigator, properties)
+        if (sheet) sheetList.add(sheet)
+        return sheet
+    }
+
+    // A back request: the newest open sheet closes first; else the top
+    // page's pop scope decides when it has one; otherwise the page is closed.
+    // False when there was nothing to close.
     function maybePop() {
+        if (closeTopSheet()) return true
         const route = currentItem
         const scope = route ? route.popScopes.top() : null
         if (scope) {

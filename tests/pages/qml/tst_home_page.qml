@@ -30,6 +30,10 @@ Item {
         id: detailPage
         CommonScaffold { title: "Detail" }
     }
+    Component {
+        id: sheetContent
+        AdaptiveSheetScaffold { title: "Sheet" }
+    }
 
     TestCase {
         name: "HomePage"
@@ -88,6 +92,22 @@ Item {
             tryCompare(navigator, "depth", 1)
             tryVerify(() => closed)
             verify(window.visible)
+            window.navigator.maybePop()
+            tryCompare(window, "visible", false)
+        }
+
+        function test_backClosesASheetBeforeLeavingThePage() {
+            mouseClick(findChild(home, "nav_tools"))
+            const navigator = home.pageView.navigatorOf("tools")
+            const sheet = BaseNavigator.showSheet(navigator.currentItem.page, sheetContent)
+            let result = "open"
+            sheet.closed.connect(r => result = r)
+            tryCompare(sheet, "progress", 1)
+            window.navigator.maybePop()  // a back request reaches the root navigator
+            tryVerify(() => result === undefined)
+            compare(navigator.depth, 1)
+            verify(window.visible)  // the sheet went, not the window
+            compare(TestHome.pageLabel(), "tools")
             window.navigator.maybePop()
             tryCompare(window, "visible", false)
         }

@@ -12,7 +12,14 @@ Item {
     Component { id: dismissible; ExternalDismissible { Rectangle { width: 100; height: 40 } } }
     Component { id: crossSlide; AnimatedCrossSlide { firstChild: Rectangle { implicitHeight: 10 } secondChild: Rectangle { implicitHeight: 30 } } }
     Component { id: ticks; TickBuilder {} }
-    Component { id: transition; CommonPageTransition { width: 300; height: 200 } }
+    Component {
+        id: transition
+        CommonPageTransition {
+            width: 300
+            height: 200
+            Rectangle { objectName: "pageBody"; anchors.fill: parent }
+        }
+    }
 
     TestCase {
         name: "SmallComponents"
@@ -62,6 +69,38 @@ Item {
             verify(!t.offsets.shadow)
             t.animation = 1
             verify(t.offsets.shadow)
+        }
+
+        // Where the page itself stands, in its share of the transition's width.
+        function pageShift(t) { return findChild(t, "pageBody").mapToItem(t, 0, 0).x / t.width }
+
+        function test_pageTransitionMovesThePage() {
+            const t = createTemporaryObject(transition, root, { animation: 0.5, forward: true })
+            // fastEaseInToSlowEaseOut(0.5) = 0.94215…: entering, the page is still that much short of its place.
+            fuzzyCompare(pageShift(t), 1 - 0.9421532, 1e-5)
+            t.forward = false
+            fuzzyCompare(pageShift(t), 0.9421532, 1e-5)
+            t.animation = 0
+            compare(pageShift(t), 1)  // just outside the right edge
+            t.animation = 1
+            compare(pageShift(t), 0)
+            t.secondaryAnimation = 1  // covered: a third of its width to the left
+            fuzzyCompare(pageShift(t), -1 / 3, 1e-9)
+            t.secondaryForward = false
+            t.secondaryAnimation = 0.5
+            verify(pageShift(t) < 0 && pageShift(t) > -1 / 3)
+        }
+
+        function test_pageTransitionShadowFromTheHalfwayPoint() {
+            const t = createTemporaryObject(transition, root, { animation: 0, forward: true })
+            const body = findChild(t, "pageBody")
+            const shadow = findChild(t, "edgeShadow")
+            verify(!shadow.visible)
+            t.animation = 1
+            verify(shadow.visible)
+            // Outside the page's leading edge, 5 % of its width.
+            compare(shadow.mapToItem(body, shadow.width, 0).x, 0)
+            compare(shadow.width, 15)
         }
     }
 }
