@@ -119,13 +119,79 @@ TEST(CatalogFiles, EveryCatalogHasTheEnglishKeysWithTheSameArguments) {
     for (const auto& [key, entry] : english.messages.items()) {
         if (!entry.is_null()) englishShapes[key] = shapeOf(key, entry);
     }
+    const auto without = keysWithoutAccessor();
     for (const auto& locale : kLocales) {
         const CatalogFile file = readCatalog(locale);
         EXPECT_EQ(file.keysInFileOrder, english.keysInFileOrder) << locale;
         for (const auto& [key, entry] : file.messages.items()) {
             if (entry.is_null()) continue;  // not translated yet: the English text stands in
-            ASSERT_TRUE(englishShapes.contains(key)) << locale << ": " << key << " has no English text";
-            EXPECT_EQ(shapeOf(key, entry), englishShapes[key]) << locale << ": " << key;
+            if (!englishShapes.contains(key)) {
+                // Nothing reads such a key, so English may leave it out; a translation still carries it.
+                EXPECT_TRUE(without.contains(key) && entry.is_string()) << locale << ": " << key;
+                continue;
+            }
+            const std::string shape = shapeOf(key, entry);
+            const std::string& englishShape = englishShapes[key];
+            // Languages without plural forms give an English plural one template for every count.
+            const std::string asTemplate = englishShape.starts_with("plural ")
+                                               ? "template " + englishShape.substr(std::string("plural ").size())
+                                               : englishShape;
+            EXPECT_TRUE(shape == englishShape || shape == asTemplate) << locale << ": " << key << ": " << shape;
+        }
+    }
+}
+
+TEST(CatalogFiles, ChineseCatalogsHaveTheirOwnTextForEveryKey) {
+    const json english = readCatalog("en").messages;
+    for (const char* locale : {"zh_CN", "zh_Hant"}) {
+        std::set<std::string> sameAsEnglish;
+        const json messages = readCatalog(locale).messages;
+        for (const auto& [key, entry] : messages.items()) {
+            EXPECT_FALSE(entry.is_null()) << locale << ": " << key;
+            EXPECT_FALSE(entry.is_object() && entry.contains("other")) << locale << ": " << key << " is a plural";
+            if (entry == english.at(key)) sameAsEnglish.insert(key);
+        }
+        EXPECT_EQ(sameAsEnglish, (std::set<std::string>{"fallback", "url"})) << locale;
+    }
+}
+
+namespace {
+
+std::size_t codePoints(const std::string& utf8) {
+    std::size_t count = 0;
+    for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+}  // namespace
+
+// The traditional base and account texts are the simplified ones written in
+// traditional characters, so the two stay alike piece by piece; the service
+// texts are worded on their own, with full-width punctuation outside markup.
+TEST(CatalogFiles, TraditionalChineseFollowsTheSimplifiedCatalog) {
+    const json simplified = readCatalog("zh_CN").messages;
+    const json traditional = readCatalog("zh_Hant").messages;
+    for (const auto& [key, entry] : traditional.items()) {
+        if (key.starts_with("mw")) {
+            if (key.starts_with("mwOauthSuccessHtml")) continue;
+            for (const auto& text : textsOf(entry)) {
+                EXPECT_EQ(text.find_first_of(",:;()?"), std::string::npos) << key << ": " << text;
+            }
+            continue;
+        }
+        const json& other = simplified.at(key);
+        ASSERT_EQ(entry.is_string(), other.is_string()) << key;
+        const json pieces = entry.is_string() ? json::array({entry}) : entry.at("text");
+        const json otherPieces = other.is_string() ? json::array({other}) : other.at("text");
+        ASSERT_EQ(pieces.size(), otherPieces.size()) << key;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].is_string()) {
+                ASSERT_TRUE(otherPieces[i].is_string()) << key;
+                EXPECT_EQ(codePoints(pieces[i].get<std::string>()), codePoints(otherPieces[i].get<std::string>()))
+                    << key << ": " << pieces[i] << " / " << otherPieces[i];
+            } else {
+                EXPECT_EQ(pieces[i], otherPieces[i]) << key;
+            }
         }
     }
 }

@@ -48,7 +48,6 @@ TEST(L10nQml, BoundTextsFollowEveryLoad) {
 
     loadAppLocalizations(QStringLiteral("zh_Hant"));
     EXPECT_EQ(user->property("locale").toString(), "zh_Hant");
-    // No traditional Chinese texts yet: the English ones stand in.
-    EXPECT_EQ(user->property("add").toString(), "Add");
-    EXPECT_EQ(user->property("scheme").toString(), "TonalSpot");
+    EXPECT_EQ(user->property("add").toString(), QString::fromUtf8("添加"));
+    EXPECT_EQ(user->property("scheme").toString(), QString::fromUtf8("調性點綴"));
 }
