@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <deque>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <QHash>
 #include <QVarLengthArray>
@@ -189,7 +192,8 @@ void forEachMemberName(const Json& object, F&& f) {
 // text is made once.
 class MemberReader {
 public:
-    explicit MemberReader(const AnswerIndex& index) : m_index(index), m_members(std::size_t(index.size())) {}
+    explicit MemberReader(const AnswerIndex& index)
+        : m_index(index), m_members(std::size_t(index.size())), m_nameIsKey(std::size_t(index.size()), 0) {}
 
     const Proxy& member(int id) {
         std::optional<Proxy>& slot = m_members[std::size_t(id)];
@@ -197,9 +201,10 @@ public:
         return *slot;
     }
 
-    // The name the member is known by (its entry's "name"); the entry must have been read.
+    // The name the member is known by (its entry's "name"), and whether it is
+    // its key as well; the entry must have been read.
     const QString& name(int id) const { return m_members[std::size_t(id)]->name; }
-    bool isRead(int id) const { return m_members[std::size_t(id)].has_value(); }
+    bool nameIsKey(int id) const { return m_nameIsKey[std::size_t(id)] != 0; }
 
 private:
     Proxy read(int id) {
@@ -209,10 +214,19 @@ private:
         const auto now = j.find("now");
         const bool plain = name != j.end() && name->is_string() && type != j.end() && type->is_string() &&
                            (now == j.end() || now->is_null() || now->is_string());
-        if (!plain) return Proxy::fromJson(j);  // raises what the plain reader raises
+        if (!plain) {
+            Proxy proxy = Proxy::fromJson(j);  // raises what the plain reader raises
+            m_nameIsKey[std::size_t(id)] = proxy.name == m_index.key(id);
+            return proxy;
+        }
         const std::string& nameText = name->get_ref<const std::string&>();
         Proxy proxy;
-        proxy.name = nameText == m_index.utf8Key(id) ? m_index.key(id) : QString::fromStdString(nameText);
+        if (nameText == m_index.utf8Key(id)) {
+            proxy.name = m_index.key(id);
+            m_nameIsKey[std::size_t(id)] = 1;
+        } else {
+            proxy.name = QString::fromStdString(nameText);
+        }
         proxy.type = typeText(type->get_ref<const std::string&>());
         if (now != j.end() && now->is_string()) proxy.now = QString::fromStdString(now->get_ref<const std::string&>());
         return proxy;
@@ -226,11 +240,13 @@ private:
 
     const AnswerIndex& m_index;
     std::vector<std::optional<Proxy>> m_members;
+    std::vector<char> m_nameIsKey;
     std::deque<std::pair<std::string, QString>> m_types;  // few; a deque keeps references stable
 };
 
 // The delays by id, per test URL, and every member's resolution once: a sort
-// then looks nothing up by name.
+// then looks nothing up by name. Most members are plain proxies, which
+// resolve to themselves; only members that are groups are walked.
 class DelayIndex {
 public:
     DelayIndex(const AnswerIndex& index, const MemberReader& reader, const std::vector<Group>& groups,
@@ -239,7 +255,7 @@ public:
           m_reader(reader),
           m_lookup(groups, selectedMap),
           m_delayMap(delayMap),
-          m_resolved(std::size_t(index.size())) {}
+          m_kind(std::size_t(index.size()), Kind::unknown) {}
 
     void sort(Group& group, const std::vector<int>& ids, const QString& defaultTestUrl) {
         const QString testUrl = takeFirstValid(group.testUrl, {defaultTestUrl});
@@ -257,6 +273,8 @@ public:
     }
 
 private:
+    enum class Kind : std::uint8_t { unknown, plain, walked };
+
     // A member's name resolved through the current choices of nested groups.
     struct Resolved {
         SelectedProxyState state;
@@ -264,32 +282,46 @@ private:
         int keyId = -1;                 // the entry whose key is the resolved name, or -1
     };
 
+    // The delays stored under one test URL, by id: dense where many are
+    // stored, a sorted list where few are.
     struct Table {
-        std::vector<int> byId;  // 0 where nothing is stored
+        std::vector<int> dense;
+        std::vector<std::pair<int, int>> sparse;
+
+        int at(int id) const {
+            if (!dense.empty()) return dense[std::size_t(id)];
+            const auto it = std::lower_bound(sparse.begin(), sparse.end(), std::pair<int, int>(id, INT_MIN));
+            return it != sparse.end() && it->first == id ? it->second : 0;
+        }
     };
 
-    const Resolved& resolved(int id) {
-        std::optional<Resolved>& slot = m_resolved[std::size_t(id)];
-        if (slot) return *slot;
-        Resolved r;
+    Kind kindOf(int id) {
+        Kind& kind = m_kind[std::size_t(id)];
+        if (kind != Kind::unknown) return kind;
         const QString& name = m_reader.name(id);
+        if (!name.isEmpty() && !m_lookup.group(name)) return kind = Kind::plain;
+        Resolved r;
         r.state = walk(SelectedProxyState{name}, m_lookup);
         if (r.state.testUrl && !r.state.testUrl->trimmed().isEmpty()) r.ownUrl = r.state.testUrl->trimmed();
-        r.keyId = r.state.proxyName == name && name == m_index.key(id) ? id : keyIdOf(r.state.proxyName);
-        slot = std::move(r);
-        return *slot;
+        r.keyId = keyIdOf(r.state.proxyName);
+        m_walked.emplace(id, std::move(r));
+        return kind = Kind::walked;
     }
 
     int keyIdOf(const QString& name) const {
-        return m_index.find(std::string_view(name.toStdString()));
+        const int id = m_index.find(std::string_view(name.toStdString()));
+        return id >= 0 && m_index.key(id) == name ? id : -1;
     }
 
     DelayState delayState(int id, const QString& testUrl, const Table& groupTable) {
-        const Resolved& r = resolved(id);
+        if (kindOf(id) == Kind::plain) {
+            // A plain proxy resolves to itself, as a choice made (group true), without a test URL of its own.
+            const int delay = m_reader.nameIsKey(id) ? groupTable.at(id) : storedDelay(m_delayMap, testUrl, m_reader.name(id));
+            return DelayState{delay, true};
+        }
+        const Resolved& r = m_walked.at(id);
         const Table& table = r.ownUrl ? tableOf(*r.ownUrl) : groupTable;
-        int delay = 0;
-        if (r.keyId >= 0 && m_index.key(r.keyId) == r.state.proxyName) delay = table.byId[std::size_t(r.keyId)];
-        else delay = storedDelay(m_delayMap, r.ownUrl ? *r.ownUrl : testUrl, r.state.proxyName);
+        const int delay = r.keyId >= 0 ? table.at(r.keyId) : storedDelay(m_delayMap, r.ownUrl ? *r.ownUrl : testUrl, r.state.proxyName);
         return DelayState{delay, r.state.group};
     }
 
@@ -297,22 +329,21 @@ private:
         auto it = m_tables.find(url);
         if (it != m_tables.end()) return it->second;
         Table& table = m_tables[url];
-        table.byId.assign(std::size_t(m_index.size()), 0);
         const auto stored = m_delayMap.find(url);
         if (stored == m_delayMap.end()) return table;
         if (stored->second.size() * 16 < std::size_t(m_index.size())) {
-            for (const auto& [name, delay] : stored->second) {
-                const int id = keyIdOf(name);
-                if (id >= 0 && m_index.key(id) == name) table.byId[std::size_t(id)] = delay.value_or(0);
-            }
+            for (const auto& [name, delay] : stored->second)
+                if (const int id = keyIdOf(name); id >= 0) table.sparse.emplace_back(id, delay.value_or(0));
+            std::sort(table.sparse.begin(), table.sparse.end());
             return table;
         }
         // Both maps are ordered by name: walk them side by side.
+        table.dense.assign(std::size_t(m_index.size()), 0);
         int id = 0;
         for (const auto& [name, delay] : stored->second) {
             while (id < m_index.size() && m_index.key(id) < name) ++id;
             if (id == m_index.size()) break;
-            if (m_index.key(id) == name) table.byId[std::size_t(id)] = delay.value_or(0);
+            if (m_index.key(id) == name) table.dense[std::size_t(id)] = delay.value_or(0);
         }
         return table;
     }
@@ -321,7 +352,8 @@ private:
     const MemberReader& m_reader;
     IndexedLookup m_lookup;
     const DelayMap& m_delayMap;
-    std::vector<std::optional<Resolved>> m_resolved;
+    std::vector<Kind> m_kind;
+    std::unordered_map<int, Resolved> m_walked;
     std::map<QString, Table> m_tables;
 };
 
