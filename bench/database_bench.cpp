@@ -11,6 +11,7 @@
 
 #include "common/indexing.h"
 #include "database/database.h"
+#include "ratio_reporter.h"
 
 using namespace vantrel;
 using namespace vantrel::db;
@@ -232,7 +233,9 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     workDir = &dir;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter({{"BM_BatchInsertRulesWithLinks/iterations:5/real_time", "BM_BaselineInsertRulesWithLinks/iterations:5/real_time", 1.5, false},
+                            {"BM_QueryAddedRules/iterations:10/real_time", "BM_BaselineQueryAddedRules/iterations:10/real_time", 0, false}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

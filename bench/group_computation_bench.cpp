@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "models/group_computation.h"
+#include "ratio_reporter.h"
 
 using namespace vantrel;
 
@@ -93,4 +94,10 @@ static void BM_BaselineCopyInput(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineCopyInput)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"BM_ComputeGroupsByDelay", "BM_BaselineCopyInput", 3}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

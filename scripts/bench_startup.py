@@ -3,10 +3,13 @@
 minimal Qt Quick Controls window started the same way.
 
 Runs both alternately (pairs), each in a fresh home under one virtual X
-server, and reports the medians and their ratios: the time from launch to the
-first rendered frame, and the resident memory shortly after it.
+server, and reports the medians: the time from launch to the first rendered
+frame (and the ratio app / baseline, target <= 1.3x), and the resident memory
+once the app has settled (read --settle seconds after the first frame; the
+default, 6.5 s, comes after the silent update check has loaded the network
+stack), with the difference app - baseline in MB (target <= 40 MB).
 
-    xvfb-run -a -s "-screen 0 1280x1024x24" scripts/bench_startup.py [--runs 9]
+    xvfb-run -a -s "-screen 0 1280x1024x24" scripts/bench_startup.py [--runs 9] [--bin build-rel/bin]
 """
 import argparse
 import os
@@ -19,7 +22,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-BIN = os.path.join(os.path.dirname(HERE), "build", "bin")
+DEFAULT_BIN = os.path.join(os.path.dirname(HERE), "build", "bin")
 FRAME = re.compile(r"Frame (rendered|prepared)")
 
 
@@ -79,12 +82,15 @@ def run_once(program, settle):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=9)
-    parser.add_argument("--settle", type=float, default=1.0, help="seconds after the first frame before memory is read")
+    parser.add_argument("--settle", type=float, default=6.5,
+                        help="seconds after the first frame before memory is read (at least 6: the silent update "
+                             "check loads the network stack 5 s after start)")
+    parser.add_argument("--bin", default=DEFAULT_BIN, help="folder of vantrel and bench_minimal_window (default: build/bin)")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("needs an X display: run it under xvfb-run")
-    app = os.path.join(BIN, "vantrel")
-    baseline = os.path.join(BIN, "bench_minimal_window")
+    app = os.path.join(args.bin, "vantrel")
+    baseline = os.path.join(args.bin, "bench_minimal_window")
     results = {"app": [], "baseline": []}
     run_once(baseline, 0.1)  # warm the file cache for both
     run_once(app, 0.1)
@@ -97,8 +103,9 @@ def main():
     print(f"runs: {args.runs} pairs")
     for name in ("app", "baseline"):
         t, m = med[name]
-        print(f"{name:9s} first frame {t * 1000:7.1f} ms   resident {m / 1024:7.1f} MiB")
-    print(f"ratio     first frame {med['app'][0] / med['baseline'][0]:7.2f}x    resident {med['app'][1] / med['baseline'][1]:7.2f}x")
+        print(f"{name:9s} first frame {t * 1000:7.1f} ms   resident {m / 1024:7.1f} MB")
+    print(f"app vs baseline: first frame {med['app'][0] / med['baseline'][0]:.2f}x (target <= 1.3x), "
+          f"resident {(med['app'][1] - med['baseline'][1]) / 1024:+.1f} MB (target <= 40 MB) after {args.settle:g} s")
 
 
 if __name__ == "__main__":

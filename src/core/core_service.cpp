@@ -1,5 +1,8 @@
 #include "core/core_service.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
@@ -29,10 +32,31 @@ ActionResult readActionResult(const QString& text) { return ActionResult::fromJs
 
 const QString kCoreDone = QStringLiteral("core done");
 
-void completeWithNothing(QPromise<CoreReply>& pending) {
-    if (pending.future().isFinished()) return;
-    pending.addResult(CoreReply());
-    pending.finish();
+std::string_view methodName(ActionMethod method) { return EnumTraits<ActionMethod>::names[std::size_t(method)]; }
+
+// The method of a reply, without making a QString of its name.
+std::optional<ActionMethod> methodNamed(std::string_view name) {
+    static const auto byName = [] {
+        std::unordered_map<std::string_view, ActionMethod> names;
+        for (const ActionMethod method : enumValues<ActionMethod>()) names.emplace(methodName(method), method);
+        return names;
+    }();
+    const auto it = byName.find(name);
+    if (it == byName.end()) return std::nullopt;
+    return it->second;
+}
+
+// What dumpJson(Action{method, data, id}.toJson()) gives, written directly:
+// method names and ids need no escapes.
+QByteArray requestText(ActionMethod method, const Json& data, const std::string& id) {
+    const std::string payload = data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string_view name = methodName(method);
+    QByteArray text;
+    text.reserve(qsizetype(30 + name.size() + payload.size() + id.size()));
+    text.append("{\"method\":\"").append(name.data(), qsizetype(name.size()));
+    text.append("\",\"data\":").append(payload.data(), qsizetype(payload.size()));
+    text.append(",\"id\":\"").append(id.data(), qsizetype(id.size())).append("\"}");
+    return text;
 }
 
 }  // namespace
@@ -52,16 +76,14 @@ CoreService::CoreService(QString pipeName, std::unique_ptr<IpcServer> server, Co
       m_events(events),
       m_helper(settings.helperPort, settings.expectedCoreDigest),
       m_corePath(corePath.isEmpty() ? appPath().corePath() : std::move(corePath)),
-      m_disconnect(startedPromise<bool>()),
-      m_answered(startedPromise<CoreReply>()) {
-    m_answered->finish();
+      m_disconnect(startedPromise<bool>()) {
     m_checkIsAdmin = [this] { return m_helper.pingHelper(); };
     spawn(_initServer(), QStringLiteral("core service"));
 }
 
 CoreService::~CoreService() {
     // Requests still waiting end with nothing.
-    for (auto& [id, pending] : m_pending) completeWithNothing(*pending);
+    m_requests.abandonAll();
     m_transport.setDisconnectCallback(nullptr);
     m_transport.listenData(nullptr);
 }
@@ -83,6 +105,12 @@ QCoro::Task<> CoreService::_initServer() {
 }
 
 void CoreService::onMessage(const QByteArray& bytes) {
+    // Most messages are small, whole replies: they are read from their bytes
+    // and answered at once. Anything else takes the general way below, which
+    // reads it exactly as before (and logs what is wrong with it).
+    if (!m_utf8.holdsPartialCharacter() && bytes.size() < kBackgroundJsonThreshold && bytes.isValidUtf8() &&
+        takeReply(bytes))
+        return;
     // One continuous UTF-8 stream: a character split across messages is joined.
     const QString text = m_utf8.decode(bytes);
     if (m_utf8.hasError()) {
@@ -91,6 +119,35 @@ void CoreService::onMessage(const QByteArray& bytes) {
         return;
     }
     spawn(handleMessage(text.trimmed()), QStringLiteral("core message"));
+}
+
+bool CoreService::takeReply(const QByteArray& bytes) {
+    Json message = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, /*allow_exceptions=*/false);
+    if (message.is_discarded() || !message.is_object()) return false;
+    // Events (id ""), replies without an id and unusual ones go the general way.
+    const auto id = message.find("id");
+    if (id == message.end() || !id->is_string() || id->get_ref<const std::string&>().empty()) return false;
+    const auto method = message.find("method");
+    if (method == message.end() || !method->is_string()) return false;
+    const std::optional<ActionMethod> known = methodNamed(method->get_ref<const std::string&>());
+    if (!known) return false;
+    ResultType code = ResultType::success;
+    if (const auto it = message.find("code"); it != message.end() && !it->is_null()) {
+        if (!it->is_number_integer()) return false;
+        const std::int64_t value = it->get<std::int64_t>();
+        if (value != 0 && value != -1) return false;
+        code = value == 0 ? ResultType::success : ResultType::error;
+    }
+    const std::string& idText = id->get_ref<const std::string&>();
+    RequestTable::Request* request = m_requests.find(idText);
+    if (!request) return true;  // nobody waits for it (any more): dropped
+    auto result = std::make_shared<ActionResult>();
+    result->method = *known;
+    result->id = QString::fromStdString(idText);
+    result->code = code;
+    if (const auto data = message.find("data"); data != message.end()) result->data = std::move(*data);
+    m_requests.complete(*request, std::move(result));
+    return true;
 }
 
 QCoro::Task<> CoreService::handleMessage(QString text) {
@@ -117,72 +174,38 @@ void CoreService::handleResult(ActionResult result) {
         return;
     }
     if (!result.id) return;
-    const auto it = m_pending.find(*result.id);
-    if (it == m_pending.end() || it->second->future().isFinished()) return;
-    const Pending pending = it->second;
-    pending->addResult(std::make_shared<const ActionResult>(std::move(result)));
-    pending->finish();
+    RequestTable::Request* request = m_requests.find(result.id->toStdString());
+    if (!request) return;
+    m_requests.complete(*request, std::make_shared<const ActionResult>(std::move(result)));
 }
 
 QCoro::Task<CoreReply> CoreService::invoke(ActionMethod method, Json data, std::optional<Millis> timeout) {
-    const QString id = enumName(method) + QLatin1Char('#') + utils().id();
-    const Pending pending = startedPromise<CoreReply>();
-    m_pending[id] = pending;
     const Millis limit = timeout.value_or(timings().requestTimeout);
-
-    const Action action{method, std::move(data), id};
-    const QString text = dumpJson(action.toJson());
+    // At the limit the caller gets nothing, and the request leaves the table:
+    // a reply after that finds nobody and is dropped.
+    RequestTable::Request request;
+    m_requests.add(request, methodName(method), limit);
+    QByteArray text = requestText(method, data, request.id());
     if (completer().isFinished()) m_transport.send(text);
-    else spawn(sendWhenConnected(text, id, limit), QStringLiteral("core send"));
-
-    // At the limit the caller gets nothing; a reply after that completes
-    // nothing anyone reads. The entry leaves the map only at its clean-up.
-    m_deadlines.runAfter(limit, [weak = std::weak_ptr(pending)] {
-        if (const Pending open = weak.lock()) completeWithNothing(*open);
-    });
-    m_deadlines.runAfter(limit + timings().timeoutCleanUpDelay, [this, id] {
-        const auto it = m_pending.find(id);
-        if (it == m_pending.end()) return;
-        completeWithNothing(*it->second);
-        m_pending.erase(it);
-    });
-
-    QPointer<CoreService> self(this);
-    const QFuture<CoreReply> reply = pending->future();
-    auto waiting = finished(reply);
-    const bool answered = co_await std::move(waiting);
-    if (!answered || reply.resultCount() == 0) co_return CoreReply();
-    CoreReply value = reply.result();
-    // The entry stays until its clean-up, but not the answer: that can be megabytes.
-    if (self) {
-        const auto it = m_pending.find(id);
-        if (it != m_pending.end() && it->second == pending) it->second = m_answered;
-    }
-    co_return value;
+    else spawn(sendWhenConnected(std::move(text), request.id(), limit), QStringLiteral("core send"));
+    auto replying = request.reply();
+    CoreReply reply = co_await replying;
+    co_return reply;
 }
 
-QCoro::Task<> CoreService::sendWhenConnected(QString text, QString id, Millis limit) {
+QCoro::Task<> CoreService::sendWhenConnected(QByteArray text, std::string id, Millis limit) {
     QPointer<CoreService> self(this);
     auto waiting = finishedWithin(completer(), limit);
     const bool connected = co_await std::move(waiting);
     if (!self || !connected) co_return;
     // A request that already ended is not sent to a core that came later.
-    const auto it = m_pending.find(id);
-    if (it == m_pending.end() || it->second->future().isFinished()) co_return;
+    if (!m_requests.isWaiting(id)) co_return;
     m_transport.send(text);
-}
-
-QStringList CoreService::pendingIds() const {
-    QStringList ids;
-    for (const auto& [id, pending] : m_pending) ids << id;
-    return ids;
 }
 
 void CoreService::_handleInvokeCrashEvent() { m_events.sendEvent(CoreEvent{CoreEventType::crash, toStd(kCoreDone)}); }
 
-void CoreService::_clearCompleter() {
-    for (auto& [id, pending] : m_pending) completeWithNothing(*pending);
-}
+void CoreService::_clearCompleter() { m_requests.abandonAll(); }
 
 // ---- start and shutdown ------------------------------------------------------------
 

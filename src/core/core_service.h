@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 
 #include <QCoroTask>
@@ -15,9 +14,9 @@
 #include "core/async_lock.h"
 #include "core/core_event_manager.h"
 #include "core/core_handler_interface.h"
-#include "core/deadline_queue.h"
 #include "core/helper_client.h"
 #include "core/ipc_core_transport.h"
+#include "core/request_table.h"
 #include "platform/ipc_server.h"
 
 namespace vantrel {
@@ -62,17 +61,24 @@ public:
     QString coreArgument() const { return m_transport.coreArgument(); }
     // The pipe server listens and the core's messages are heard.
     bool isServing() const { return m_serving; }
-    // Ids of the requests still held (replied or not).
-    QStringList pendingIds() const;
+    // Ids of the requests waiting for their replies.
+    QStringList pendingIds() const { return m_requests.ids(); }
 
 private:
-    using Pending = std::shared_ptr<QPromise<CoreReply>>;
+    // The core's messages as one UTF-8 stream: a character split across two
+    // messages is joined.
+    class StreamDecoder : public QStringDecoder {
+    public:
+        StreamDecoder() : QStringDecoder(QStringDecoder::Utf8) {}
+        bool holdsPartialCharacter() const { return state.remainingChars != 0; }
+    };
 
     QCoro::Task<> _initServer();
     void onMessage(const QByteArray& bytes);
+    bool takeReply(const QByteArray& bytes);
     QCoro::Task<> handleMessage(QString text);
     void handleResult(ActionResult result);
-    QCoro::Task<> sendWhenConnected(QString text, QString id, Millis limit);
+    QCoro::Task<> sendWhenConnected(QByteArray text, std::string id, Millis limit);
     void _handleInvokeCrashEvent();
     void _clearCompleter();
     QCoro::Task<> runStart(std::shared_ptr<QPromise<void>> promise);
@@ -88,13 +94,11 @@ private:
     QString m_corePath;
     std::function<QCoro::Task<bool>()> m_checkIsAdmin;
     std::shared_ptr<QPromise<bool>> m_disconnect;
-    std::map<QString, Pending> m_pending;
-    DeadlineQueue m_deadlines;
-    Pending m_answered;  // stands for an entry whose answer was taken
+    RequestTable m_requests;
     std::unique_ptr<QProcess> m_process;
     AsyncLock m_lock;
     std::shared_ptr<QPromise<void>> m_startInFlight;
-    QStringDecoder m_utf8{QStringDecoder::Utf8};
+    StreamDecoder m_utf8;
     bool m_serving = false;
 };
 

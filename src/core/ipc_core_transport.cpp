@@ -81,6 +81,8 @@ void IPCCoreTransport::deliver(const QByteArray& message) {
 
 void IPCCoreTransport::send(const QString& message) { m_server->send(message.toUtf8()); }
 
+void IPCCoreTransport::send(const QByteArray& message) { m_server->send(message); }
+
 void IPCCoreTransport::renewConnected() {
     // An open signal stays: its waiters then hear of the next connection
     // instead of waiting for one that was replaced under them.

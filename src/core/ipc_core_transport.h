@@ -33,6 +33,8 @@ public:
     void listenData(std::function<void(const QByteArray&)> listener);
 
     void send(const QString& message);
+    // The message as UTF-8 bytes already.
+    void send(const QByteArray& message);
 
     // The current connected signal: completed while a core is connected.
     QFuture<void> connected() const { return m_connected->future(); }

@@ -81,6 +81,7 @@ void Connection::open(const QString& path) {
 }
 
 void Connection::clearStatements() {
+    m_recent = {};
     for (sqlite3_stmt* stmt : std::as_const(m_statements)) sqlite3_finalize(stmt);
     m_statements.clear();
 }
@@ -127,7 +128,11 @@ private:
 
 sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params) {
     if (!m_db) fail(QString());
-    sqlite3_stmt* stmt = m_statements.value(sql);
+    sqlite3_stmt* stmt = nullptr;
+    for (const Recent& r : m_recent)
+        if (r.statement && sql.constData() == r.sql.constData() && sql.size() == r.sql.size()) stmt = r.statement;
+    const bool recent = stmt != nullptr;
+    if (!stmt) stmt = m_statements.value(sql);
     if (!stmt) {
         if (m_statements.size() >= kMaxCachedStatements) clearStatements();
         const QByteArray text = sql.toUtf8();
@@ -136,6 +141,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql, const Params& params) {
             fail(QString());
         m_statements.insert(sql, stmt);
     }
+    if (!recent) m_recent[m_nextRecent++ % m_recent.size()] = Recent{sql, stmt};
     for (std::size_t i = 0; i < params.size(); ++i) {
         const int index = int(i) + 1;
         int rc = SQLITE_OK;

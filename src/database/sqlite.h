@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -128,6 +129,14 @@ private:
     sqlite3* m_db = nullptr;
     int m_depth = 0;
     QHash<QString, sqlite3_stmt*> m_statements;  // prepared once, reused
+    // The statements prepared last, with their texts: a bulk write repeats a
+    // few shared texts, found again by identity without hashing them.
+    struct Recent {
+        QString sql;
+        sqlite3_stmt* statement = nullptr;
+    };
+    std::array<Recent, 4> m_recent;
+    std::size_t m_nextRecent = 0;
 };
 
 }  // namespace vantrel::db

@@ -1,5 +1,6 @@
 #include "database/table.h"
 
+#include <array>
 #include <map>
 #include <mutex>
 
@@ -62,7 +63,45 @@ Value jsonArrayValue(const std::vector<QString>& values) {
     return dumpJson(array);
 }
 
+namespace {
+
+// The statement texts a thread used last, so a bulk write of rows of a few
+// shapes finds its text without a lock or an allocation.
+struct RecentStatement {
+    const char* table = nullptr;
+    const char* primaryKey = nullptr;
+    std::vector<const char*> names;
+    QString sql;
+
+    bool matches(const char* t, const char* key, const Columns& columns) const {
+        if (t != table || key != primaryKey || names.size() != columns.size()) return false;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] != columns[i].name) return false;
+        return true;
+    }
+};
+
+QString makeUpsertStatement(const char* table, const char* primaryKey, const Columns& columns);
+
+}  // namespace
+
 QString upsertStatement(const char* table, const char* primaryKey, const Columns& columns) {
+    thread_local std::array<RecentStatement, 4> recent;
+    thread_local std::size_t next = 0;
+    for (const RecentStatement& r : recent)
+        if (r.matches(table, primaryKey, columns)) return r.sql;
+    RecentStatement& slot = recent[next++ % recent.size()];
+    slot.table = table;
+    slot.primaryKey = primaryKey;
+    slot.names.clear();
+    for (const auto& c : columns) slot.names.push_back(c.name);
+    slot.sql = makeUpsertStatement(table, primaryKey, columns);
+    return slot.sql;
+}
+
+namespace {
+
+QString makeUpsertStatement(const char* table, const char* primaryKey, const Columns& columns) {
     // Bulk writes repeat the same few shapes; build each text once and share it.
     static std::mutex mutex;
     static std::map<std::vector<const char*>, QString> made;
@@ -84,6 +123,8 @@ QString upsertStatement(const char* table, const char* primaryKey, const Columns
     made.emplace(std::move(key), sql);
     return sql;
 }
+
+}  // namespace
 
 void Batch::remove(const char* table, const Filter& filter) {
     add(table, QStringLiteral("DELETE FROM ") + quoted(table) + QStringLiteral(" WHERE ") + filter.sql, filter.params);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -154,8 +155,10 @@ Json ruleLines(Json& config, const MakeRealProfileState& state) {
 
 }  // namespace
 
-GeneratedConfig _makeRealProfileTask(MakeRealProfileState state) {
-    Json config = std::move(state.rawConfig);
+GeneratedConfig _makeRealProfileTask(MakeRealProfileState state) { return makeRealProfile(state); }
+
+GeneratedConfig makeRealProfile(MakeRealProfileState& state) {
+    Json& config = state.rawConfig;
     if (!config.is_object()) config = Json::object();
     makeRoomForKeys(config, 26);  // the most keys the generator adds
     const PatchClashConfig& patch = state.realPatchConfig;
@@ -204,9 +207,12 @@ GeneratedConfig _makeRealProfileTask(MakeRealProfileState state) {
     if (!state.proxyGroups.empty()) config["proxy-groups"] = toJsonValue(state.proxyGroups);
     config["rules"] = std::move(rules);
 
-    QString text = yaml().encode(config);
-    QString digest = toMd5(text);
-    return {std::move(text), std::move(digest)};
+    // The digest is of the UTF-8 bytes: taken from them as written, not from
+    // the text converted back.
+    const std::string bytes = yaml().encodeUtf8(config);
+    QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Md5).toHex());
+    return {QString::fromUtf8(bytes.data(), qsizetype(bytes.size())), std::move(digest)};
 }
 
 QCoro::Task<GeneratedConfig> makeRealProfileTask(MakeRealProfileState state) {

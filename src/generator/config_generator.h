@@ -18,6 +18,9 @@ using GeneratedConfig = VM2<QString, QString>;
 // follow in the order it first sets them. Nothing of the profile is removed.
 // Pure and thread-safe: it works on its own copy.
 GeneratedConfig _makeRealProfileTask(MakeRealProfileState state);
+// The same on `state`, which it uses up: its profile becomes the generated
+// tree, and freeing what is left is the caller's part.
+GeneratedConfig makeRealProfile(MakeRealProfileState& state);
 
 // The same in a background worker.
 QCoro::Task<GeneratedConfig> makeRealProfileTask(MakeRealProfileState state);

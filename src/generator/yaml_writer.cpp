@@ -218,11 +218,13 @@ private:
 
 bool yamlKeyNeedsQuotes(const QString& key) { return keyNeedsQuotes(key.toStdString()); }
 
-QString Yaml::encode(const Json& data) const {
+QString Yaml::encode(const Json& data) const { return QString::fromStdString(encodeUtf8(data)); }
+
+std::string Yaml::encodeUtf8(const Json& data) const {
     Emitter emitter;
     emitter.node(data, 0);
     emitter.out += '\n';
-    return QString::fromStdString(emitter.out);
+    return std::move(emitter.out);
 }
 
 const Yaml& yaml() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QCoroTask>
 #include <QString>
 
@@ -18,6 +20,8 @@ class Yaml {
 public:
     // Raises a FormatError for a value JSON cannot hold as data (binary).
     QString encode(const Json& data) const;
+    // The same text as UTF-8 bytes, as they are written out.
+    std::string encodeUtf8(const Json& data) const;
 };
 
 const Yaml& yaml();

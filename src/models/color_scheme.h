@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QRgb>
 #include <QString>
 
@@ -29,5 +31,12 @@ struct ColorScheme {
     QString toString() const;
     bool operator==(const ColorScheme&) const = default;
 };
+
+// The seed colour of the app's own scheme.
+inline constexpr QRgb kDefaultSeedColor = 0xFF7C5CF6;
+
+// fromSeed(seed, brightness, variant) as made at build time, for the default
+// seed; none for any other seed.
+std::optional<ColorScheme> builtInColorScheme(QRgb seed, Brightness brightness, DynamicSchemeVariant variant);
 
 }  // namespace vantrel

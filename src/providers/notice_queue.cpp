@@ -1,5 +1,7 @@
 #include "providers/notice_queue.h"
 
+#include <algorithm>
+
 #include "common/log.h"
 
 namespace vantrel {
@@ -10,10 +12,16 @@ NoticeQueue::~NoticeQueue() {
 }
 
 void NoticeQueue::message(const QString& text, std::optional<MessageAction> actionState) {
-    CommonMessage notice = CommonMessage::make(text);
-    notice.actionState = std::move(actionState);
-    m_queue.push_back(std::move(notice));
     appLog(QStringLiteral("message: ") + text);
+    const bool waitingAlready = std::any_of(m_queue.begin(), m_queue.end(), [&](const CommonMessage& m) {
+        return m.text == text && m.actionState == actionState;
+    });
+    if (!waitingAlready) {
+        CommonMessage notice = CommonMessage::make(text);
+        notice.actionState = std::move(actionState);
+        m_queue.push_back(std::move(notice));
+        while (m_queue.size() > kMaxWaiting) m_queue.pop_front();
+    }
     processQueue();
 }
 

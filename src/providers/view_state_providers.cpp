@@ -5,6 +5,7 @@
 
 #include "common/string_ext.h"
 #include "models/group_computation.h"
+#include "providers/color_schemes.h"
 #include "providers/navigation.h"
 
 namespace vantrel {
@@ -145,9 +146,9 @@ ViewStateProviders::ViewStateProviders(const SettingsProviders& s, AppStateProvi
               [&s, key] {
                   const ThemeProps& theme = s.themeSettingProvider();
                   const QRgb seed = colorSchemeSeed(theme.primaryColor, key.color, key.ignoreConfig);
-                  return ColorScheme::fromSeed(seed, key.brightness, theme.schemeVariant);
+                  return colorSchemes().get(seed, key.brightness, theme.schemeVariant);
               },
-              {&s.themeSettingProvider});
+              {&s.themeSettingProvider, &colorSchemes().arrived()});
       }),
       getHotKeyActionProvider([&s](const HotAction& action) {
           return computed<HotKeyAction>(

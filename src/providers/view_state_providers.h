@@ -28,8 +28,6 @@ struct ColorSchemeKey {
     auto operator<=>(const ColorSchemeKey&) const = default;
 };
 
-inline constexpr QRgb kDefaultSeedColor = 0xFF7C5CF6;
-
 // The seed a scheme is generated from: the given colour, else the stored
 // primary colour unless ignored; 0xFFD8C0C3 stored counts as none.
 QRgb colorSchemeSeed(const std::optional<qint64>& storedPrimaryColor, const std::optional<QRgb>& color, bool ignoreConfig);

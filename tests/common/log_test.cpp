@@ -107,3 +107,68 @@ TEST(FixedListTest, ListIsASnapshotAndWithAddedIsANewInstance) {
     EXPECT_EQ(third->list(), (std::vector<int>{2, 3}));
     EXPECT_NE(first.get(), second.get());
 }
+
+// Instances share one buffer: every instance must keep showing exactly its
+// own items, whichever of them grows, for any bound and any number of adds.
+TEST(FixedListTest, EveryInstanceKeepsItsOwnItemsWhileOthersGrow) {
+    for (const int bound : {0, 1, 3, 1000}) {
+        std::vector<SharedFixedList<int>> published{std::make_shared<const FixedList<int>>(bound)};
+        std::vector<std::vector<int>> expected{{}};
+        for (int i = 0; i < 2600; ++i) {
+            published.push_back(published.back()->withAdded(i));
+            std::vector<int> items = expected.back();
+            items.push_back(i);
+            if (bound != 0 && int(items.size()) > bound) items.erase(items.begin());
+            expected.push_back(items);
+        }
+        // Adding to an older instance forks it: the newer ones stay as they were.
+        const auto fork = published[5]->withAdded(-1);
+        std::vector<int> forked = expected[5];
+        forked.push_back(-1);
+        if (bound != 0 && int(forked.size()) > bound) forked.erase(forked.begin());
+        EXPECT_EQ(fork->list(), forked) << "bound " << bound;
+        for (std::size_t n = 0; n < published.size(); n += 97) {
+            const auto& list = *published[n];
+            ASSERT_EQ(list.list(), expected[n]) << "bound " << bound << ", after " << n << " adds";
+            ASSERT_EQ(list.size(), expected[n].size());
+            if (!list.empty()) {
+                EXPECT_EQ(list[list.size() - 1], expected[n].back());
+            }
+            EXPECT_EQ(list.maxLength(), bound);
+        }
+        EXPECT_EQ(published.back()->list(), expected.back()) << "bound " << bound;
+    }
+}
+
+namespace {
+// An item that counts its copies.
+struct Counted {
+    static inline int copies = 0;
+    int value = 0;
+    explicit Counted(int v) : value(v) {}
+    Counted(const Counted& other) : value(other.value) { ++copies; }
+    Counted(Counted&&) = default;
+    Counted& operator=(const Counted& other) {
+        value = other.value;
+        ++copies;
+        return *this;
+    }
+    Counted& operator=(Counted&&) = default;
+};
+}  // namespace
+
+TEST(FixedListTest, AddingCostsTheSameHoweverLongTheList) {
+    // 1000 items, as the logs and the connections keep: an add copies no
+    // more than a few items on average (the buffer holds twice the bound).
+    SharedFixedList<Counted> list = std::make_shared<const FixedList<Counted>>(1000);
+    for (int i = 0; i < 10000; ++i) list = list->withAdded(Counted(i));
+    EXPECT_LE(Counted::copies, 2 * 10000);
+    EXPECT_EQ(list->size(), 1000u);
+    EXPECT_EQ((*list)[0].value, 9000);
+    EXPECT_EQ(list->items().back().value, 9999);
+
+    FixedList<Counted> cleared = list->copyWith();
+    cleared.clear();
+    EXPECT_TRUE(cleared.empty());
+    EXPECT_EQ(list->size(), 1000u);
+}

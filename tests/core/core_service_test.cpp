@@ -51,6 +51,26 @@ TEST(CoreService, RequestsReachTheStandInWithTheirIdsAndRepliesComeBack) {
     EXPECT_EQ(lines[0]["data"], Json(nullptr));
 }
 
+TEST(CoreService, RequestsCarryTheirDataAsTheRecordWritesIt) {
+    TimingsScope timingsScope;
+    ServiceUnderTest s;
+    FakeCore core(s->coreArgument());
+    ASSERT_TRUE(waitUntil([&] { return s->completer().isFinished(); }));
+    const std::vector<Json> payloads{
+        nullptr, true, 7, "a \"quoted\" text, ü and a line\nbreak", encodeParams(ChangeProxyParams{"G", "p"}),
+        Json{{"b", 1}, {"a", Json::array({1, "x"})}},
+    };
+    for (const Json& data : payloads) {
+        auto asking = s->_invoke(ActionMethod::changeProxy, data, ReplyKind::any);
+        const auto request = core.waitRequest("changeProxy");
+        ASSERT_TRUE(request) << data.dump();
+        const Action expected{ActionMethod::changeProxy, data, fromStd((*request)["id"].get<std::string>())};
+        EXPECT_EQ(request->dump(), expected.toJson().dump());
+        core.reply(*request, "");
+        EXPECT_TRUE(runTask(std::move(asking)));
+    }
+}
+
 TEST(CoreService, StartIsSingleFlightAndALaterStartReplacesTheCore) {
     TimingsScope timingsScope;
     LogRecorder logs;
@@ -116,12 +136,22 @@ TEST(CoreService, EventsCarryTheEmptyIdAndRepliesWithoutAnIdAreDropped) {
     EXPECT_EQ(s.listener.loaded.size(), 1u);  // no stray events from the id-less replies
 }
 
-TEST(CoreService, ALateReplyCompletesNothingAndEntriesLeaveAtTheirCleanUp) {
+TEST(CoreService, ARequestLeavesWhenAnsweredOrAtItsLimitAndALateReplyCompletesNothing) {
     TimingsScope timingsScope;
-    timings().timeoutCleanUpDelay = 300ms;
     ServiceUnderTest s;
     FakeCore core(s->coreArgument());
     ASSERT_TRUE(waitUntil([&] { return s->completer().isFinished(); }));
+
+    // Answered: gone at once, not kept for the length of its limit.
+    auto answered = s->_invoke(ActionMethod::getIsInit, nullptr, ReplyKind::boolean);
+    const auto first = core.waitRequest("getIsInit");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(s->pendingIds(), QStringList{fromStd((*first)["id"].get<std::string>())});
+    core.reply(*first, true);
+    const CoreReply reply = runTask(std::move(answered));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->data, Json(true));
+    EXPECT_TRUE(s->pendingIds().isEmpty());
 
     QElapsedTimer clock;
     clock.start();
@@ -130,13 +160,15 @@ TEST(CoreService, ALateReplyCompletesNothingAndEntriesLeaveAtTheirCleanUp) {
     ASSERT_TRUE(request);
     EXPECT_FALSE(runTask(std::move(asking)));
     EXPECT_GE(clock.elapsed(), 190);
-    const QString id = fromStd((*request)["id"].get<std::string>());
-    EXPECT_EQ(s->pendingIds(), QStringList{id});  // held until limit + 300 ms
-    core.reply(*request, true);                   // late: completes nothing anyone reads
-    ASSERT_TRUE(waitUntil([&] { return s->pendingIds().isEmpty(); }, 2s));
-    EXPECT_GE(clock.elapsed(), 475);
-    core.reply(*request, true);  // later still: finds no entry
-    spinFor(50ms);
+    EXPECT_TRUE(s->pendingIds().isEmpty());  // gone at its limit
+    core.reply(*request, true);              // late: finds nobody
+    auto next = s->_invoke(ActionMethod::getIsInit, nullptr, ReplyKind::boolean);
+    const auto third = core.waitRequest("getIsInit");
+    ASSERT_TRUE(third);
+    core.reply(*third, false);
+    const CoreReply nextReply = runTask(std::move(next));
+    ASSERT_TRUE(nextReply);
+    EXPECT_EQ(nextReply->data, Json(false));  // the late reply went to no one else either
     EXPECT_TRUE(s->pendingIds().isEmpty());
 }
 
@@ -291,9 +323,8 @@ TEST(CoreService, TheCoreGetsOneArgumentAndItsErrorOutputIsLoggedLineByLine) {
     EXPECT_TRUE(logs.contains("exit code 4"));
 }
 
-TEST(CoreService, ShutdownEndsWaitingRequestsAndTheirEntriesStayUntilCleanUp) {
+TEST(CoreService, ShutdownEndsWaitingRequestsAndReleasesThem) {
     TimingsScope timingsScope;
-    timings().timeoutCleanUpDelay = 300ms;
     EnvScope env{{"VANTREL_CORE_NO_REPLY", "getMemory"}};
     ServiceUnderTest s;
     s.startCore();
@@ -304,10 +335,9 @@ TEST(CoreService, ShutdownEndsWaitingRequestsAndTheirEntriesStayUntilCleanUp) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(runTask(s->shutdown(true)));
+    EXPECT_TRUE(s->pendingIds().isEmpty());
     EXPECT_FALSE(runTask(std::move(waiting)));
     EXPECT_LT(clock.elapsed(), 1000);  // ended by the shutdown, not by its limit
-    EXPECT_EQ(s->pendingIds().size(), 1);
-    ASSERT_TRUE(waitUntil([&] { return s->pendingIds().isEmpty(); }, 3s));
 
     // A shutdown without wait gives true at once; with no core at all, too.
     s.startCore();

@@ -193,3 +193,86 @@ TEST(GroupComputation, StateComparesMapsByContent) {
     EXPECT_EQ(other, reordered);
     EXPECT_TRUE(state.toString().startsWith("ComputeGroupsState(proxiesData: ProxiesData(proxies: {Auto: {"));
 }
+
+namespace {
+
+// An answer of `proxies` plain proxies and a few groups nesting each other:
+// G0 holds every group and proxy, the others slices of proxies, each with or
+// without a test URL of its own (one blank), and the selectors' choices lead
+// through URL tests.
+ComputeGroupsState generatedAnswer(int proxies, ProxiesSortType sortType) {
+    ComputeGroupsState state;
+    state.sortType = sortType;
+    state.defaultTestUrl = kDefaultUrl;
+    Json all = Json::array();
+    const auto proxy = [](int p) { return QStringLiteral("p%1").arg(p, 4, 10, QLatin1Char('0')); };
+    for (int g = 1; g <= 6; ++g) {
+        const QString name = QStringLiteral("G%1").arg(g);
+        Json entry{{"name", toStd(name)}, {"type", g % 2 ? "Selector" : "URLTest"}};
+        Json members = Json::array();
+        if (g < 6) members.push_back(toStd(QStringLiteral("G%1").arg(g + 1)));
+        for (int p = g; p < proxies; p += 3) members.push_back(toStd(proxy(p)));
+        members.push_back("missing");
+        entry["all"] = members;
+        if (g % 2 == 0) entry["now"] = toStd(proxy(g * 2));
+        if (g == 2) entry["testUrl"] = toStd(kAutoUrl);
+        if (g == 4) entry["testUrl"] = "  ";
+        state.proxiesData.proxies.emplace(name, entry);
+        state.proxiesData.all.push_back(name);
+        all.push_back(toStd(name));
+    }
+    state.selectedMap = {{"G1", "G2"}, {"G3", "G4"}, {"G5", "p0005"}};
+    for (int p = 0; p < proxies; ++p) {
+        const QString key = proxy(p);
+        // Every seventh entry calls itself something else than its key.
+        const QString name = p % 7 == 3 ? key + QStringLiteral("-named") : key;
+        state.proxiesData.proxies.emplace(key, Json{{"name", toStd(name)}, {"type", "Trojan"}});
+        state.proxiesData.all.push_back(key);
+        all.push_back(toStd(key));
+        if (p % 5 == 0) continue;  // untested
+        state.delayMap[kDefaultUrl][name] = p % 11 == 0 ? std::nullopt : std::optional<int>(p % 13 == 0 ? -1 : 20 + (p * 37) % 300);
+        if (p % 3 == 0) state.delayMap[kAutoUrl][name] = 10 + (p * 17) % 200;
+    }
+    state.proxiesData.proxies.emplace("GLOBAL", Json{{"name", "GLOBAL"}, {"type", "Selector"}, {"all", all}});
+    state.proxiesData.all.insert(state.proxiesData.all.begin(), "GLOBAL");
+    return state;
+}
+
+}  // namespace
+
+// The computation indexes the answer and the delays by id; it must give what
+// resolving and looking up every member by name gives (computeSort).
+TEST(GroupComputation, IndexedSortGivesWhatLookingUpByNameGives) {
+    struct Case {
+        const char* name;
+        ComputeGroupsState state;
+    };
+    std::vector<Case> cases{
+        {"small answer", stateSortedBy(ProxiesSortType::delay)},
+        {"few proxies: few delays per URL", generatedAnswer(40, ProxiesSortType::delay)},
+        {"many proxies: delays by id", generatedAnswer(700, ProxiesSortType::delay)},
+        {"by name", generatedAnswer(60, ProxiesSortType::name)},
+    };
+    auto stale = generatedAnswer(50, ProxiesSortType::delay);
+    stale.selectedMap = {{"G1", "G3"}, {"G3", "G1"}};  // choices that lead back
+    cases.push_back({"stale choices", stale});
+    auto emptyName = stateSortedBy(ProxiesSortType::delay);
+    emptyName.proxiesData.proxies["p2"]["name"] = "";
+    cases.push_back({"a member with an empty name", emptyName});
+
+    for (const Case& c : cases) {
+        ComputeGroupsState unsorted = c.state;
+        unsorted.sortType = ProxiesSortType::none;
+        const std::vector<Group> built = computeGroups(unsorted);
+        const std::vector<Group> expected =
+            computeSort(built, c.state.sortType, c.state.delayMap, c.state.selectedMap, c.state.defaultTestUrl);
+        EXPECT_EQ(computeGroups(c.state), expected) << c.name;
+    }
+    // The building itself: every group of the core's list, each member's own entry.
+    const auto built = computeGroups(generatedAnswer(40, ProxiesSortType::none));
+    ASSERT_EQ(built.size(), 7u);
+    EXPECT_EQ(built[0].name, "GLOBAL");
+    EXPECT_EQ(built[0].all.size(), 46u);
+    EXPECT_EQ(built[1].all[0], (Proxy{"G2", "URLTest", "p0004"}));
+    EXPECT_EQ(built[3].all[1], (Proxy{"p0003-named", "Trojan", std::nullopt}));
+}

@@ -75,3 +75,38 @@ TEST(NoticeQueueTest, NothingFiresAfterTheQueueIsGone) {
     queue.reset();
     test::spinFor(100ms);  // would crash if a timer outlived its queue
 }
+
+TEST(NoticeQueueTest, EqualNoticesFoldAndTheOldestAreDroppedPastTheLimit) {
+    ShortNotices shortNotices;
+    timings().noticeDuration = 5s;
+    NoticeQueue queue;
+    testing::internal::CaptureStderr();
+    queue.message("shown");
+    // A core logging the same errors over and over: each waits once.
+    for (int i = 0; i < 1000; ++i) {
+        queue.message("disk full");
+        queue.message("no route");
+    }
+    EXPECT_EQ(queue.waiting(), 2u);
+    // With an action it is another notice; the same action folds again.
+    auto undo = std::make_shared<const std::function<void()>>([] {});
+    queue.message("disk full", MessageAction{"Undo", undo});
+    queue.message("disk full", MessageAction{"Undo", undo});
+    EXPECT_EQ(queue.waiting(), 3u);
+
+    // Past the limit the oldest waiting ones go; the newest are kept in order.
+    for (std::size_t i = 0; i < NoticeQueue::kMaxWaiting + 5; ++i) queue.message(QStringLiteral("distinct %1").arg(i));
+    EXPECT_EQ(queue.waiting(), NoticeQueue::kMaxWaiting);
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_NE(console.find("[APP] message: no route\n"), std::string::npos);  // every notice is still logged
+
+    std::vector<QString> seen;
+    while (!queue.shown().get().empty()) {
+        seen.push_back(shownText(queue));
+        queue.cancelMessage(queue.shown().get().back().id);
+    }
+    ASSERT_EQ(seen.size(), NoticeQueue::kMaxWaiting + 1);
+    EXPECT_EQ(seen.front(), "shown");
+    EXPECT_EQ(seen[1], "distinct 5");
+    EXPECT_EQ(seen.back(), QStringLiteral("distinct %1").arg(NoticeQueue::kMaxWaiting + 4));
+}

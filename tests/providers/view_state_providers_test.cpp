@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "models/hct.h"
+#include "providers/color_schemes.h"
 #include "providers/navigation.h"
 #include "providers/view_state_providers.h"
+#include "support/test_support.h"
 
 using namespace vantrel;
 
@@ -185,15 +187,34 @@ TEST(ViewStateProviders, ColorSchemeSeed) {
         return t;
     });
     EXPECT_EQ(f.views.genColorSchemeProvider({Brightness::light})(), none);
+    EXPECT_EQ(none, ColorScheme::fromSeed(kDefaultSeedColor, Brightness::light, DynamicSchemeVariant::content));
     int told = 0;
     auto sub = f.views.genColorSchemeProvider({Brightness::dark}).listenChanges([&] { ++told; });
     f.settings.themeSettingProvider.update([](ThemeProps t) {
         t.primaryColor = 0xFF4CAF50;
         return t;
     });
-    EXPECT_EQ(told, 1);
-    EXPECT_NE(f.views.genColorSchemeProvider({Brightness::light})(), none);
+    // Another seed's scheme is made in a background worker: the old one stays until it has come.
+    EXPECT_EQ(told, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return told == 1; }));
+    EXPECT_EQ(f.views.genColorSchemeProvider({Brightness::dark})(),
+              ColorScheme::fromSeed(0xFF4CAF50, Brightness::dark, DynamicSchemeVariant::content));
+    ASSERT_TRUE(test::waitUntil([&] { return f.views.genColorSchemeProvider({Brightness::light})() != none; }));
     EXPECT_EQ(f.views.genColorSchemeProvider({Brightness::light, std::nullopt, true})(), none);  // a theme box
+}
+
+// The default seed's schemes are built in: the same as computed, and at hand
+// at once, in every variant.
+TEST(ColorScheme, TheDefaultSeedsSchemesAreBuiltIn) {
+    for (const auto variant : enumValues<DynamicSchemeVariant>()) {
+        for (const auto brightness : {Brightness::light, Brightness::dark}) {
+            const std::optional<ColorScheme> builtIn = builtInColorScheme(kDefaultSeedColor, brightness, variant);
+            ASSERT_TRUE(builtIn.has_value()) << enumName(variant).toStdString();
+            EXPECT_EQ(*builtIn, ColorScheme::fromSeed(kDefaultSeedColor, brightness, variant)) << enumName(variant).toStdString();
+            EXPECT_TRUE(colorSchemes().has(kDefaultSeedColor & 0x00ffffffu, brightness, variant));
+        }
+    }
+    EXPECT_FALSE(builtInColorScheme(0xFF4CAF51, Brightness::light, DynamicSchemeVariant::content).has_value());
 }
 
 TEST(ColorScheme, HctMatchesKnownColoursAndRoundTrips) {

@@ -31,7 +31,7 @@ void SchemeColors::setDark(bool dark) {
 
 void SchemeColors::refresh() {
     if (globalState().hasContainer()) m_scheme = globalState().container().views.genColorSchemeProvider(keyFor(m_dark))();
-    else m_scheme = ColorScheme::fromSeed(kDefaultSeedColor, keyFor(m_dark).brightness, DynamicSchemeVariant::content);
+    else m_scheme = *builtInColorScheme(kDefaultSeedColor, keyFor(m_dark).brightness, DynamicSchemeVariant::content);
     emit schemeChanged();
 }
 
