@@ -53,7 +53,8 @@ public:
     Cell<bool> batteryOptimizationDisableProvider;
     Cell<WifiSsidPermission> locationPermissionsProvider{WifiSsidPermission::denied};
 
-    // Per-page values; a page drops its members when it closes.
+    // Per-page values: a member goes with its last watcher, so a page's
+    // search text and selections go with the page.
     Family<QueryTag, QString> queryProvider;
     Family<QString, QVariantList> itemsProvider;
     Family<QString, QVariant> itemProvider;

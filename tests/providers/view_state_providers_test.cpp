@@ -376,3 +376,24 @@ TEST(ProxiesViewState, ListStateCarriesQueryUnfoldedGroupsCardTypeAndColumns) {
     EXPECT_EQ(state.columns, 4);
     EXPECT_EQ(f.views.proxyNameProvider("G")(), std::nullopt);
 }
+
+TEST(ProxiesViewState, TheSearchTextGoesWhenThePageStopsWatching) {
+    Fixture f;
+    f.setWidth(1000);
+    f.setGroups({group("G", {proxy("alpha"), proxy("beta")})});
+    const std::size_t groupWatchers = f.derived.currentGroupsStateProvider.listenerCount();
+    std::vector<QString> shown;
+    {
+        // The list and the tab form of the page, and the page's search bar.
+        auto list = f.views.proxiesListStateProvider.listen(
+            [&](const ProxiesListState&, const ProxiesListState& next) { shown = names(next.groups); });
+        auto tabs = f.views.proxiesTabControllerStateProvider.listenChanges([] {});
+        auto bar = f.app.queryProvider(QueryTag::proxies).listenChanges([] {});
+        f.app.queryProvider(QueryTag::proxies).set("bet");
+        EXPECT_EQ(shown, std::vector<QString>{"G:beta"});
+    }
+    EXPECT_FALSE(f.app.queryProvider.contains(QueryTag::proxies));
+    EXPECT_EQ(f.derived.currentGroupsStateProvider.listenerCount(), groupWatchers) << "the page's state lets go too";
+    EXPECT_EQ(f.app.queryProvider(QueryTag::proxies)(), "");
+    EXPECT_EQ(names(f.views.proxiesListStateProvider().groups), (std::vector<QString>{"G:alpha,beta"}));
+}
