@@ -232,6 +232,26 @@ TEST(ColorScheme, EveryVariantKeepsTheMaterialToneOrder) {
     EXPECT_NEAR(hct::Hct::fromArgb(content.primary).hue, hct::Hct::fromArgb(0xFF7C5CF6).hue, 3);
 }
 
+TEST(ColorScheme, PureBlackBlackensTheSurfaceAndDarkensItsContainer) {
+    const ColorScheme dark = ColorScheme::fromSeed(0xFF7C5CF6, Brightness::dark, DynamicSchemeVariant::content);
+    EXPECT_EQ(dark.toPureBlack(false), dark);
+
+    const ColorScheme black = dark.toPureBlack(true);
+    EXPECT_EQ(black.surface, 0xFF000000u);
+    const QColor before = QColor::fromRgba(dark.surfaceContainer).toHsl();
+    const QColor after = QColor::fromRgba(black.surfaceContainer).toHsl();
+    EXPECT_NEAR(before.lightnessF() - after.lightnessF(), 0.05, 0.005);
+    EXPECT_NEAR(after.hslHueF(), before.hslHueF(), 0.01);
+    ColorScheme rest = black;
+    rest.surface = dark.surface;
+    rest.surfaceContainer = dark.surfaceContainer;
+    EXPECT_EQ(rest, dark) << "no other role changes";
+
+    ColorScheme nearBlack = dark;
+    nearBlack.surfaceContainer = 0xFF060606;
+    EXPECT_EQ(nearBlack.toPureBlack(true).surfaceContainer, 0xFF000000u) << "lightness stops at 0";
+}
+
 TEST(ViewStateProviders, HotKeyWithoutBindingHasNoKeyAndNoModifiers) {
     Fixture f;
     HotKeyAction bound;
