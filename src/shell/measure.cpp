@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QTextLayout>
 
@@ -20,8 +21,11 @@ double appTextScale(const TextScale& textScale) { return effectiveTextScale(text
 int scaledPixelSize(int pixelSize, double textScale) { return qRound(pixelSize * textScale); }
 
 std::map<QString, QFont> defaultTextStyles() {
-    const auto make = [](int size, QFont::Weight weight) {
-        QFont f;
+    // The family is named, so a window given these fonts draws with the very
+    // family measured here rather than the one its style would pick.
+    const QString family = QFontInfo(QFont()).family();
+    const auto make = [&family](int size, QFont::Weight weight) {
+        QFont f(family);
         f.setPixelSize(size);
         f.setWeight(weight);
         return f;
