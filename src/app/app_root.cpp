@@ -14,6 +14,7 @@
 #include "common/debounce.h"
 #include "common/errors.h"
 #include "common/log.h"
+#include "common/num_ext.h"
 #include "common/task.h"
 #include "common/timings.h"
 #include "common/utils.h"
@@ -311,9 +312,11 @@ void AppRoot::buildChain() {
         [system] { spawn(system->handleExit(), QStringLiteral("exit")); },
     });
 
-    // ThemeManager: measuring follows the text scale of the theme settings.
+    // ThemeManager: measuring and the layout scale follow the text scale of the theme settings.
     const auto makeMeasure = [this, &c] {
-        m_measure = std::make_unique<Measure>(effectiveTextScale(c.settings.themeSettingProvider().textScale, 1.0));
+        const double scale = appTextScale(c.settings.themeSettingProvider().textScale);
+        setTextScale(scale);
+        m_measure = std::make_unique<Measure>(scale);
     };
     makeMeasure();
     m_themeSubscription = c.settings.themeSettingProvider.listenChanges([this, makeMeasure] {

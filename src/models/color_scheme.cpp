@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "models/hct.h"
+#include "common/color_ext.h"
 #include "common/text_form.h"
+#include "models/hct.h"
 
 namespace vantrel {
 
@@ -117,6 +118,14 @@ ColorScheme ColorScheme::fromSeed(QRgb seed, Brightness brightness, DynamicSchem
     s.onInverseSurface = p.neutral.tone(t(95, 20));
     s.surfaceTint = s.primary;
     return s;
+}
+
+ColorScheme ColorScheme::toPureBlack(bool pureBlack) const {
+    if (!pureBlack) return *this;
+    ColorScheme black = *this;
+    black.surface = 0xff000000;
+    black.surfaceContainer = darken(QColor::fromRgba(surfaceContainer)).rgba();
+    return black;
 }
 
 QString ColorScheme::toString() const {

@@ -28,6 +28,9 @@ struct ColorScheme {
     static constexpr const char* kTypeName = "ColorScheme";
     // The scheme generated from one seed colour with a dynamic-scheme variant.
     static ColorScheme fromSeed(QRgb seed, Brightness brightness, DynamicSchemeVariant variant);
+    // With `pureBlack`, a copy whose surface is black and whose surface
+    // container is darkened (`darken`) to stay apart from it; else unchanged.
+    ColorScheme toPureBlack(bool pureBlack) const;
     QString toString() const;
     bool operator==(const ColorScheme&) const = default;
 };

@@ -58,7 +58,8 @@ public:
     // time it means nothing.
     Cell<bool> startPendingProvider{false};
 
-    // Per-page values; a page drops its members when it closes.
+    // Per-page values: a member goes with its last watcher, so a page's
+    // search text and selections go with the page.
     Family<QueryTag, QString> queryProvider;
     Family<QString, QVariantList> itemsProvider;
     Family<QString, QVariant> itemProvider;

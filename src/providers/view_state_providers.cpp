@@ -174,15 +174,21 @@ ViewStateProviders::ViewStateProviders(const SettingsProviders& s, AppStateProvi
               return profile ? profile->unfoldSet : OrderedSet<QString>{};
           },
           {&d.currentProfileProvider}),
+      // The proxies page's state lets go of its search text when the page goes.
       proxiesListStateProvider(
+          Computed<ProxiesListState>::AutoDispose{},
           [this, &s, &a, &d] {
               return ProxiesListState{
                   filterGroups(d.currentGroupsStateProvider(), a.queryProvider(QueryTag::proxies)()).value,
                   unfoldSetProvider(), s.proxiesStyleSettingProvider().cardType, proxiesColumnsProvider()};
           },
-          {&a.queryProvider(QueryTag::proxies), &d.currentGroupsStateProvider, &unfoldSetProvider,
-           &s.proxiesStyleSettingProvider, &proxiesColumnsProvider}),
+          [this, &s, &a, &d] {
+              return std::vector<const Observable*>{&a.queryProvider(QueryTag::proxies), &d.currentGroupsStateProvider,
+                                                    &unfoldSetProvider, &s.proxiesStyleSettingProvider,
+                                                    &proxiesColumnsProvider};
+          }),
       proxiesTabStateProvider(
+          Computed<ProxiesTabState>::AutoDispose{},
           [this, &s, &a, &d] {
               auto groups = filterGroups(d.currentGroupsStateProvider(), a.queryProvider(QueryTag::proxies)()).value;
               const auto& profile = d.currentProfileProvider();
@@ -190,16 +196,20 @@ ViewStateProviders::ViewStateProviders(const SettingsProviders& s, AppStateProvi
               return ProxiesTabState{std::move(groups), std::move(name), s.proxiesStyleSettingProvider().cardType,
                                      proxiesColumnsProvider()};
           },
-          {&a.queryProvider(QueryTag::proxies), &d.currentGroupsStateProvider, &d.currentProfileProvider,
-           &s.proxiesStyleSettingProvider, &proxiesColumnsProvider}),
+          [this, &s, &a, &d] {
+              return std::vector<const Observable*>{&a.queryProvider(QueryTag::proxies), &d.currentGroupsStateProvider,
+                                                    &d.currentProfileProvider, &s.proxiesStyleSettingProvider,
+                                                    &proxiesColumnsProvider};
+          }),
       proxiesTabControllerStateProvider(
+          Computed<VM2<std::vector<QString>, std::optional<QString>>>::AutoDispose{},
           [this] {
               const ProxiesTabState& tab = proxiesTabStateProvider();
               std::vector<QString> names;
               for (const Group& group : tab.groups) names.push_back(group.name);
               return VM2<std::vector<QString>, std::optional<QString>>{std::move(names), tab.currentGroupName};
           },
-          {&proxiesTabStateProvider}),
+          [this] { return std::vector<const Observable*>{&proxiesTabStateProvider}; }),
       proxyNameProvider([&d](const QString& group) {
           return computed<std::optional<QString>>(
               [&d, group]() -> std::optional<QString> {

@@ -21,7 +21,7 @@ ApplicationWindow {
     Material.theme: Shell.dark ? Material.Dark : Material.Light
     Material.accent: Shell.primaryColor
     Material.primary: Shell.primaryColor
-    font.pixelSize: 14 * Shell.textScale
+    font: Shell.font
 
     // The views' colour roles follow the theme in force.
     Binding {

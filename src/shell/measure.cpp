@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QTextLayout>
+
+#include "common/constants.h"
 
 namespace vantrel {
 
@@ -13,14 +16,21 @@ double effectiveTextScale(const TextScale& textScale, double platformScale) {
     return std::clamp(scale, 0.8, 1.4);
 }
 
+double appTextScale(const TextScale& textScale) { return effectiveTextScale(textScale, defaultTextScaleFactor()); }
+
+int scaledPixelSize(int pixelSize, double textScale) { return qRound(pixelSize * textScale); }
+
 std::map<QString, QFont> defaultTextStyles() {
-    const auto make = [](double size, QFont::Weight weight) {
-        QFont f;
-        f.setPointSizeF(size);
+    // The family is named, so a window given these fonts draws with the very
+    // family measured here rather than the one its style would pick.
+    const QString family = QFontInfo(QFont()).family();
+    const auto make = [&family](int size, QFont::Weight weight) {
+        QFont f(family);
+        f.setPixelSize(size);
         f.setWeight(weight);
         return f;
     };
-    // The Material 3 type scale, in points at scale 1.
+    // The Material 3 type scale at scale 1, in pixels as the views lay out.
     return {{QStringLiteral("bodyLarge"), make(16, QFont::Normal)},    {QStringLiteral("bodyMedium"), make(14, QFont::Normal)},
             {QStringLiteral("bodySmall"), make(12, QFont::Normal)},    {QStringLiteral("titleMedium"), make(16, QFont::Medium)},
             {QStringLiteral("titleSmall"), make(14, QFont::Medium)},   {QStringLiteral("labelLarge"), make(14, QFont::Medium)},
@@ -33,7 +43,8 @@ Measure::Measure(double textScale, std::map<QString, QFont> styles, QObject* par
 QFont Measure::font(const QString& style) const {
     const auto it = m_styles.find(style);
     QFont f = it == m_styles.end() ? QFont() : it->second;
-    if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * m_textScale);
+    if (f.pixelSize() > 0) f.setPixelSize(scaledPixelSize(f.pixelSize(), m_textScale));
+    else if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * m_textScale);
     return f;
 }
 

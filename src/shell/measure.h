@@ -15,7 +15,14 @@ namespace vantrel {
 // scale at start-up; always within 0.8..1.4.
 double effectiveTextScale(const TextScale& textScale, double platformScale);
 
-// The app's text styles (name → font at scale 1), as the views use them.
+// The text scale of the app's theme: `effectiveTextScale` over the
+// platform's scale at start-up.
+double appTextScale(const TextScale& textScale);
+// A pixel size at a text scale, whole as fonts take it (the views' fonts and
+// Measure's round alike).
+int scaledPixelSize(int pixelSize, double textScale);
+
+// The app's text styles (name → font at scale 1, pixel sizes), as the views use them.
 std::map<QString, QFont> defaultTextStyles();
 
 // Measures text with the app's text scale, so rows and cards can size
@@ -38,6 +45,8 @@ public:
     Q_INVOKABLE QSizeF computeTextSize(const QString& text, const QString& style, double maxWidth = -1) const;
     // Whether `text` needs more than `maxLines` lines at `maxWidth`.
     Q_INVOKABLE bool computeTextIsOverflow(const QString& text, const QString& style, double maxWidth, int maxLines) const;
+    // The font of `style` at this text scale, as it is drawn and measured.
+    Q_INVOKABLE QFont font(const QString& style) const;
 
     double bodyMediumHeight() const { return lineHeight(QStringLiteral("bodyMedium")); }
     double titleMediumHeight() const { return lineHeight(QStringLiteral("titleMedium")); }
@@ -51,7 +60,6 @@ public:
 
 private:
     double lineHeight(const QString& style) const;
-    QFont font(const QString& style) const;
 
     double m_textScale;
     std::map<QString, QFont> m_styles;

@@ -44,6 +44,8 @@ public:
     }
 
     std::size_t listenerCount() const { return m_listeners.size(); }
+    // Runs `callback` whenever the last listener goes; it may destroy this cell.
+    void setOnUnwatched(std::function<void()> callback) { m_listeners.setOnEmpty(std::move(callback)); }
 
 private:
     T m_value;

@@ -58,15 +58,19 @@ public:
 
     Subscription add(Listener listener) {
         const std::uint64_t id = m_shared->nextId++;
-        m_shared->entries.push_back({id, std::make_shared<Listener>(std::move(listener))});
+        m_shared->entries.push_back({id, std::make_shared<Slot>(Slot{std::move(listener)})});
         std::weak_ptr<Shared> weak = m_shared;
         return Subscription([weak, id] {
             if (auto shared = weak.lock()) {
                 auto& entries = shared->entries;
                 for (auto it = entries.begin(); it != entries.end(); ++it) {
                     if (it->id == id) {
-                        *it->listener = nullptr;  // a running notification skips it
+                        // A running notification skips it; a listener cancelled
+                        // while it runs is not destroyed under itself.
+                        it->slot->active = false;
                         entries.erase(it);
+                        // A copy: the callback may destroy the list's owner.
+                        if (entries.empty() && shared->onEmpty) std::function<void()>(shared->onEmpty)();
                         break;
                     }
                 }
@@ -74,25 +78,34 @@ public:
         });
     }
 
+    // Runs `onEmpty` whenever the last listener goes. It may destroy the owner
+    // of this list, even from inside one of its notifications: every listener
+    // is gone by then, so the notification calls nobody else.
+    void setOnEmpty(std::function<void()> onEmpty) { m_shared->onEmpty = std::move(onEmpty); }
+
     void notify(const Args&... args) const {
         // A copy: listeners may add or remove listeners while this runs.
         const auto entries = m_shared->entries;
         for (const auto& entry : entries) {
-            const auto listener = entry.listener;
-            if (*listener) (*listener)(args...);
+            if (entry.slot->active && entry.slot->listener) entry.slot->listener(args...);
         }
     }
 
     std::size_t size() const { return m_shared->entries.size(); }
 
 private:
+    struct Slot {
+        Listener listener;
+        bool active = true;
+    };
     struct Entry {
         std::uint64_t id;
-        std::shared_ptr<Listener> listener;
+        std::shared_ptr<Slot> slot;
     };
     struct Shared {
         std::uint64_t nextId = 0;
         std::vector<Entry> entries;
+        std::function<void()> onEmpty;
     };
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
 };

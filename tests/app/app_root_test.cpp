@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlEngine>
 #include <QUrl>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -16,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/start_up_error.h"
 #include "common/app_path.h"
+#include "common/num_ext.h"
 #include "common/timings.h"
 #include "core/actions/app_actions.h"
 #include "database/database.h"
@@ -26,6 +28,7 @@
 #include "preferences/preferences.h"
 #include "preferences/secret_store.h"
 #include "providers/global_state.h"
+#include "shell/measure.h"
 #include "shell/qml/shell_bridge.h"
 #include "shell/shell_actions.h"
 #include "shell/system_action.h"
@@ -168,6 +171,41 @@ TEST_F(AppFixture, OpensAtItsDefaultSizeOnAFreshHomeAndHidesOnClose) {
     w->close();
     ASSERT_TRUE(test::waitUntil([&] { return !w->isVisible(); }));
     EXPECT_TRUE(prefs->getConfigMap().has_value());
+}
+
+TEST_F(AppFixture, TheThemeSettingsReachTheLayoutScaleTheWindowFontAndTheScheme) {
+    QQuickWindow* w = startApp();
+    auto& theme = globalState().container().settings.themeSettingProvider;
+    theme.update([](ThemeProps t) {
+        t.textScale = TextScale{true, 1.4};
+        t.themeMode = ThemeMode::dark;
+        return t;
+    });
+    EXPECT_DOUBLE_EQ(textScale(), 1.4);
+    EXPECT_DOUBLE_EQ(ap(80), 96) << "card heights and paddings grow with the text";
+    auto* measure = qobject_cast<Measure*>(ShellBridge::instance().measure());
+    ASSERT_NE(measure, nullptr);
+    EXPECT_DOUBLE_EQ(measure->textScale(), 1.4);
+    EXPECT_EQ(w->property("font").value<QFont>(), measure->font("bodyMedium")) << "the window draws what is measured";
+
+    QObject* scheme = engine.singletonInstance<QObject*>(qmlTypeId("Vantrel.Widgets", 1, 0, "Scheme"));
+    ASSERT_NE(scheme, nullptr);
+    const auto surface = [&] { return scheme->property("surface").value<QColor>(); };
+    const auto container = [&] { return scheme->property("surfaceContainer").value<QColor>(); };
+    const QColor darkSurface = surface();
+    const QColor darkContainer = container();
+    EXPECT_NE(darkSurface, QColor(Qt::black));
+    theme.update([](ThemeProps t) {
+        t.pureBlack = true;
+        return t;
+    });
+    EXPECT_EQ(surface(), QColor(Qt::black));
+    EXPECT_LT(container().lightnessF(), darkContainer.lightnessF());
+    theme.update([](ThemeProps t) {
+        t.themeMode = ThemeMode::light;
+        return t;
+    });
+    EXPECT_GT(surface().lightnessF(), 0.9) << "the light scheme never turns black";
 }
 
 TEST_F(AppFixture, ALinkAsksFirstAndAddsTheProfileOnlyOnConfirm) {

@@ -3,8 +3,9 @@
 // xvfb-run) with QT_QPA_PLATFORM=xcb: offscreen leaves out parts of Material.
 // Options after the file name: "mobile" (the narrow layout), "dark",
 // "scale=<text scale>", "locale=<name>" (another catalog, such as zh_CN or
-// zh_Hant), and "long" or "compound" (every sidebar label made long, as a
-// longer language would have it: more words, or one long word).
+// zh_Hant), "long" or "compound" (every sidebar label made long, as a
+// longer language would have it: more words, or one long word), and
+// "pureblack" (dark with pure black).
 
 #include <functional>
 
@@ -14,7 +15,13 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "common/num_ext.h"
+#include "providers/app_container.h"
+#include "providers/global_state.h"
+#include "shell/measure.h"
 #include "view_home.h"
+
+using namespace vantrel;
 
 namespace {
 
@@ -40,11 +47,12 @@ int main(int argc, char* argv[]) {
     ViewHome home;
     QApplication app(argc, argv);
     if (argc < 2) {
-        qWarning("usage: home_screenshot FILE.png [mobile] [dark] [scale=1.4] [locale=zh_CN] [long|compound]");
+        qWarning("usage: home_screenshot FILE.png [mobile] [dark] [scale=1.4] [locale=zh_CN] [long|compound] [pureblack]");
         return 2;
     }
     bool mobile = false;
     bool dark = false;
+    bool pureBlack = false;
     bool longLabels = false;
     bool compound = false;
     double scale = 1.0;
@@ -53,6 +61,7 @@ int main(int argc, char* argv[]) {
         const QByteArray option(argv[i]);
         if (option == "mobile") mobile = true;
         else if (option == "dark") dark = true;
+        else if (option == "pureblack") dark = pureBlack = true;
         else if (option == "long") longLabels = true;
         else if (option == "compound") longLabels = compound = true;
         else if (option.startsWith("scale=")) scale = option.mid(6).toDouble();
@@ -72,6 +81,16 @@ int main(int argc, char* argv[]) {
     const int width = mobile ? 420 : 1040;
     home.setViewSize(width, 760);
     home.setGroups(3);
+    // What the theme manager does with these settings in the app.
+    globalState().container().settings.themeSettingProvider.update([&](ThemeProps t) {
+        t.themeMode = dark ? ThemeMode::dark : ThemeMode::light;
+        t.pureBlack = pureBlack;
+        t.textScale = TextScale{scale != 1.0, scale};
+        return t;
+    });
+    const double textScale = appTextScale(globalState().container().settings.themeSettingProvider().textScale);
+    vantrel::setTextScale(textScale);
+    const int fontPixels = Measure(textScale).font("bodyMedium").pixelSize();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -87,7 +106,7 @@ int main(int argc, char* argv[]) {
             height: 760
             visible: true
             Material.theme: %2 ? Material.Dark : Material.Light
-            font.pixelSize: 14 * %3
+            font.pixelSize: %3
             Binding { target: Scheme; property: "dark"; value: %2 }
             Navigator {
                 anchors.fill: parent
@@ -96,7 +115,7 @@ int main(int argc, char* argv[]) {
         })")
                         .arg(width)
                         .arg(dark ? QStringLiteral("true") : QStringLiteral("false"))
-                        .arg(scale)
+                        .arg(fontPixels)
                         .toUtf8());
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());

@@ -253,6 +253,26 @@ TEST(ColorScheme, EveryVariantKeepsTheMaterialToneOrder) {
     EXPECT_NEAR(hct::Hct::fromArgb(content.primary).hue, hct::Hct::fromArgb(0xFF7C5CF6).hue, 3);
 }
 
+TEST(ColorScheme, PureBlackBlackensTheSurfaceAndDarkensItsContainer) {
+    const ColorScheme dark = ColorScheme::fromSeed(0xFF7C5CF6, Brightness::dark, DynamicSchemeVariant::content);
+    EXPECT_EQ(dark.toPureBlack(false), dark);
+
+    const ColorScheme black = dark.toPureBlack(true);
+    EXPECT_EQ(black.surface, 0xFF000000u);
+    const QColor before = QColor::fromRgba(dark.surfaceContainer).toHsl();
+    const QColor after = QColor::fromRgba(black.surfaceContainer).toHsl();
+    EXPECT_NEAR(before.lightnessF() - after.lightnessF(), 0.05, 0.005);
+    EXPECT_NEAR(after.hslHueF(), before.hslHueF(), 0.01);
+    ColorScheme rest = black;
+    rest.surface = dark.surface;
+    rest.surfaceContainer = dark.surfaceContainer;
+    EXPECT_EQ(rest, dark) << "no other role changes";
+
+    ColorScheme nearBlack = dark;
+    nearBlack.surfaceContainer = 0xFF060606;
+    EXPECT_EQ(nearBlack.toPureBlack(true).surfaceContainer, 0xFF000000u) << "lightness stops at 0";
+}
+
 TEST(ViewStateProviders, HotKeyWithoutBindingHasNoKeyAndNoModifiers) {
     Fixture f;
     HotKeyAction bound;
@@ -396,4 +416,25 @@ TEST(ProxiesViewState, ListStateCarriesQueryUnfoldedGroupsCardTypeAndColumns) {
     EXPECT_TRUE(state.currentUnfoldSet.contains("G"));
     EXPECT_EQ(state.columns, 4);
     EXPECT_EQ(f.views.proxyNameProvider("G")(), std::nullopt);
+}
+
+TEST(ProxiesViewState, TheSearchTextGoesWhenThePageStopsWatching) {
+    Fixture f;
+    f.setWidth(1000);
+    f.setGroups({group("G", {proxy("alpha"), proxy("beta")})});
+    const std::size_t groupWatchers = f.derived.currentGroupsStateProvider.listenerCount();
+    std::vector<QString> shown;
+    {
+        // The list and the tab form of the page, and the page's search bar.
+        auto list = f.views.proxiesListStateProvider.listen(
+            [&](const ProxiesListState&, const ProxiesListState& next) { shown = names(next.groups); });
+        auto tabs = f.views.proxiesTabControllerStateProvider.listenChanges([] {});
+        auto bar = f.app.queryProvider(QueryTag::proxies).listenChanges([] {});
+        f.app.queryProvider(QueryTag::proxies).set("bet");
+        EXPECT_EQ(shown, std::vector<QString>{"G:beta"});
+    }
+    EXPECT_FALSE(f.app.queryProvider.contains(QueryTag::proxies));
+    EXPECT_EQ(f.derived.currentGroupsStateProvider.listenerCount(), groupWatchers) << "the page's state lets go too";
+    EXPECT_EQ(f.app.queryProvider(QueryTag::proxies)(), "");
+    EXPECT_EQ(names(f.views.proxiesListStateProvider().groups), (std::vector<QString>{"G:alpha,beta"}));
 }

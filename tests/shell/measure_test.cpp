@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include "common/num_ext.h"
+#include "qml/shell/shell_module.h"
 #include "shell/measure.h"
+#include "shell/qml/shell_bridge.h"
 #include "shell/qml/text_style.h"
 
 using namespace vantrel;
@@ -29,6 +38,53 @@ TEST(Measure, LineHeightsAreMeasuredOncePerInstance) {
 
     Measure larger(1.4);
     EXPECT_GT(larger.bodyMediumHeight(), first) << "a new instance follows the new scale";
+}
+
+// One line of text as the views lay it out: a label in a window whose font
+// is the shell's (as the app's window), or in a style's font.
+TEST(Measure, LineHeightsAreThoseOfTheLaidOutText) {
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    registerShellQmlModule();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Vantrel.Shell
+ApplicationWindow {
+    font: Shell.font
+    property alias body: body
+    property alias styled: styled
+    property string styleName: "bodyMedium"
+    Label { id: body; text: "X" }
+    Label { id: styled; text: "X"; font: Shell.measure ? Shell.measure.font(styleName) : body.font }
+}
+)",
+                      QUrl(QStringLiteral("qrc:/test/Window.qml")));
+    std::unique_ptr<QObject> window(component.create());
+    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+    auto* body = window->property("body").value<QQuickItem*>();
+    auto* styled = window->property("styled").value<QQuickItem*>();
+
+    for (const double scale : {0.8, 1.0, 1.4}) {
+        SCOPED_TRACE(scale);
+        Measure measure(scale);
+        ShellContext context;
+        context.measure = &measure;
+        ShellBridge::instance().setContext(context);
+        EXPECT_DOUBLE_EQ(measure.bodyMediumHeight(), body->implicitHeight());
+        EXPECT_EQ(body->property("font").value<QFont>().pixelSize(), scaledPixelSize(14, scale));
+        const std::vector<std::pair<QString, double>> styles{
+            {"titleMedium", measure.titleMediumHeight()}, {"bodyLarge", measure.bodyLargeHeight()},
+            {"labelSmall", measure.labelSmallHeight()},   {"bodySmall", measure.bodySmallHeight()},
+            {"titleSmall", measure.titleSmallHeight()}};
+        for (const auto& [style, height] : styles) {
+            window->setProperty("styleName", style);
+            EXPECT_DOUBLE_EQ(height, styled->implicitHeight()) << style.toStdString();
+        }
+        ShellBridge::instance().setContext({});
+    }
 }
 
 TEST(Measure, EmptyTextTakesOneLineAndWrappingAddsLines) {

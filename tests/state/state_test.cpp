@@ -131,3 +131,109 @@ TEST(FamilyTest, MembersAreMadeOnFirstUseAndIndependent) {
     delays.remove(1);
     EXPECT_EQ(delays(1).get(), 10);
 }
+
+TEST(FamilyTest, AMemberGoesWithItsLastWatcher) {
+    Family<QString, QString> query;
+    Subscription page = query("proxies").listen([](const QString&, const QString&) {});
+    Subscription searchBar = query("proxies").listenChanges([] {});
+    query("proxies").set("hk");
+    page.reset();
+    EXPECT_EQ(query("proxies").get(), "hk") << "one watcher is left";
+    searchBar.reset();
+    EXPECT_FALSE(query.contains("proxies"));
+    EXPECT_EQ(query("proxies").get(), "") << "read again, it starts afresh";
+
+    // Set before anything watches it (an update flag before its card shows):
+    // kept until a watcher came and went.
+    query("updating").set("yes");
+    EXPECT_EQ(query("updating").get(), "yes");
+    query("updating").listenChanges([] {}).reset();
+    EXPECT_FALSE(query.contains("updating"));
+}
+
+TEST(FamilyTest, ReleaseIsSafeInsideANotificationAndAfterTheFamily) {
+    Family<int, int> items;
+    // The last watcher goes from inside the member's own notification, and
+    // another listener of the same notification is not called any more.
+    Subscription first, second;
+    int secondCalls = 0;
+    first = items(1).listen([&](const int&, const int&) {
+        first.reset();
+        second.reset();
+    });
+    second = items(1).listen([&](const int&, const int&) { ++secondCalls; });
+    items(1).set(5);
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_FALSE(items.contains(1));
+
+    // A handle may outlive its family.
+    auto family = std::make_unique<Family<int, int>>();
+    Subscription late = (*family)(7).listenChanges([] {});
+    family.reset();
+    late.reset();
+}
+
+TEST(ComputedFamilyTest, AReleasedMemberStopsWatchingItsSources) {
+    Cell<int> delays(0);
+    int computations = 0;
+    ComputedFamily<QString, int> delay([&](const QString&) {
+        return std::make_unique<Computed<int>>(
+            [&] {
+                ++computations;
+                return delays.get();
+            },
+            std::initializer_list<const Observable*>{&delays});
+    });
+    {
+        auto card = delay("node").listenChanges([] {});
+        EXPECT_EQ(delays.listenerCount(), 1u);
+        delays.set(120);
+        EXPECT_EQ(delay("node").get(), 120);
+    }
+    EXPECT_FALSE(delay.contains("node"));
+    EXPECT_EQ(delays.listenerCount(), 0u);
+    computations = 0;
+    delays.set(80);
+    EXPECT_EQ(computations, 0) << "nothing left to recompute";
+
+    // A one-shot watcher: the member goes while it recomputes.
+    Subscription once;
+    once = delay("node").listenChanges([&] { once.reset(); });
+    delays.set(90);
+    EXPECT_FALSE(delay.contains("node"));
+    EXPECT_EQ(delays.listenerCount(), 0u);
+}
+
+TEST(ComputedTest, AutoDisposedWatchesItsSourcesOnlyWhileWatched) {
+    Family<QString, QString> query;
+    Cell<int> groups(3);
+    int computations = 0;
+    Computed<QString> list(
+        Computed<QString>::AutoDispose{},
+        [&] {
+            ++computations;
+            return query("proxies").get() + QString::number(groups.get());
+        },
+        [&] { return std::vector<const Observable*>{&query("proxies"), &groups}; });
+    EXPECT_EQ(computations, 0) << "made without computing";
+    EXPECT_EQ(list.get(), "3") << "read unwatched, it computes";
+    EXPECT_EQ(groups.listenerCount(), 0u);
+
+    QString seen;
+    {
+        auto page = list.listen([&](const QString&, const QString& next) { seen = next; });
+        query("proxies").set("hk");
+        EXPECT_EQ(seen, "hk3");
+        groups.set(4);
+        EXPECT_EQ(seen, "hk4");
+    }
+    // The page went: the search text with it, and no source is watched.
+    EXPECT_FALSE(query.contains("proxies"));
+    EXPECT_EQ(groups.listenerCount(), 0u);
+    EXPECT_EQ(list.get(), "4");
+
+    // Watched again, it follows the new members.
+    auto again = list.listenChanges([] {});
+    query("proxies").set("jp");
+    EXPECT_EQ(list.get(), "jp4");
+}

@@ -4,6 +4,7 @@ import Vantrel.Widgets
 
 // A busy indicator: a star turning once every 3 s whose points swell from 3
 // to 9 and back every 2 s, in the primary colour, as large as the room allows.
+// It stands still while drawing is paused.
 SquareBox {
     id: root
 
@@ -14,6 +15,7 @@ SquareBox {
         color: Material.primary
 
         RotationAnimator on rotation {
+            running: !Render.paused
             from: 0
             to: 360
             duration: 3000
@@ -21,6 +23,7 @@ SquareBox {
         }
 
         SequentialAnimation on points {
+            running: !Render.paused
             loops: Animation.Infinite
             NumberAnimation {
                 from: 3

@@ -129,7 +129,7 @@ Item {
         ProgressBar {
             objectName: "loadingBar"
             visible: scaffoldModel.loading
-            indeterminate: true
+            indeterminate: !Render.paused
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         }
     }

@@ -76,6 +76,7 @@ Item {
     // The wobble every item shares, each with its own amplitude.
     property real shake: -0.012
     SequentialAnimation on shake {
+        running: !Render.paused
         loops: Animation.Infinite
         NumberAnimation {
             from: -0.012

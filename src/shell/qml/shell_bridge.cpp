@@ -108,7 +108,12 @@ QColor ShellBridge::primaryColor() const {
 
 double ShellBridge::textScale() const {
     if (!m_context.settings) return 1.0;
-    return effectiveTextScale(m_context.settings->themeSettingProvider().textScale, m_platformTextScale);
+    return appTextScale(m_context.settings->themeSettingProvider().textScale);
+}
+
+QFont ShellBridge::font() const {
+    if (m_context.measure) return m_context.measure->font(QStringLiteral("bodyMedium"));
+    return defaultTextStyles().at(QStringLiteral("bodyMedium"));
 }
 
 bool ShellBridge::renderPaused() const { return render().isPaused(); }

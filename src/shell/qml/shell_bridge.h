@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -55,6 +56,8 @@ class ShellBridge : public QObject {
     Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
     Q_PROPERTY(QColor primaryColor READ primaryColor NOTIFY themeChanged)
     Q_PROPERTY(double textScale READ textScale NOTIFY themeChanged)
+    // The window's font: the body style at the text scale, as Measure measures it.
+    Q_PROPERTY(QFont font READ font NOTIFY themeChanged)
     Q_PROPERTY(bool renderPaused READ renderPaused NOTIFY renderPausedChanged)
     Q_PROPERTY(QObject* measure READ measure NOTIFY themeChanged)
 
@@ -63,8 +66,6 @@ public:
     static ShellBridge& instance();
 
     void setContext(ShellContext context);
-    // The text scale the platform had at start-up.
-    void setPlatformTextScale(double scale) { m_platformTextScale = scale; }
 
     int headerHeight() const;
     double overlayTopOffset() const { return 96; }
@@ -75,6 +76,7 @@ public:
     bool dark() const;
     QColor primaryColor() const;
     double textScale() const;
+    QFont font() const;
     bool renderPaused() const;
     QObject* measure() const;
 
@@ -109,7 +111,6 @@ private:
 
     ShellContext m_context;
     Subscriptions m_subscriptions;
-    double m_platformTextScale = 1.0;
 };
 
 }  // namespace vantrel

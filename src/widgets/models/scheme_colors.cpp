@@ -17,6 +17,9 @@ SchemeColors::SchemeColors(QObject* parent) : QObject(parent) {
                  (theme.themeMode == ThemeMode::system && c.app.systemBrightnessProvider() == Brightness::dark);
         m_scheme0 = c.views.genColorSchemeProvider(keyFor(false)).listenChanges([this] { refresh(); });
         m_scheme1 = c.views.genColorSchemeProvider(keyFor(true)).listenChanges([this] { refresh(); });
+        m_pureBlack = c.settings.themeSettingProvider.listen([this](const ThemeProps& previous, const ThemeProps& next) {
+            if (previous.pureBlack != next.pureBlack) refresh();
+        });
     }
     refresh();
 }
@@ -30,8 +33,14 @@ void SchemeColors::setDark(bool dark) {
 }
 
 void SchemeColors::refresh() {
-    if (globalState().hasContainer()) m_scheme = globalState().container().views.genColorSchemeProvider(keyFor(m_dark))();
-    else m_scheme = *builtInColorScheme(kDefaultSeedColor, keyFor(m_dark).brightness, DynamicSchemeVariant::content);
+    if (globalState().hasContainer()) {
+        AppContainer& c = globalState().container();
+        m_scheme = c.views.genColorSchemeProvider(keyFor(m_dark))();
+        // Pure black is for the dark scheme only.
+        if (m_dark) m_scheme = m_scheme.toPureBlack(c.settings.themeSettingProvider().pureBlack);
+    } else {
+        m_scheme = *builtInColorScheme(kDefaultSeedColor, keyFor(m_dark).brightness, DynamicSchemeVariant::content);
+    }
     emit schemeChanged();
 }
 

@@ -14,7 +14,8 @@ namespace vantrel {
 
 // The colour roles of the app's current scheme for the views. `dark` picks
 // the scheme; it starts from the theme setting (the system's brightness for
-// "system") and the theme manager may set it.
+// "system") and the theme manager may set it. The dark scheme turns pure
+// black when the theme setting asks for it.
 class SchemeColors : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Scheme)
@@ -45,6 +46,7 @@ private:
     ColorScheme m_scheme;
     Subscription m_scheme0;
     Subscription m_scheme1;
+    Subscription m_pureBlack;
 };
 
 }  // namespace vantrel
