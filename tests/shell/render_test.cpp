@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
 #include <QSignalSpy>
 
 #include "common/timings.h"
+#include "qml/shell/shell_module.h"
 #include "shell/render.h"
 #include "support/test_support.h"
 
@@ -46,4 +53,29 @@ TEST_F(RenderFixture, ActiveDrawsNowAndPausesAgainLater) {
     render.active();
     EXPECT_FALSE(render.isPaused());
     EXPECT_TRUE(test::waitUntil([&] { return render.isPaused(); }));
+}
+
+// The download dialog's bar runs for as long as the download: it stands
+// still while drawing is paused, like every endless animation.
+TEST(RenderViews, TheDownloadBarStandsStillWhileDrawingIsPaused) {
+    timings().renderPauseDelay = 20ms;
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    registerShellQmlModule();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData("import Vantrel.Shell\nDownloadProgressDialog { title: \"Add Profile\" }\n",
+                      QUrl(QStringLiteral("qrc:/test/Download.qml")));
+    std::unique_ptr<QObject> dialog(component.create());
+    ASSERT_NE(dialog, nullptr) << component.errorString().toStdString();
+    auto* bar = dialog->findChild<QQuickItem*>(QStringLiteral("downloadBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->property("indeterminate").toBool());
+
+    render().pause();
+    ASSERT_TRUE(test::waitUntil([] { return render().isPaused(); }));
+    EXPECT_FALSE(bar->property("indeterminate").toBool());
+    render().resume();
+    EXPECT_TRUE(bar->property("indeterminate").toBool());
+    timings() = Timings{};
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Vantrel.Shell
 
 // A download under way: how much has arrived, and a way to stop it. The app
 // closes the dialog when the download ends, whichever way.
@@ -35,8 +36,9 @@ Pane {
             wrapMode: Text.Wrap
         }
         ProgressBar {
+            objectName: "downloadBar"
             width: parent.width
-            indeterminate: true
+            indeterminate: !Shell.renderPaused
         }
         Row {
             anchors.right: parent.right
