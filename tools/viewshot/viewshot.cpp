@@ -101,7 +101,7 @@ std::optional<Options> parse(const QStringList& args) {
         else if (!arg.startsWith(QLatin1String("--")) && o.picture.isEmpty()) o.picture = arg;
         else return std::nullopt;
     }
-    if (o.picture.isEmpty()) return std::nullopt;
+    if (o.picture.isEmpty() || o.outDir.isEmpty() || o.name.contains(QLatin1Char('/'))) return std::nullopt;
     if (o.name.isEmpty()) {
         o.name = o.picture;
         if (o.dark) o.name += QStringLiteral("_dark");
