@@ -18,6 +18,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libyaml-cpp-dev
   libquazip1-qt6-dev libqrencode-dev libicu-dev
   libgl1-mesa-dri fonts-dejavu-core xvfb xauth
+  fonts-jetbrains-mono fonts-noto-color-emoji fonts-roboto-unhinted
   ca-certificates openssl rclone python3
 )
 

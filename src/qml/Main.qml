@@ -7,7 +7,7 @@ import Vantrel.Pages
 
 // The app's one window: the title bar above the navigator, the dialogs over
 // the content, the notices above everything. The start-up shows it.
-ApplicationWindow {
+ThemedWindow {
     id: window
     objectName: "mainWindow"
     width: 1040
@@ -18,9 +18,7 @@ ApplicationWindow {
     flags: Qt.Window | Qt.FramelessWindowHint
     title: "Marlowen marlowen"
 
-    Material.theme: Shell.dark ? Material.Dark : Material.Light
-    Material.accent: Shell.primaryColor
-    Material.primary: Shell.primaryColor
+    // The window font is the body style that Measure lays out with.
     font: Shell.font
 
     // The views' colour roles follow the theme in force.

@@ -46,8 +46,7 @@ Rectangle {
                     elide: Text.ElideRight
                     text: L10n.texts.lookupKey(destination.label)
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    font.weight: Font.Medium
+                    font: Theme.labelMedium
                     color: destination.selected ? Scheme.onSurface : Scheme.onSurfaceVariant
                 }
                 TapHandler { onTapped: bar.model.setPageLabel(destination.label) }

@@ -1,50 +1,89 @@
 import QtQuick
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Vantrel.Widgets
 
 // The one card of the interface: outlined ("plain") or tonal ("filled"),
-// with selected and warning colours; disabled without `onPressed`.
-Rectangle {
+// with selected and warning colours and a border that follows hover, focus
+// and press. Without `pressable` it takes no taps and no focus.
+Item {
     id: card
     property string type: "plain"
     property bool isSelected: false
     property bool isWarning: false
     property bool pressable: true
-    property real topRadius: 14
-    property real bottomRadius: 14
+    property real radius: 14
+    property real topRadius: radius
+    property real bottomRadius: radius
     property bool bordered: true
+    // Fades and scales in when first shown.
+    property bool enterAnimated: false
+    // Laid over the whole card while it is selected.
+    property Component selectWidget: null
+    // A header above the content: `{ label, iconName }`, or null.
+    property var info: null
+    property real padding: 0
     default property alias content: holder.data
-    readonly property color foreground: isWarning ? Scheme.error : (isSelected ? Scheme.onSecondaryContainer : Scheme.onSurfaceVariant)
+    readonly property color foreground: look.foreground
+    readonly property color iconColor: look.icon
     readonly property bool hovered: hover.hovered
+    readonly property bool down: tap.pressed
     signal pressed()
 
-    radius: Math.max(topRadius, bottomRadius)
-    color: type === "filled"
-           ? (isSelected ? Qt.rgba(Scheme.secondaryContainer.r, Scheme.secondaryContainer.g, Scheme.secondaryContainer.b, 0.8) : Scheme.surfaceContainerHigh)
-           : (isSelected ? Scheme.secondaryContainer : Scheme.surfaceContainerLow)
-    border.width: bordered && (type === "plain" || isWarning) ? 1 : 0
-    border.color: {
-        if (isWarning) return type === "filled" ? Scheme.error : Qt.rgba(Scheme.error.r, Scheme.error.g, Scheme.error.b, isSelected ? 0.6 : 0.3)
-        if (isSelected) return hovered ? Qt.rgba(Scheme.primary.r, Scheme.primary.g, Scheme.primary.b, 0.8) : Scheme.primary
-        return hovered ? Qt.rgba(Scheme.primary.r, Scheme.primary.g, Scheme.primary.b, 0.6) : Scheme.surfaceContainerHighest
+    activeFocusOnTab: pressable
+    Keys.onSpacePressed: if (pressable) card.pressed()
+    Keys.onReturnPressed: if (pressable) card.pressed()
+
+    CardLook {
+        id: look
+        scheme: Scheme
+        type: card.type
+        selected: card.isSelected
+        warning: card.isWarning
+        active: card.pressable && (hover.hovered || card.activeFocus || tap.pressed)
     }
 
-    // Square corners where a list row meets its neighbours.
-    Rectangle {
-        visible: card.topRadius === 0 && card.bottomRadius > 0
-        anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: card.radius
-        color: card.color
-    }
-    Rectangle {
-        visible: card.bottomRadius === 0 && card.topRadius > 0
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: card.radius
-        color: card.color
-    }
+    FadeScaleEnterBox {
+        anchors.fill: parent
+        animated: card.enterAnimated
 
-    Item { id: holder; anchors.fill: parent }
+        RoundedBox {
+            id: frame
+            objectName: "cardFrame"
+            anchors.fill: parent
+            color: look.background
+            borderColor: look.borderColor
+            borderWidth: card.bordered ? look.borderWidth : 0
+            topLeftRadius: card.topRadius
+            topRightRadius: card.topRadius
+            bottomLeftRadius: card.bottomRadius
+            bottomRightRadius: card.bottomRadius
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: card.padding
+                spacing: 0
+                InfoHeader {
+                    visible: card.info !== null
+                    Layout.fillWidth: true
+                    info: card.info
+                    bottomPadding: 0
+                }
+                Item {
+                    id: holder
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                }
+            }
+
+            Loader {
+                anchors.fill: parent
+                active: card.isSelected && card.selectWidget !== null
+                sourceComponent: card.selectWidget
+            }
+        }
+    }
 
     HoverHandler { id: hover; enabled: card.pressable }
-    TapHandler { enabled: card.pressable; onTapped: card.pressed() }
+    TapHandler { id: tap; enabled: card.pressable; onTapped: card.pressed() }
 }

@@ -11,7 +11,7 @@ Rectangle {
     property string avatar
     signal pressed()
 
-    implicitHeight: 32
+    implicitHeight: Math.max(32, row.implicitHeight + 8)
     implicitWidth: row.implicitWidth + 16
     radius: 8
     color: "transparent"
@@ -21,7 +21,13 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 4
-        MaterialIcon { visible: chip.avatar !== ""; name: chip.avatar; size: 18; color: Scheme.primary }
+        MaterialIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: chip.avatar !== ""
+            name: chip.avatar
+            size: 18
+            color: Scheme.primary
+        }
         Label {
             anchors.verticalCenter: parent.verticalCenter
             leftPadding: 4
@@ -32,6 +38,7 @@ Rectangle {
         }
         MaterialIcon {
             objectName: "chipDelete"
+            anchors.verticalCenter: parent.verticalCenter
             visible: chip.type === "delete"
             name: "close"
             size: 18

@@ -6,10 +6,8 @@ Text {
     property string name
     property real size: 24
     text: name
-    // The font built into the app (loaded once, shared by every icon); the
-    // system's copy of it otherwise.
-    FontLoader { id: iconFont; source: "qrc:/Vantrel/fonts/MaterialIcons-Regular.ttf" }
-    font.family: iconFont.status === FontLoader.Ready ? iconFont.name : "Material Icons"
+    // The face is built into the app and loaded once by Theme.
+    font.family: Theme.iconFamily
     font.pixelSize: size
     textFormat: Text.PlainText
     horizontalAlignment: Text.AlignHCenter

@@ -35,6 +35,7 @@ public:
     QColor name() const { return QColor::fromRgba(m_scheme.name); }
     COLOR_SCHEME_ROLES(VANTREL_SCHEME_GETTER)
 #undef VANTREL_SCHEME_GETTER
+    const ColorScheme& colorScheme() const { return m_scheme; }
 
 signals:
     void schemeChanged();

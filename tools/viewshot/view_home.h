@@ -38,6 +38,8 @@ public slots:
     // Started up, with this many proxy groups in the current mode.
     void setGroups(int count);
     void setLocale(const QString& locale);
+    // The theme setting: dark or light, and the text scale (1 leaves it off).
+    void setTheme(bool dark, double textScale, bool pureBlack = false);
 
 private:
     QTemporaryDir m_root;

@@ -1,8 +1,10 @@
 #include "view_home.h"
 
 #include <QDir>
+#include <QFile>
 #include <QQuickStyle>
 
+#include "common/num_ext.h"
 #include "database/database.h"
 #include "l10n/qml/l10n_singleton.h"
 #include "pages/home_view_model.h"
@@ -11,12 +13,32 @@
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 #include "qml/widgets/widgets_module.h"
-#include "support/temp_home.h"
 
 using namespace vantrel;
 
+namespace {
+
+// Points the home, XDG and temporary folders of this process at `root`, so
+// nothing of the user's is read or written. Qt reads these once, so this runs
+// before the application exists.
+void useTemporaryHome(const QString& root) {
+    const QByteArray path = root.toUtf8();
+    for (const char* dir : {"data", "config", "cache", "runtime", "tmp", "downloads"}) QDir(root).mkpath(dir);
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", path);
+    qputenv("XDG_DATA_HOME", path + "/data");
+    qputenv("XDG_CONFIG_HOME", path + "/config");
+    qputenv("XDG_CACHE_HOME", path + "/cache");
+    qputenv("XDG_RUNTIME_DIR", path + "/runtime");
+    qputenv("XDG_DOWNLOAD_DIR", path + "/downloads");
+    qputenv("TMPDIR", path + "/tmp");
+}
+
+}  // namespace
+
 ViewHome::ViewHome() : m_root(QDir::tempPath() + QStringLiteral("/vantrel-views-XXXXXX")) {
-    test::useTemporaryHome(m_root.path());
+    useTemporaryHome(m_root.path());
 }
 
 ViewHome::~ViewHome() = default;
@@ -81,6 +103,16 @@ void ViewHome::setLocale(const QString& locale) {
         return p;
     });
     loadAppLocalizations(locale, QLocale(locale));
+}
+
+void ViewHome::setTheme(bool dark, double textScale, bool pureBlack) {
+    globalState().container().settings.themeSettingProvider.update([&](ThemeProps t) {
+        t.themeMode = dark ? ThemeMode::dark : ThemeMode::light;
+        t.pureBlack = pureBlack;
+        t.textScale = TextScale{textScale != 1.0, textScale};
+        return t;
+    });
+    setTextScale(textScale);
 }
 
 void prepareViewModules() {

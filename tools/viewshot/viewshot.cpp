@@ -1,0 +1,194 @@
+// Draws one named page, sheet or dialog into a PNG for a person to look at,
+// in a seeded temporary home. Run under a real X server (or xvfb-run) with
+// QT_QPA_PLATFORM=xcb: offscreen leaves out parts of Material.
+//
+//   viewshot PICTURE [--dark] [--scale=1.4] [--locale=ja] [--size=1040x760]
+//            [--fixture=FILE.json] [--out=DIR] [--name=FILE_STEM]
+//
+// `viewshot --list` names the pictures it knows.
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "view_home.h"
+
+namespace {
+
+struct Picture {
+    // The window's content, inside a ThemedWindow.
+    QString content;
+    QString description;
+};
+
+const std::map<QString, Picture>& pictures() {
+    static const std::map<QString, Picture> all{
+        {QStringLiteral("home"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage {} } }"),
+          QStringLiteral("the home page with its sidebar (narrow sizes give the bottom bar)")}},
+        {QStringLiteral("gallery"),
+         {QStringLiteral("ViewshotGallery { anchors.fill: parent }"),
+          QStringLiteral("the base view components in their states")}},
+    };
+    return all;
+}
+
+struct Options {
+    QString picture;
+    bool dark = false;
+    bool pureBlack = false;
+    double scale = 1.0;
+    QString locale = QStringLiteral("en");
+    QSize size{1040, 760};
+    QString fixture;
+    QString outDir = QStringLiteral(VANTREL_SCREENSHOT_DIR);
+    QString name;
+};
+
+void forEachItem(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
+    visit(item);
+    for (QQuickItem* child : item->childItems()) forEachItem(child, visit);
+}
+
+// Every sidebar label made long, as a longer language would have it: more
+// words ("long"), or one long word ("compound").
+void lengthenSidebarLabels(QQuickItem* root, bool compound) {
+    forEachItem(root, [compound](QQuickItem* item) {
+        const QString name = item->objectName();
+        if (!name.startsWith(QLatin1String("nav_")) && !name.startsWith(QLatin1String("link_"))) return;
+        QString label = item->property("label").toString();
+        if (compound) label = label.remove(QLatin1Char(' ')) + QStringLiteral("verbindungseinstellungen");
+        else label += QStringLiteral(" with a much longer translation");
+        item->setProperty("label", label);
+    });
+}
+
+int usage() {
+    std::fputs("usage: viewshot PICTURE [--dark] [--pureblack] [--scale=0.8..1.4] [--locale=LANG] [--size=WxH]\n"
+               "                [--fixture=FILE.json] [--out=DIR] [--name=STEM]\n"
+               "       viewshot --list\n",
+               stderr);
+    return 2;
+}
+
+std::optional<Options> parse(const QStringList& args) {
+    Options o;
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--dark")) o.dark = true;
+        else if (arg == QLatin1String("--pureblack")) o.dark = o.pureBlack = true;
+        else if (arg.startsWith(QLatin1String("--scale="))) {
+            bool ok = false;
+            o.scale = arg.mid(8).toDouble(&ok);
+            if (!ok || o.scale < 0.8 || o.scale > 1.4) return std::nullopt;
+        } else if (arg.startsWith(QLatin1String("--locale="))) o.locale = arg.mid(9);
+        else if (arg.startsWith(QLatin1String("--size="))) {
+            const QStringList wh = arg.mid(7).split(QLatin1Char('x'));
+            if (wh.size() != 2) return std::nullopt;
+            o.size = QSize(wh[0].toInt(), wh[1].toInt());
+            if (o.size.isEmpty()) return std::nullopt;
+        } else if (arg.startsWith(QLatin1String("--fixture="))) o.fixture = arg.mid(10);
+        else if (arg.startsWith(QLatin1String("--out="))) o.outDir = arg.mid(6);
+        else if (arg.startsWith(QLatin1String("--name="))) o.name = arg.mid(7);
+        else if (!arg.startsWith(QLatin1String("--")) && o.picture.isEmpty()) o.picture = arg;
+        else return std::nullopt;
+    }
+    if (o.picture.isEmpty() || o.outDir.isEmpty() || o.name.contains(QLatin1Char('/'))) return std::nullopt;
+    if (o.name.isEmpty()) {
+        o.name = o.picture;
+        if (o.dark) o.name += o.pureBlack ? QStringLiteral("_pure_black") : QStringLiteral("_dark");
+        if (o.scale != 1.0) o.name += QStringLiteral("_scale_") + QString::number(o.scale);
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    ViewHome home;  // before the application: it points the folders at a temporary home
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args == QStringList{QStringLiteral("--list")}) {
+        for (const auto& [name, picture] : pictures())
+            std::printf("%s\t%s\n", qPrintable(name), qPrintable(picture.description));
+        return 0;
+    }
+    const std::optional<Options> options = parse(args);
+    if (!options) return usage();
+    const auto picture = pictures().find(options->picture);
+    if (picture == pictures().end()) {
+        std::fprintf(stderr, "viewshot: no picture named \"%s\" (see --list)\n", qPrintable(options->picture));
+        return 2;
+    }
+
+    QJsonObject fixture;
+    if (!options->fixture.isEmpty()) {
+        QFile file(options->fixture);
+        QJsonParseError error;
+        const QJsonDocument doc = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error)
+                                                                 : QJsonDocument();
+        if (!doc.isObject()) {
+            std::fprintf(stderr, "viewshot: the fixture %s is not a JSON object\n", qPrintable(options->fixture));
+            return 2;
+        }
+        fixture = doc.object();
+    }
+
+    home.start();
+    prepareViewModules();
+    home.setTheme(options->dark, options->scale, options->pureBlack);
+    home.setLocale(options->locale);
+    home.setViewSize(options->size.width(), options->size.height());
+    home.setGroups(fixture.value(QStringLiteral("groups")).toInt(3));
+    if (fixture.contains(QStringLiteral("page"))) home.setPageLabel(fixture.value(QStringLiteral("page")).toString());
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.loadData(QStringLiteral(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Vantrel.Widgets
+        import Vantrel.Pages
+        import Vantrel.Viewshot
+        ThemedWindow {
+            width: %1
+            height: %2
+            visible: true
+            %3
+        })")
+                        .arg(options->size.width())
+                        .arg(options->size.height())
+                        .arg(picture->second.content)
+                        .toUtf8());
+    if (engine.rootObjects().isEmpty()) return 1;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window) return 1;
+
+    const QString labels = fixture.value(QStringLiteral("sidebarLabels")).toString();
+    if (!labels.isEmpty())
+        QTimer::singleShot(1000, &app, [&] {
+            lengthenSidebarLabels(window->contentItem(), labels == QLatin1String("compound"));
+        });
+    QDir().mkpath(options->outDir);
+    const QString file = options->outDir + QLatin1Char('/') + options->name + QStringLiteral(".png");
+    int result = 1;
+    // Long enough for the first frames, the fonts and the entrance animations.
+    QTimer::singleShot(1500, &app, [&] {
+        result = window->grabWindow().save(file) ? 0 : 1;
+        if (result == 0) std::printf("%s\n", qPrintable(file));
+        app.quit();
+    });
+    app.exec();
+    home.stop();
+    return result;
+}
