@@ -21,20 +21,6 @@
 
 using namespace vantrel;
 
-namespace {
-
-QCoro::Task<> startApp(AppRoot& root, QQmlApplicationEngine& engine) {
-    try {
-        auto starting = root.start(systemOps().version());
-        co_await std::move(starting);
-    } catch (...) {
-        const StartUpError error = describeStartUpError(std::current_exception());
-        if (!showInitErrorScreen(engine, error)) QCoreApplication::exit(1);
-    }
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
     registerPlugins();
     setApplicationIdentity();
@@ -67,7 +53,9 @@ int main(int argc, char* argv[]) {
                 std::_Exit(0);
             }).detach();
         };
-        startApp(root, engine);
+        AppRoot* started = &root;
+        const int version = systemOps().version();
+        auto running = runStartUp([started, version] { return started->start(version); }, engine, db::database());
         const int code = QApplication::exec();
         if (code != 0) return code;
     }
