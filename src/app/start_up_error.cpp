@@ -89,6 +89,18 @@ void StartUpRecovery::moveAside() {
     if (!m_busy) emit moveAsideRequested();
 }
 
+ScreenNotice::ScreenNotice(std::chrono::milliseconds duration, QObject* parent) : QObject(parent) {
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(duration);
+    connect(&m_timer, &QTimer::timeout, this, &ScreenNotice::shownChanged);
+}
+
+void ScreenNotice::show() {
+    const bool was = shown();
+    m_timer.start();
+    if (!was) emit shownChanged();
+}
+
 namespace {
 
 void closeWindows(QQmlApplicationEngine& engine) {
@@ -112,6 +124,9 @@ public:
     }
 };
 
+// How long "copied" stays on the error screen.
+constexpr std::chrono::milliseconds kCopiedNoticeTime{2000};
+
 // Queued: before the event loop runs, an exit would be lost.
 void exitSoon(int code) {
     QTimer::singleShot(0, QCoreApplication::instance(), [code] { QCoreApplication::exit(code); });
@@ -122,20 +137,24 @@ void exitSoon(int code) {
 bool showInitErrorScreen(QQmlApplicationEngine& engine, const StartUpError& error, StartUpRecovery* recovery) {
     closeWindows(engine);
     engine.addImportPath(QStringLiteral("qrc:/"));
+    auto* notice = new ScreenNotice(kCopiedNoticeTime);
     engine.setInitialProperties({{QStringLiteral("errorText"), error.error},
                                  {QStringLiteral("stackTrace"), error.stackTrace},
                                  {QStringLiteral("brokenDatabase"), error.brokenDatabase},
-                                 {QStringLiteral("recovery"), QVariant::fromValue<QObject*>(recovery)}});
+                                 {QStringLiteral("recovery"), QVariant::fromValue<QObject*>(recovery)},
+                                 {QStringLiteral("notice"), QVariant::fromValue<QObject*>(notice)}});
     const int before = int(engine.rootObjects().size());
     engine.load(QUrl(QStringLiteral("qrc:/Vantrel/InitErrorScreen.qml")));
     // Later loads (the app, after a retry) take none of these.
     engine.setInitialProperties({});
     if (int(engine.rootObjects().size()) <= before) {
         delete recovery;
+        delete notice;
         return false;
     }
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constLast());
     if (recovery) recovery->setParent(window);
+    notice->setParent(window);
     // Nothing else of the app runs, so closing the screen is the end.
     if (window) window->installEventFilter(new EndOnClose(window));
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <exception>
 #include <functional>
 
@@ -7,6 +8,7 @@
 #include <QObject>
 #include <QQmlApplicationEngine>
 #include <QString>
+#include <QTimer>
 
 namespace vantrel {
 
@@ -52,6 +54,27 @@ signals:
 private:
     bool m_busy = false;
     QString m_failure;
+};
+
+// The error screen's short notice. Its time is kept on the wall clock: a QML
+// Timer runs on the scene's animation clock, which falls behind whenever
+// frames come late (a busy machine), and the notice would stay that much longer.
+class ScreenNotice : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+
+public:
+    explicit ScreenNotice(std::chrono::milliseconds duration, QObject* parent = nullptr);
+
+    bool shown() const { return m_timer.isActive(); }
+    // Shows the notice for its whole time, from now.
+    Q_INVOKABLE void show();
+
+signals:
+    void shownChanged();
+
+private:
+    QTimer m_timer;
 };
 
 // Replaces whatever the engine shows with the start-up error screen (which

@@ -22,6 +22,8 @@ ApplicationWindow {
     property bool brokenDatabase: false
     // StartUpRecovery: moves the database aside when asked (broken database only).
     property QtObject recovery: null
+    // ScreenNotice: how long "copied" stays, on the wall clock.
+    required property QtObject notice
 
     readonly property bool darkTheme: Material.theme === Material.Dark
     readonly property color errorColor: darkTheme ? "#f2b8b5" : "#b3261e"
@@ -224,7 +226,7 @@ ApplicationWindow {
         }
         onClicked: {
             Shell.copyText("=== ERROR ===\n" + window.errorText + "\n\n=== STACK TRACE ===\n" + window.stackTrace)
-            snackBar.open()
+            window.notice.show()
         }
     }
 
@@ -234,16 +236,11 @@ ApplicationWindow {
         x: 16
         y: window.contentItem.height - height - 16
         closePolicy: Popup.NoAutoClose
+        visible: window.notice.shown
         Label {
             text: "Error details copied to clipboard"
             color: "white"
         }
         background: Rectangle { color: "#323232"; radius: 4 }
-        onAboutToShow: closeTimer.restart()
-        Timer {
-            id: closeTimer
-            interval: 2000
-            onTriggered: snackBar.close()
-        }
     }
 }

@@ -223,7 +223,7 @@ TEST_F(AppFixture, TheExitEndsTheEventLoopEvenWhenTheCoreNeverAnswers) {
     silentForever.push_back(silent->never);
 }
 
-TEST(StartUpFailure, AnyOtherErrorShowsItsTextAndItsStackAndCopiesBoth) {
+TEST(StartUpFailure, ShowsTheErrorScreenWithTheErrorAndItsStack) {
     setApplicationStyle();
     registerPlugins();
     QQmlApplicationEngine engine;
@@ -247,12 +247,16 @@ TEST(StartUpFailure, AnyOtherErrorShowsItsTextAndItsStackAndCopiesBoth) {
     if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
         screen->grabWindow().save(dir + "/init_error.png");
 
+    QElapsedTimer clock;
+    clock.start();
     QMetaObject::invokeMethod(screen->findChild<QObject*>("copyDetails"), "clicked");
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               "=== ERROR ===\n" + error.error + "\n\n=== STACK TRACE ===\n" + error.stackTrace);
     auto* snack = screen->findChild<QObject*>("snackBar");
     EXPECT_TRUE(test::waitUntil([&] { return snack->property("visible").toBool(); }));
+    // Its 2 s are wall-clock time, however late the frames come on a busy machine.
     EXPECT_TRUE(test::waitUntil([&] { return !snack->property("visible").toBool(); }, 4s)) << "gone after 2 s";
+    EXPECT_GE(clock.elapsed(), 1900) << "not cut short";  // a coarse timer may end 5 % early
 }
 
 // A database that fails every start: the screen says so in plain words, keeps
