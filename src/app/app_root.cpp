@@ -399,7 +399,8 @@ ShellContext AppRoot::shellContext() {
 
 bool AppRoot::loadWindow() {
     if (!loadMainWindow(m_engine)) return false;
-    auto* quickWindow = qobject_cast<QQuickWindow*>(m_engine.rootObjects().constFirst());
+    // The one just loaded: an error screen shown before may still be going.
+    auto* quickWindow = qobject_cast<QQuickWindow*>(m_engine.rootObjects().constLast());
     if (!quickWindow) return false;
     window().attach(quickWindow);
     // The scene is built; the window stays hidden until the start-up shows it.

@@ -25,15 +25,10 @@ using namespace vantrel;
 
 namespace {
 
-QCoro::Task<> startApp(AppRoot& root, QQmlApplicationEngine& engine, bool& started) {
-    try {
-        auto starting = root.start(systemOps().version());
-        co_await std::move(starting);
-        started = true;
-    } catch (...) {
-        const StartUpError error = describeStartUpError(std::current_exception());
-        if (!showInitErrorScreen(engine, error)) QCoreApplication::exit(1);
-    }
+QCoro::Task<> startAndMark(AppRoot& root, int version, bool& started) {
+    auto starting = root.start(version);
+    co_await std::move(starting);
+    started = true;
 }
 
 // A termination signal or the end of the session: the orderly exit, so the
@@ -84,7 +79,10 @@ int main(int argc, char* argv[]) {
         };
         bool started = false;
         exitRequests().listen([&root, &started] { return exitApp(root, started); });
-        startApp(root, engine, started);
+        AppRoot* app = &root;
+        const int version = systemOps().version();
+        auto running = runStartUp([app, version, &started] { return startAndMark(*app, version, started); }, engine,
+                                  db::database());
         const int code = QApplication::exec();
         exitRequests().listen({});
         if (code != 0) return code;

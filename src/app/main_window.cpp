@@ -47,8 +47,9 @@ void registerPlugins() {
 bool loadMainWindow(QQmlApplicationEngine& engine) {
     registerPlugins();
     engine.addImportPath(QStringLiteral("qrc:/"));
+    const auto before = engine.rootObjects().size();
     engine.load(QUrl(QStringLiteral("qrc:/Vantrel/Main.qml")));
-    return !engine.rootObjects().isEmpty();
+    return engine.rootObjects().size() > before;
 }
 
 }  // namespace vantrel

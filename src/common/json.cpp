@@ -23,9 +23,24 @@ void throwJsonKind(const Json& j, const char* expected) {
     throw FormatError(QStringLiteral("type '%1' is not a subtype of type '%2'").arg(jsonKindName(j), QLatin1String(expected)));
 }
 
+namespace {
+// "parse error at line 1, column 9: syntax error while parsing value - invalid
+// literal", without the "last read" part, which repeats the text itself.
+QString syntaxErrorWhere(const nlohmann::json::parse_error& e) {
+    std::string what = e.what();
+    const auto start = what.find("parse error");
+    if (start != std::string::npos) what.erase(0, start);
+    const auto lastRead = what.find("; last read:");
+    if (lastRead != std::string::npos) what.erase(lastRead);
+    return QStringLiteral("%1 (byte %2)").arg(QString::fromStdString(what)).arg(qulonglong(e.byte));
+}
+}  // namespace
+
 Json parseJson(const QByteArray& bytes) {
     try {
         return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw JsonSyntaxError(QStringLiteral("FormatException: ") + QString::fromUtf8(e.what()), syntaxErrorWhere(e));
     } catch (const nlohmann::json::exception& e) {
         throw FormatError(QStringLiteral("FormatException: ") + QString::fromUtf8(e.what()));
     }

@@ -34,7 +34,19 @@ QString jsonKindName(const Json& j);
 inline std::string toStd(const QString& s) { return s.toStdString(); }
 inline QString fromStd(const std::string& s) { return QString::fromStdString(s); }
 
-// Parses a JSON text; a malformed text raises a FormatError with the parser's words.
+// A text that is not JSON. The message quotes the parser, which may quote the
+// text; `where()` gives only the position and the kind of the fault, for logs
+// of texts that may hold secrets.
+class JsonSyntaxError : public FormatError {
+public:
+    JsonSyntaxError(const QString& message, QString where) : FormatError(message), m_where(std::move(where)) {}
+    const QString& where() const { return m_where; }
+
+private:
+    QString m_where;
+};
+
+// Parses a JSON text; a malformed text raises a JsonSyntaxError with the parser's words.
 Json parseJson(const QString& text);
 Json parseJson(const QByteArray& bytes);
 // Compact JSON text (no spaces), as records are stored and sent.

@@ -9,6 +9,7 @@
 #include "common/errors.h"
 #include "common/file_ext.h"
 #include "common/log.h"
+#include "common/replacement_file.h"
 #include "common/string_ext.h"
 #include "core/core_service.h"
 #include "models/group_computation.h"
@@ -51,11 +52,19 @@ void CoreController::initGeo() const {
         if (!QDir().mkpath(home)) throw AppError(QStringLiteral("Cannot create ") + home);
         for (const char* name : kGeoFiles) {
             const QString target = QDir(home).filePath(QLatin1String(name));
-            if (QFileInfo::exists(target)) continue;
+            // An empty file is a placeholder (a build without the real data):
+            // the real one replaces it once the app carries it.
+            const QFileInfo present(target);
+            if (present.exists() && present.size() > 0) continue;
             QFile asset(QDir(m_geoAssetDir).filePath(QLatin1String(name)));
-            if (!asset.open(QIODevice::ReadOnly))
+            if (!asset.open(QIODevice::ReadOnly)) {
+                if (present.exists()) continue;
                 throw AppError(QStringLiteral("Cannot read %1: %2").arg(asset.fileName(), asset.errorString()));
-            safeWriteAsBytes(target, asset.readAll());
+            }
+            const QByteArray bytes = asset.readAll();
+            if (present.exists() && bytes.isEmpty()) continue;
+            // Whole or not at all: a cut copy would look real and stay.
+            replaceFileContent(target, bytes);
         }
     } catch (const std::exception& e) {
         appLog(QStringLiteral("Failed to initialize geo data: ") + errorText(e), LogLevel::error);

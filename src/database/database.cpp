@@ -1,6 +1,9 @@
 #include "database/database.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 #include "common/app_path.h"
 #include "database/migration.h"
@@ -63,6 +66,33 @@ QCoro::Task<> Database::setProfileCustomData(qint64 profileId, std::vector<Proxy
     m_proxyGroupsDao.setAllWithBatch(batch, profileId, proxyGroups);
     m_rulesDao.setWithBatch(batch, rules, profileId);
     co_await commit(batch);
+}
+
+QCoro::Task<QString> Database::moveAside() {
+    auto releasing = m_worker->release();
+    co_await std::move(releasing);
+    const QFileInfo file(path());
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target;
+    for (int n = 0; target.isEmpty() || QFileInfo::exists(target); ++n)
+        target = file.dir().filePath(QStringLiteral("%1.broken-%2%3.%4")
+                                         .arg(file.completeBaseName(), stamp,
+                                              n ? QStringLiteral("-%1").arg(n) : QString(), file.suffix()));
+    // The journals go first (a journal left beside a new file would be played
+    // into it), and come back when the file itself cannot move.
+    QStringList moved;
+    const auto move = [&](const QString& suffix) {
+        if (!QFileInfo::exists(path() + suffix)) return true;
+        if (!QDir().rename(path() + suffix, target + suffix)) return false;
+        moved << suffix;
+        return true;
+    };
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"), QString()}) {
+        if (move(suffix)) continue;
+        for (const QString& back : moved) QDir().rename(target + back, path() + back);
+        throw AppError(QStringLiteral("Cannot move %1 to %2").arg(path() + suffix, target + suffix));
+    }
+    co_return target;
 }
 
 namespace {

@@ -67,6 +67,12 @@ public:
     // Ends the connection once the jobs already queued have run; later ones fail.
     void close() { m_worker->close(); }
 
+    // Closes the file and renames it, with its journal files, to
+    // "database.broken-<time>.sqlite" beside it; nothing is deleted. The next
+    // statement starts an empty database. Gives the new name; raises when the
+    // file cannot be moved (it then stays where it was).
+    QCoro::Task<QString> moveAside();
+
 private:
     std::unique_ptr<DatabaseWorker> m_worker;
     ProfilesDao m_profilesDao;

@@ -51,6 +51,21 @@ void DatabaseWorker::ensureOpen() {
     }
 }
 
+QCoro::Task<> DatabaseWorker::release() {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> done = promise->future();
+    if (!m_threadContext) co_return;
+    // After the jobs already queued, like any other job.
+    runOnThread([this, promise] {
+        m_connection.close();
+        m_opened = false;
+        m_openError = nullptr;
+        promise->finish();
+    });
+    co_await done;
+}
+
 void DatabaseWorker::announce(const TableSet& tables) {
     // From the database thread to this object's thread, where the watchers live.
     QMetaObject::invokeMethod(this, [this, tables] {

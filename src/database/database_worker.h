@@ -96,6 +96,9 @@ public:
 
     // Ends the thread; jobs already queued still run first, later ones fail.
     void close();
+    // Closes the file once the jobs already queued have run, and forgets a
+    // failed opening: the next job opens the file at the path anew.
+    QCoro::Task<> release();
 
 private:
     template <typename R>

@@ -33,6 +33,18 @@ public:
     using AppError::AppError;
 };
 
+// A database file the app cannot use as it is: it does not open, its upgrade
+// fails, or it holds a row that cannot be read. Every start would fail the
+// same way; moving the file aside is the way out. Raised by the start-up.
+class BrokenDatabaseError : public SqlError {
+public:
+    BrokenDatabaseError(QString path, const QString& message) : SqlError(message), m_path(std::move(path)) {}
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
 // One result row; columns by name or position.
 class Row {
 public:

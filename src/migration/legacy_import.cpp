@@ -11,6 +11,7 @@
 #include "common/background.h"
 #include "common/file_ext.h"
 #include "common/log.h"
+#include "common/replacement_file.h"
 #include "common/snowflake.h"
 #include "common/text_form.h"
 
@@ -110,7 +111,7 @@ MigrationData oldToNow(Json map, const QString& sourceHome, const QString& targe
     for (const Json& entry : scripts) {
         if (!entry.is_object() || !entry.contains("id") || !entry.contains("content") || !entry.contains("label")) continue;
         const qint64 id = ids.map(plainId(entry["id"]));
-        safeWriteAsString(targetHome + QStringLiteral("/scripts/%1.js").arg(id), fromJsonValue<QString>(entry["content"]));
+        replaceFileContent(targetHome + QStringLiteral("/scripts/%1.js").arg(id), fromJsonValue<QString>(entry["content"]).toUtf8());
         data.scripts.push_back(Script{id, fromJsonValue<QString>(entry["label"]), QDateTime::currentDateTime()});
     }
 

@@ -1,6 +1,5 @@
 #include "migration/migration.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,18 +24,6 @@ QString keepOriginal(const QString& storePath) {
     const QString copy = QFileInfo(storePath).absolutePath() + QStringLiteral("/shared_preferences.before-migration.json");
     if (QFile::exists(storePath) && !QFile::exists(copy)) QFile::copy(storePath, copy);
     return copy;
-}
-
-// A copy of the store file beside it, named with the time.
-QString keepAside(const QString& storePath, const QString& what) {
-    const QString side = QFileInfo(storePath).absolutePath() + QStringLiteral("/shared_preferences.%1-%2.json")
-                                                                   .arg(what, QDateTime::currentDateTime().toString(
-                                                                                  QStringLiteral("yyyyMMdd-HHmmss")));
-    if (QFile::exists(storePath)) {
-        QFile::remove(side);
-        QFile::copy(storePath, side);
-    }
-    return side;
 }
 
 }  // namespace
@@ -73,7 +60,11 @@ QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<Json> configMap, 
     if (version == Preferences::kVersion) {
         if (!configMap) co_return Config{};
         try {
-            co_return Config::fromJson(*configMap);
+            std::vector<SettingsFallback> fallbacks;
+            Config config = Config::fromJson(*configMap, &fallbacks);
+            // The next save writes the defaults over what could not be read.
+            if (!fallbacks.empty()) keepPartlyUnreadable(m_preferences, *configMap);
+            co_return config;
         } catch (const std::exception& e) {
             if (!configMap->contains("proxiesStyle")) {
                 appLog(QStringLiteral("stored settings cannot be read: ") + errorText(e), LogLevel::error);
@@ -102,8 +93,17 @@ QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<Json> configMap, 
     co_return config;
 }
 
+void keepPartlyUnreadable(const Preferences& preferences, const Json& configMap) {
+    try {
+        const QString copy = preferences.keepConfigCopy(configMap, QStringLiteral("section-reset"));
+        appLog(QStringLiteral("settings as stored before the defaults: ") + copy, LogLevel::warning);
+    } catch (const std::exception& e) {
+        appLog(QStringLiteral("settings could not be kept before the defaults: ") + errorText(e), LogLevel::warning);
+    }
+}
+
 void Migration::resetDamagedData() {
-    const QString aside = keepAside(m_preferences.path(), QStringLiteral("damaged"));
+    const QString aside = m_preferences.keepCopy(QStringLiteral("damaged"));
     appLog(QStringLiteral("damaged settings kept in ") + aside, LogLevel::warning);
     m_preferences.remove(QStringLiteral("config"));
     m_preferences.remove(QStringLiteral("version"));

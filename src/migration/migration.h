@@ -42,6 +42,10 @@ private:
     Preferences& m_preferences;
 };
 
+// Keeps the settings object beside the store when part of it fell back to
+// defaults, so the next save does not lose it; a failure is only logged.
+void keepPartlyUnreadable(const Preferences& preferences, const Json& configMap);
+
 // Former default connectivity-check address, replaced by the current default.
 QString formerDefaultTestUrl();
 

@@ -52,11 +52,12 @@ AppSettingProps AppSettingProps::fromJson(const Json& j) {
     return p;
 }
 
-AppSettingProps AppSettingProps::safeFromJson(const Json& j) {
+AppSettingProps AppSettingProps::safeFromJson(const Json& j, QString* fallbackReason) {
     if (j.is_null()) return {};
     try {
         return fromJson(j);
-    } catch (const FormatError&) {
+    } catch (const FormatError& e) {
+        if (fallbackReason) *fallbackReason = e.message().isEmpty() ? QStringLiteral("unreadable content") : e.message();
         return {};
     }
 }

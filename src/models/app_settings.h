@@ -43,7 +43,8 @@ struct AppSettingProps {
     static constexpr const char* kTypeName = "AppSettingProps";
     static AppSettingProps fromJson(const Json& j);
     // Never fails: null, or anything wrong inside, gives the default section as a whole.
-    static AppSettingProps safeFromJson(const Json& j);
+    // `fallbackReason` gets the fault when the default stands in for content.
+    static AppSettingProps safeFromJson(const Json& j, QString* fallbackReason = nullptr);
     Json toJson() const;
     QString toString() const;
     bool operator==(const AppSettingProps&) const = default;

@@ -39,11 +39,12 @@ ThemeProps ThemeProps::fromJson(const Json& j) {
     return t;
 }
 
-ThemeProps ThemeProps::safeFromJson(const Json& j) {
+ThemeProps ThemeProps::safeFromJson(const Json& j, QString* fallbackReason) {
     if (j.is_null()) return defaultThemeProps();
     try {
         return fromJson(j);
-    } catch (const FormatError&) {
+    } catch (const FormatError& e) {
+        if (fallbackReason) *fallbackReason = e.message().isEmpty() ? QStringLiteral("unreadable content") : e.message();
         return defaultThemeProps();
     }
 }

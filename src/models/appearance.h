@@ -43,7 +43,8 @@ struct ThemeProps {
     static constexpr const char* kTypeName = "ThemeProps";
     static ThemeProps fromJson(const Json& j);
     // Never fails: null, or anything wrong inside, gives defaultThemeProps() as a whole.
-    static ThemeProps safeFromJson(const Json& j);
+    // `fallbackReason` gets the fault when the default stands in for content.
+    static ThemeProps safeFromJson(const Json& j, QString* fallbackReason = nullptr);
     Json toJson() const;
     QString toString() const;
     bool operator==(const ThemeProps&) const = default;

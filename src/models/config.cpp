@@ -1,23 +1,39 @@
 #include "models/config.h"
 
+#include "common/log.h"
 #include "common/text_form.h"
 #include "models/settings_json.h"
 
 namespace vantrel {
 
-Config Config::fromJson(const Json& j) {
+namespace {
+void noteFallback(std::vector<SettingsFallback>* fallbacks, const char* section, const QString& reason) {
+    if (reason.isEmpty()) return;
+    appLog(QStringLiteral("settings: \"%1\" starts with its defaults: %2").arg(QLatin1String(section), reason),
+           LogLevel::warning);
+    if (fallbacks) fallbacks->push_back({QLatin1String(section), reason});
+}
+}  // namespace
+
+Config Config::fromJson(const Json& j, std::vector<SettingsFallback>* fallbacks) {
     requireJsonObject(j);
     const Config d;
     Config c;
     c.currentProfileId = jsonOptionalNumAsInt(j, "currentProfileId");
     c.overrideDns = jsonField(j, "overrideDns", d.overrideDns);
     c.hotKeyActions = jsonField(j, "hotKeyActions", d.hotKeyActions);
-    if (const Json* app = jsonSection(j, "appSettingProps")) c.appSettingProps = AppSettingProps::safeFromJson(*app);
+    if (const Json* app = jsonSection(j, "appSettingProps")) {
+        QString reason;
+        c.appSettingProps = AppSettingProps::safeFromJson(*app, &reason);
+        noteFallback(fallbacks, "appSettingProps", reason);
+    }
     c.davProps = jsonOptional<DAVProps>(j, "davProps");
     c.networkProps = jsonField(j, "networkProps", d.networkProps);
     c.vpnProps = jsonField(j, "vpnProps", d.vpnProps);
     const Json* theme = jsonSection(j, "themeProps");
-    c.themeProps = ThemeProps::safeFromJson(theme ? *theme : Json());
+    QString themeReason;
+    c.themeProps = ThemeProps::safeFromJson(theme ? *theme : Json(), &themeReason);
+    noteFallback(fallbacks, "themeProps", themeReason);
     c.proxiesStyleProps = jsonField(j, "proxiesStyleProps", d.proxiesStyleProps);
     c.windowProps = jsonField(j, "windowProps", d.windowProps);
     c.patchClashConfig = jsonField(j, "patchClashConfig", d.patchClashConfig);
@@ -25,9 +41,9 @@ Config Config::fromJson(const Json& j) {
     return c;
 }
 
-Config Config::realFromJson(const std::optional<Json>& j) {
+Config Config::realFromJson(const std::optional<Json>& j, std::vector<SettingsFallback>* fallbacks) {
     if (!j || j->is_null()) return {};
-    return fromJson(*j);
+    return fromJson(*j, fallbacks);
 }
 
 Json Config::toJson() const {

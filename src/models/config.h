@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QList>
 #include <QStringList>
@@ -15,6 +16,14 @@
 #include "models/vpn_props.h"
 
 namespace vantrel {
+
+// A settings section that started with its defaults because its content
+// could not be read.
+struct SettingsFallback {
+    QString section;  // its key, as "appSettingProps"
+    QString reason;
+    bool operator==(const SettingsFallback&) const = default;
+};
 
 // The whole of the user's settings: what is stored under "config", backed up
 // and migrated.
@@ -34,10 +43,11 @@ struct Config {
 
     static constexpr const char* kTypeName = "Config";
     // Fails as a whole on malformed content, except inside the application and
-    // theme sections, which fall back to their defaults.
-    static Config fromJson(const Json& j);
+    // theme sections, which fall back to their defaults: each such fallback is
+    // logged and added to `fallbacks`.
+    static Config fromJson(const Json& j, std::vector<SettingsFallback>* fallbacks = nullptr);
     // None (or null) gives the default settings.
-    static Config realFromJson(const std::optional<Json>& j);
+    static Config realFromJson(const std::optional<Json>& j, std::vector<SettingsFallback>* fallbacks = nullptr);
     // The WebDAV password is never written.
     Json toJson() const;
     QString toString() const;

@@ -1,9 +1,7 @@
 #include "models/profile.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
-#include <system_error>
 
 #include <QCoroFuture>
 #include <QDir>
@@ -16,6 +14,7 @@
 #include "common/errors.h"
 #include "common/file_ext.h"
 #include "common/log.h"
+#include "common/replacement_file.h"
 #include "common/snowflake.h"
 #include "common/string_ext.h"
 #include "common/text_form.h"
@@ -64,29 +63,6 @@ private:
     std::shared_ptr<QPromise<void>> m_done;
     QFuture<void> m_previous;
 };
-
-// Removes a temporary file on every way out unless it was moved into place.
-class TempFile {
-public:
-    explicit TempFile(QString path) : m_path(std::move(path)) {}
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() {
-        if (!m_path.isEmpty()) QFile::remove(m_path);
-    }
-    const QString& path() const { return m_path; }
-    void release() { m_path.clear(); }
-
-private:
-    QString m_path;
-};
-
-// Replaces `to` by `from` in one step: readers see the old file or the new one, never a mix.
-void replaceFile(const QString& from, const QString& to) {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), error);
-    if (error) throw AppError(QStringLiteral("Cannot replace %1: %2").arg(to, QString::fromStdString(error.message())));
-}
 
 }  // namespace
 
@@ -193,9 +169,8 @@ QCoro::Task<Profile> Profile::saveFile(QByteArray bytes, ProfileCore& core) cons
     if (!previous.isFinished()) co_await previous;
 
     // The new text goes next to the profile file, so that moving it into place is one step.
-    const QString target = profile.file();
-    TempFile temp(QFileInfo(target).dir().filePath(QStringLiteral("temp") + utils().id()));
-    safeWriteAsBytes(temp.path(), bytes);
+    ReplacementFile temp(profile.file());
+    temp.write(bytes);
 
     const QString tempPath = temp.path();
     const std::optional<QString> answer = co_await core.validateConfig(tempPath);
@@ -205,8 +180,7 @@ QCoro::Task<Profile> Profile::saveFile(QByteArray bytes, ProfileCore& core) cons
     if (!answer) throw AppError(QStringLiteral("The core did not answer the validation of the profile"));
     if (!answer->isEmpty()) throw AppError(*answer, AppLocalizations::current().subscriptionNotAProfile());
 
-    replaceFile(temp.path(), target);
-    temp.release();
+    temp.commit();
     profile.lastUpdateDate = QDateTime::currentDateTime();
     co_return profile;
 }

@@ -7,6 +7,7 @@
 #include "common/app_path.h"
 #include "common/errors.h"
 #include "common/file_ext.h"
+#include "common/replacement_file.h"
 #include "common/snowflake.h"
 #include "common/text_form.h"
 
@@ -36,7 +37,8 @@ std::optional<QString> Script::content() const {
 }
 
 Script Script::save(const QString& text) const {
-    safeWriteAsString(path(), text);
+    // Moved into place whole, so a crash never leaves half a script.
+    replaceFileContent(path(), text.toUtf8());
     Script saved = *this;
     saved.lastUpdateTime = QDateTime::currentDateTime();
     return saved;

@@ -22,6 +22,10 @@ std::optional<KeyValueStore> KeyValueStore::load(const QString& path) {
         Json values = parseJson(bytes);
         if (!values.is_object()) throw FormatError(QStringLiteral("not a JSON object"));
         return KeyValueStore(path, std::move(values));
+    } catch (const JsonSyntaxError& e) {
+        // Where and what, never the text: older versions kept secrets in it.
+        appLog(QStringLiteral("preferences: %1 cannot be read: %2").arg(path, e.where()), LogLevel::error);
+        return std::nullopt;
     } catch (const std::exception& e) {
         appLog(QStringLiteral("preferences: %1 cannot be read: %2").arg(path, errorText(e)), LogLevel::error);
         return std::nullopt;

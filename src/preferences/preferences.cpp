@@ -1,6 +1,7 @@
 #include "preferences/preferences.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include "common/file_ext.h"
@@ -8,8 +9,40 @@
 
 namespace vantrel {
 
+namespace {
+QString timeTag() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")); }
+}  // namespace
+
 Preferences::Preferences(const QString& path, SecretStore& secrets)
     : m_path(path), m_store(KeyValueStore::load(path)), m_secrets(secrets) {}
+
+QString Preferences::sidePath(const QString& what, const QString& suffix) const {
+    return QFileInfo(m_path).absolutePath() + QStringLiteral("/shared_preferences.%1-%2%3").arg(what, timeTag(), suffix);
+}
+
+QString Preferences::keepCopy(const QString& what) const {
+    if (!QFile::exists(m_path)) return QString();
+    const QString side = sidePath(what, QStringLiteral(".json"));
+    QFile::remove(side);
+    if (!QFile::copy(m_path, side)) throw AppError(QStringLiteral("Cannot copy %1 to %2").arg(m_path, side));
+    return side;
+}
+
+QString Preferences::resetDamagedStore() {
+    const QString aside = keepCopy(QStringLiteral("damaged"));
+    if (QFile::exists(m_path) && !QFile::remove(m_path)) throw AppError(QStringLiteral("Cannot delete ") + m_path);
+    m_store = KeyValueStore::load(m_path);
+    return aside;
+}
+
+QString Preferences::keepConfigCopy(Json configMap, const QString& what) const {
+    // The copy outlives the store's next save, which drops a password that
+    // older settings still carried: it must not keep it either.
+    if (auto dav = configMap.find("davProps"); dav != configMap.end() && dav->is_object()) dav->erase("password");
+    const QString side = sidePath(QStringLiteral("config-") + what, QStringLiteral(".json"));
+    safeWriteAsString(side, dumpJson(configMap));
+    return side;
+}
 
 std::optional<Json> Preferences::readObject(const char* key) {
     if (!m_store) return std::nullopt;
@@ -24,15 +57,15 @@ std::optional<Json> Preferences::readObject(const char* key) {
         return object;
     } catch (const std::exception& e) {
         // Keep what could not be read: it is replaced by defaults on the next save.
-        const QString side = QFileInfo(m_path).absolutePath() + QStringLiteral("/shared_preferences.%1-unreadable-%2.txt")
-                                                                    .arg(QLatin1String(key),
-                                                                         QDateTime::currentDateTime().toString(
-                                                                             QStringLiteral("yyyyMMdd-HHmmss")));
+        const QString side = sidePath(QLatin1String(key) + QStringLiteral("-unreadable"), QStringLiteral(".txt"));
         try {
             safeWriteAsString(side, text.isEmpty() ? dumpJson(*value) : text);
         } catch (const std::exception&) {
         }
-        appLog(QStringLiteral("preferences: \"%1\" cannot be read (%2); kept in %3").arg(QLatin1String(key), errorText(e), side),
+        // Where and what, never the text: older versions kept secrets in it.
+        const auto* syntax = dynamic_cast<const JsonSyntaxError*>(&e);
+        const QString reason = syntax ? syntax->where() : errorText(e);
+        appLog(QStringLiteral("preferences: \"%1\" cannot be read (%2); kept in %3").arg(QLatin1String(key), reason, side),
                LogLevel::warning);
         return std::nullopt;
     }

@@ -29,6 +29,16 @@ public:
     bool isInit() const { return m_store.has_value(); }
     const QString& path() const { return m_path; }
 
+    // A copy of the store file beside it, "shared_preferences.<what>-<time>.json";
+    // its path, or empty when there is no file. Raises when the copy fails.
+    QString keepCopy(const QString& what) const;
+    // A store that failed to load: kept aside as "damaged", then replaced by an
+    // empty one. Gives the copy's path.
+    QString resetDamagedStore();
+    // The settings object as read, in "shared_preferences.config-<what>-<time>.json"
+    // (without the WebDAV password older settings carried); gives its path.
+    QString keepConfigCopy(Json configMap, const QString& what) const;
+
     // The stored settings object, or none. A text that is not a JSON object
     // counts as none; it is kept in a side file beside the store and logged first.
     std::optional<Json> getConfigMap();
@@ -56,6 +66,7 @@ public:
 
 private:
     std::optional<Json> readObject(const char* key);
+    QString sidePath(const QString& what, const QString& suffix) const;
 
     QString m_path;
     std::optional<KeyValueStore> m_store;

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "common/app_path.h"
+#include "common/replacement_file.h"
 #include "common/string_ext.h"
 #include "common/utils.h"
 #include "database/database.h"
@@ -28,6 +29,18 @@ QString packageUserAgent(const PackageInfo& info) {
 }
 
 namespace {
+// Opens the database (created or upgraded on the way). A file that fails here
+// fails every start the same way, so it is reported as broken.
+QCoro::Task<> openDatabase(db::Database& database) {
+    try {
+        const auto nothing = [](db::Connection&) {};
+        auto opening = database.worker().read(nothing);
+        co_await std::move(opening);
+    } catch (const std::exception& e) {
+        throw db::BrokenDatabaseError(database.path(), errorText(e));
+    }
+}
+
 // Settings written by an earlier version may hold the WebDAV password in the clear.
 bool carriesDavPassword(const Json& configMap) {
     const auto dav = configMap.find("davProps");
@@ -69,11 +82,32 @@ void GlobalState::logViewError(const QString& error, const QString& stack) {
 
 QCoro::Task<> GlobalState::init(int version, db::Database& database, Preferences& preferences, AppStartHooks& hooks) {
     if (m_container) throw AppError(QStringLiteral("the app started twice"));
+    try {
+        auto starting = initData(version, database, preferences, hooks);
+        co_await std::move(starting);
+    } catch (...) {
+        // A failed start leaves nothing behind, so it can run again (after
+        // the user moved a broken database aside, say).
+        m_localeWatch.reset();
+        m_container.reset();
+        throw;
+    }
+}
+
+QCoro::Task<> GlobalState::initData(int version, db::Database& database, Preferences& preferences, AppStartHooks& hooks) {
     m_hooks = &hooks;
-    m_preferences = &preferences;
     m_coreSHA256 = QStringLiteral(VANTREL_CORE_SHA256).toLower();
     crashTestEnabled = true;
     appPath().provisionExternalCore();
+
+    if (!preferences.isInit()) {
+        // Asked before anything runs on default settings: such a start would
+        // already undo what the user set (start at login, say).
+        const bool reset = co_await hooks.confirmDataReset(AppLocalizations::current().cacheCorrupt());
+        if (!reset) throw StartDeclined();
+        const QString aside = preferences.resetDamagedStore();
+        appLog(QStringLiteral("damaged settings kept in ") + aside, LogLevel::warning);
+    }
 
     const AppState appState = AppState::initial(hooks.platformBrightness(), version);
     m_packageInfo = hooks.packageInfo();
@@ -86,8 +120,13 @@ QCoro::Task<> GlobalState::init(int version, db::Database& database, Preferences
         // the text lacks is taken from the protected store, so saving them
         // again does not wipe it. The rows go first: a failed restore leaves
         // the stored settings as they were, and the next start tries again.
-        Config fromText = Config::realFromJson(data.configMap);
+        std::vector<SettingsFallback> fallbacks;
+        Config fromText = Config::realFromJson(data.configMap, &fallbacks);
+        // The save below writes the defaults over what could not be read.
+        if (!fallbacks.empty()) keepPartlyUnreadable(preferences, *data.configMap);
         Config read = co_await preferences.withStoredDavPassword(std::move(fromText));
+        auto opening = openDatabase(database);
+        co_await std::move(opening);
         auto restore = database.restore(data.profiles, data.scripts, data.rules, data.links, data.proxyGroups);
         co_await std::move(restore);
         handedOver = true;
@@ -128,7 +167,20 @@ QCoro::Task<> GlobalState::init(int version, db::Database& database, Preferences
         co_await preferences.saveConfig(toSave);
     }
 
-    std::vector<Profile> stored = co_await database.profilesDao().query().get();
+    // What a killed save left behind; no save of this run has begun yet.
+    const int leftovers =
+        removeReplacementLeftovers(appPath().profilesPath()) + removeReplacementLeftovers(appPath().scriptsDirPath());
+    if (leftovers > 0) appLog(QStringLiteral("removed %1 files of interrupted saves").arg(leftovers));
+
+    auto opening = openDatabase(database);
+    co_await std::move(opening);
+    std::vector<Profile> stored;
+    try {
+        stored = co_await database.profilesDao().query().get();
+    } catch (const std::exception& e) {
+        // A row the app cannot read fails every start the same way.
+        throw db::BrokenDatabaseError(database.path(), QStringLiteral("A stored profile cannot be read: ") + errorText(e));
+    }
     m_container->profiles.setAndReorder(stored);
 
     loadAppLocalizations(config.appSettingProps.locale, hooks.platformLocale());
@@ -159,23 +211,11 @@ QCoro::Task<> GlobalState::initApp() {
     const AppSettingProps app = container().settings.appSettingProvider();
     hooks.updateAutoLaunch(app.autoLaunch);
     hooks.showWindow(!app.silentLaunch);
-    co_await handleFailedPreference();
     co_await hooks.connectCore();
     co_await hooks.initCore();
     co_await hooks.initStatus();
     container().app.initProvider.set(true);
     hooks.checkPermissions();
-}
-
-QCoro::Task<> GlobalState::handleFailedPreference() {
-    if (!m_preferences || m_preferences->isInit()) co_return;
-    const auto& l = AppLocalizations::current();
-    MessageOptions options;
-    options.title = l.tip();
-    const QString text = l.cacheCorrupt();
-    const std::optional<bool> answer = co_await showMessage(text, options);
-    if (answer == true) QFile::remove(m_preferences->path());
-    co_await m_hooks->handleExit();
 }
 
 Loading& GlobalState::loading(LoadingTag tag) {

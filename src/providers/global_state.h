@@ -67,8 +67,15 @@ public:
     // Ends the process.
     virtual QCoro::Task<> handleExit();
     // Stored data cannot be read: asks whether to keep it aside and start
-    // with defaults. False ends the start with `message` as its error.
+    // with defaults. Asked before any step that writes or acts.
     virtual QCoro::Task<bool> confirmDataReset(QString message);
+};
+
+// The user kept a settings store that cannot be loaded: the app ends without
+// touching anything.
+class StartDeclined : public AppError {
+public:
+    StartDeclined() : AppError(QStringLiteral("the start was declined")) {}
 };
 
 struct MessageOptions {
@@ -91,8 +98,10 @@ public:
     // ---- start-up ----
     // Loads and migrates the settings, seeds the state and prepares the
     // language and the window. Runs once; raises what stops the start
-    // (DamagedDataError when the user keeps damaged data). Call it only while
-    // holding the single-instance lock: it may migrate and write stored data.
+    // (DamagedDataError when the user keeps damaged settings, StartDeclined
+    // when they keep a store that cannot be loaded, db::BrokenDatabaseError).
+    // A failed start leaves no state behind and may run again. Call it only
+    // while holding the single-instance lock: it may migrate and write stored data.
     QCoro::Task<> init(int version, db::Database& database, Preferences& preferences, AppStartHooks& hooks);
     // After the first frame, once: connects the core and applies the profile.
     QCoro::Task<> attach();
@@ -142,13 +151,12 @@ public:
 private:
     void reportFailure(const std::optional<QString>& title, const QString& error, const QString& reason, bool silence);
 
+    QCoro::Task<> initData(int version, db::Database& database, Preferences& preferences, AppStartHooks& hooks);
     QCoro::Task<> initApp();
-    QCoro::Task<> handleFailedPreference();
 
     std::unique_ptr<AppContainer> m_container;
     Subscription m_localeWatch;  // declared after the container it watches
     AppStartHooks* m_hooks = nullptr;
-    Preferences* m_preferences = nullptr;
     PackageInfo m_packageInfo;
     QString m_coreSHA256;
     bool m_isAttached = false;

@@ -55,9 +55,13 @@ void Profiles::updateProfile(qint64 id, const std::function<Profile(const Profil
 
 void Profiles::setAndReorder(const std::vector<Profile>& profiles) {
     const std::vector<Profile> previous = m_state.get();
-    m_state.set(profiles);
-    withRollback<std::vector<Profile>>(m_pending.track(m_database.profilesDao().setAll(profiles)), rollbackFn(),
-                                       previous, QStringLiteral("profiles.reorder"));
+    // The list holds the positions it writes: a later put of one of these
+    // profiles must not store its old position again.
+    std::vector<Profile> reordered = profiles;
+    for (std::size_t i = 0; i < reordered.size(); ++i) reordered[i].order = int(i);
+    m_state.set(reordered);
+    withRollback<std::vector<Profile>>(m_pending.track(m_database.profilesDao().setAll(std::move(reordered))),
+                                       rollbackFn(), previous, QStringLiteral("profiles.reorder"));
 }
 
 }  // namespace vantrel

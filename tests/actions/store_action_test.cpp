@@ -78,6 +78,27 @@ TEST(StoreAction, PruningHasTheCoreDeleteOnlyOrphans) {
         EXPECT_TRUE(QFileInfo::exists(home + "/" + stays)) << stays;
 }
 
+// A save waits for the core's verdict with its new text in a temporary file:
+// pruning meanwhile leaves that file alone, and removes one a killed save left.
+TEST(StoreAction, PruningNeverTakesTheFileOfASaveThatIsRunning) {
+    EnvScope env{{"VANTREL_CORE_DELAY_REPLY", "validateConfig:1500"}};
+    StoreWorld w;
+    w.startCore();
+    Profile profile = Profile::normal(QString(), "p");
+    w.container->profiles.put(profile);
+    const QDir profiles(appPath().profilesPath());
+    const QString leftover = profiles.filePath("temp1712345678901234abcdefgh");
+    writeFile(leftover, "half a profile");
+    auto saving = profile.saveFile(validProfileYaml(), *w.core);
+    ASSERT_TRUE(waitUntil([&] { return profiles.entryList({"temp*"}, QDir::Files).size() == 2; }));
+
+    runTask(w.store.shakingStore());
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    const Profile saved = runTask(std::move(saving));
+    EXPECT_EQ(readFile(saved.file()), validProfileYaml());
+    EXPECT_TRUE(profiles.entryList({"temp*"}, QDir::Files).isEmpty());
+}
+
 TEST(StoreAction, PruningFailsWhenTheCoreDoesNotDelete) {
     TimingsScope scope;
     timings().coreConnectTimeout = 200ms;

@@ -272,39 +272,107 @@ TEST_F(AppFixture, TheExitEndsTheEventLoopEvenWhenTheCoreNeverAnswers) {
 TEST(StartUpFailure, ShowsTheErrorScreenWithTheErrorAndItsStack) {
     setApplicationStyle();
     registerPlugins();
-    // A database path that is a folder: the first read of the start-up fails.
-    const QString path = test::tempRoot() + "/not-a-database";
-    QDir().mkpath(path);
-    MemorySecretStore secrets;
-    Preferences prefs(appPath().sharedPreferencesPath(), secrets);
-    db::Database database(path);
     QQmlApplicationEngine engine;
-    AppRoot root(engine, database, prefs);
-    StartUpError error;
-    try {
-        test::runTask(root.start(10));
-        FAIL() << "the start-up should fail";
-    } catch (...) {
-        error = describeStartUpError(std::current_exception());
-    }
+    const StartUpError error = describeStartUpError(std::make_exception_ptr(AppError("the window could not be set up")));
+    EXPECT_FALSE(error.brokenDatabase);
     ASSERT_TRUE(showInitErrorScreen(engine, error));
     auto* screen = qobject_cast<QQuickWindow*>(engine.rootObjects().constLast());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->objectName(), "initErrorScreen");
+    ASSERT_TRUE(test::waitUntil([&] { return screen->isExposed(); }));
     auto* title = screen->findChild<QObject*>("errorTitle");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text"), "Init Failed");
     EXPECT_EQ(screen->findChild<QObject*>("errorDetailsLabel")->property("text"), "Error Details:");
     EXPECT_EQ(screen->findChild<QObject*>("stackTraceLabel")->property("text"), "Stack Trace:");
     EXPECT_EQ(screen->findChild<QObject*>("errorText")->property("text").toString(), error.error);
+    EXPECT_TRUE(error.error.endsWith("the window could not be set up"));
     EXPECT_FALSE(error.stackTrace.isEmpty());
+    EXPECT_FALSE(screen->findChild<QQuickItem*>("moveAside")->isVisible()) << "nothing to move";
+    test::spinFor(300ms);
+    if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
+        screen->grabWindow().save(dir + "/init_error.png");
 
+    QElapsedTimer clock;
+    clock.start();
     QMetaObject::invokeMethod(screen->findChild<QObject*>("copyDetails"), "clicked");
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               "=== ERROR ===\n" + error.error + "\n\n=== STACK TRACE ===\n" + error.stackTrace);
     auto* snack = screen->findChild<QObject*>("snackBar");
     EXPECT_TRUE(test::waitUntil([&] { return snack->property("visible").toBool(); }));
+    // Its 2 s are wall-clock time, however late the frames come on a busy machine.
     EXPECT_TRUE(test::waitUntil([&] { return !snack->property("visible").toBool(); }, 4s)) << "gone after 2 s";
+    EXPECT_GE(clock.elapsed(), 1900) << "not cut short";  // a coarse timer may end 5 % early
+}
+
+// A database that fails every start: the screen says so in plain words, keeps
+// the details behind Copy, and moving the file aside starts the app.
+TEST(StartUpFailure, ABrokenDatabaseCanBeMovedAsideAndTheAppStarts) {
+    timings().silentUpdateDelay = 1h;
+    setApplicationStyle();
+    registerPlugins();
+    const QByteArray broken = "not a database, only text\n";
+    test::writeFile(appPath().databasePath(), broken);
+    MemorySecretStore secrets;
+    Preferences prefs(appPath().sharedPreferencesPath(), secrets);
+    db::Database database(appPath().databasePath());
+    QQmlApplicationEngine engine;
+    AppRoot root(engine, database, prefs);
+    root.setConnectivity(std::make_unique<ScriptedConnectivity>());
+    root.setWithCoreActions(false);
+    AppRoot* started = &root;
+    auto running = runStartUp([started] { return started->start(10); }, engine, database);
+
+    QQuickWindow* screen = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QObject* object : engine.rootObjects())
+            if (object->objectName() == "initErrorScreen") screen = qobject_cast<QQuickWindow*>(object);
+        return screen && screen->isExposed();
+    }));
+    const auto item = [&](const char* name) { return findItem(screen->contentItem(), name); };
+    EXPECT_EQ(item("headline")->property("text"), "The app's database cannot be used");
+    EXPECT_TRUE(item("explanation")->isVisible());
+    EXPECT_TRUE(item("explanation")->property("text").toString().contains("empty database"));
+    EXPECT_FALSE(item("errorText")->isVisible()) << "no type names or stack on this screen";
+    EXPECT_FALSE(item("stackTrace")->isVisible());
+    // Glyphs of the icon font, not their names or a missing glyph.
+    for (const char* icon : {"errorIcon", "copyIcon"}) {
+        QQuickItem* glyph = item(icon);
+        EXPECT_TRUE(test::waitUntil([&] {
+            return glyph->property("contentWidth").toReal() <= glyph->property("size").toReal() * 1.5;
+        })) << icon << " is drawn as " << glyph->property("contentWidth").toReal() << " px of text";
+    }
+    test::spinFor(300ms);
+    // The icon stands beside the headline's first line, not below or above it.
+    QQuickItem* headline = item("headline");
+    const QPointF iconAt = item("errorIcon")->mapToScene({0, 0});
+    const QPointF headlineAt = headline->mapToScene({0, 0});
+    const qreal firstLine = headline->property("contentHeight").toReal() / headline->property("lineCount").toInt();
+    EXPECT_LT(iconAt.x(), headlineAt.x());
+    EXPECT_NEAR(iconAt.y() + item("errorIcon")->height() / 2,
+                headlineAt.y() + headline->property("topPadding").toReal() + firstLine / 2, 3);
+    if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
+        screen->grabWindow().save(dir + "/init_error_database.png");
+
+    QMetaObject::invokeMethod(item("copyDetails"), "clicked");
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("=== ERROR ===\n"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("=== STACK TRACE ===\n"));
+
+    QMetaObject::invokeMethod(item("moveAside"), "clicked");
+    ASSERT_TRUE(test::waitUntil([] { return globalState().isAttached(); }, 20s)) << "the app started";
+    auto* main = qobject_cast<QQuickWindow*>(window().qwindow());
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->objectName(), "mainWindow");
+    EXPECT_TRUE(test::waitUntil([&] { return main->isVisible(); }));
+    EXPECT_TRUE(test::waitUntil([&] {
+        const QList<QObject*> roots = engine.rootObjects();
+        return std::none_of(roots.begin(), roots.end(), [](QObject* o) { return o->objectName() == "initErrorScreen"; });
+    })) << "the error screen is gone";
+    const QDir home(appPath().homeDirPath());
+    const QStringList kept = home.entryList({"database.broken-*.sqlite"});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(test::readFile(home.filePath(kept[0])), broken);
+    EXPECT_EQ(test::runTask(database.profilesDao().query().get()).size(), 0u) << "an empty database in its place";
 }
 
 TEST_F(AppFixture, TheTitleBarMaximisesRestoresAndPins) {
@@ -475,6 +543,32 @@ TEST_F(WiredAppFixture, WebDAVGoesThroughTheAppsHttpClient) {
     EXPECT_EQ(asked.method, "PROPFIND");
     // The app client's own User-Agent: only that client sends it.
     EXPECT_TRUE(asked.headers.at("user-agent").startsWith("Marlowen marlowen/v")) << asked.headers.at("user-agent").toStdString();
+}
+
+TEST_F(WiredAppFixture, AProfileUpdatedAtStartKeepsThePositionTheStartGaveIt) {
+    // D stored at 3 and due, E without a position: the start makes them D=0
+    // and E=1, and the start's update of D must not write its old 3 back.
+    Profile d = Profile::normal(server.url("/sub"), "D");
+    d.autoUpdateDuration = std::chrono::seconds(0);
+    Profile e = Profile::normal(QString(), "E");  // no URL: never updated
+    db::Batch batch;
+    database->profilesDao().putAllWithBatch(batch, {db::toCompanion(d, 3), db::toCompanion(e)});
+    test::runTask(database->commit(std::move(batch)));
+
+    startApp();
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto list = profiles();
+        return std::any_of(list.begin(), list.end(), [](const Profile& p) { return p.lastUpdateDate.has_value(); });
+    }, 10s)) << "the start-up pass updated D";
+    const auto stored = [this] { return test::runTask(database->profilesDao().query().get()); };
+    // Settled: what the list holds is what is stored.
+    ASSERT_TRUE(test::waitUntil([&] { return stored() == profiles(); }));
+    const std::vector<Profile> list = stored();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].label, "D");
+    EXPECT_EQ(list[0].order, 0);
+    EXPECT_EQ(list[1].label, "E");
+    EXPECT_EQ(list[1].order, 1);
 }
 
 TEST_F(WiredAppFixture, ClearingAllDataEndsTheAppThroughTheOrderlyExit) {

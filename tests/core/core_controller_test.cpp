@@ -111,6 +111,28 @@ TEST(CoreController, InitCopiesOnlyMissingGeodataAndGivesTheCoreItsHome) {
     }
 }
 
+// A build without the real geodata carries empty placeholders; a home that got
+// them takes the real files once the app carries them, and keeps its own.
+TEST(CoreController, EmptyGeodataPlaceholdersGiveWayToRealFiles) {
+    TimingsScope timingsScope;
+    clearHome();
+    const QString assets = tempRoot() + "/real-assets";
+    safeWriteAsString(assets + "/GEOIP.metadb", "");  // still a placeholder in this build too
+    for (const char* name : {"GEOIP.dat", "GEOSITE.dat", "ASN.mmdb"}) safeWriteAsString(assets + "/" + name, QStringLiteral("real ") + name);
+    for (const char* name : {"GEOIP.metadb", "GEOIP.dat"}) safeWriteAsString(home() + "/" + name, "");
+    safeWriteAsString(home() + "/GEOSITE.dat", "mine");
+    ServiceUnderTest service;
+    service.startCore();
+    CoreController controller(*service.service, assets);
+    EXPECT_TRUE(runTask(controller.init(10)));
+
+    EXPECT_EQ(readFile(home() + "/GEOIP.dat"), "real GEOIP.dat");
+    EXPECT_EQ(readFile(home() + "/ASN.mmdb"), "real ASN.mmdb");
+    EXPECT_EQ(readFile(home() + "/GEOSITE.dat"), "mine");
+    EXPECT_EQ(readFile(home() + "/GEOIP.metadb"), "");
+    EXPECT_TRUE(QDir(home()).entryList({"temp*"}, QDir::Files).isEmpty());
+}
+
 TEST(CoreController, InitWithoutItsGeodataSendsNothing) {
     TimingsScope timingsScope;
     clearHome();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "common/app_path.h"
 #include "database_fixture.h"
@@ -99,6 +100,29 @@ TEST_F(DatabaseTest, AFileThatIsNotADatabaseOrIsDamagedIsRefusedAndLeftAsItWas) 
         db.close();
         EXPECT_EQ(fileBytes(path), before) << path.toStdString();
     }
+}
+
+// The way out of a file that fails every start: it is renamed, never
+// deleted, and the next statement starts an empty database in its place.
+TEST_F(DatabaseTest, AFileMovedAsideIsKeptWithItsJournalAndAnEmptyOneTakesItsPlace) {
+    exec("INSERT INTO scripts (id, label, last_update_time) VALUES (1, 's', 0)");
+    const QByteArray stored = fileBytes(path());
+    QFile journal(path() + "-journal");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));  // an empty journal, as a killed run may leave
+    journal.close();
+
+    const QString kept = test::runTask(database().moveAside());
+    EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QFileInfo(path()).completeBaseName() + ".broken-"));
+    EXPECT_TRUE(kept.endsWith(".sqlite"));
+    EXPECT_EQ(fileBytes(kept), stored);
+    EXPECT_TRUE(QFile::exists(kept + "-journal"));
+    EXPECT_FALSE(QFile::exists(path() + "-journal"));
+    EXPECT_EQ(get(database().count("scripts")), 0) << "an empty database in its place";
+
+    const QString second = test::runTask(database().moveAside());
+    EXPECT_NE(second, kept) << "a second move in the same second keeps the first";
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_TRUE(QFile::exists(second));
 }
 
 TEST_F(DatabaseTest, TheFileIsMadeOnTheFirstStatementEvenInAFolderNotYetThere) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +28,25 @@ TEST(ScriptTest, ContentAndSave) {
 
     const QString text = QStringLiteral("const main = (config) => config; // ü");
     EXPECT_EQ(empty.save(text).content(), text);
+}
+
+// Saved whole or not at all: the new text goes into a file of its own, which
+// then takes the old one's place.
+TEST(ScriptTest, ASaveReplacesTheFileInOneStepAndLeavesNothingBeside) {
+    QDir(appPath().scriptsDirPath()).removeRecursively();
+    const Script script = Script::create(QStringLiteral("Rewrite"));
+    script.save(QStringLiteral("old text"));
+    // A reader that has the old file open: a hard link to it stands in.
+    const QString reader = script.path() + QStringLiteral(".reader");
+    std::filesystem::create_hard_link(script.path().toStdString(), reader.toStdString());
+    script.save(QStringLiteral("new text"));
+    QFile old(reader);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old text") << "written in place";
+    old.close();
+    EXPECT_EQ(script.content(), QStringLiteral("new text"));
+    QFile::remove(reader);
+    EXPECT_EQ(QDir(appPath().scriptsDirPath()).entryList(QDir::Files), QStringList{QFileInfo(script.path()).fileName()});
 }
 
 TEST(ScriptTest, JsonTextAndLookup) {

@@ -84,6 +84,30 @@ TEST(PreferencesTest, UnreadableSettingsCountAsNoneAndAreKeptAside) {
     }
 }
 
+// Older versions kept secrets in the settings: a text that cannot be parsed
+// is logged by where and what went wrong, never by its content.
+TEST(PreferencesTest, AParseErrorIsLoggedWithoutTheText) {
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"store", R"({"config": "{\"davProps\": {\"password\": \"hunter2-secret)"},
+        {"config", R"({"config": "{\"davProps\": {\"password\": \"hunter2-secret"})"},
+    };
+    for (const auto& [name, stored] : cases) {
+        SCOPED_TRACE(name);
+        const QString path = storePath(name == std::string("store") ? "leak-store" : "leak-config");
+        writeFile(path, stored);
+        QStringList lines;
+        commonPrint().setAttachedSink([&](const Log& line) { lines << line.payload; });
+        MemorySecretStore secrets;
+        Preferences prefs(path, secrets);
+        EXPECT_EQ(prefs.getConfigMap(), std::nullopt);
+        commonPrint().setAttachedSink(nullptr);
+        const QString all = lines.join('\n');
+        EXPECT_TRUE(all.contains("parse error at line 1, column ")) << all.toStdString();
+        EXPECT_TRUE(all.contains("(byte ")) << all.toStdString();
+        EXPECT_FALSE(all.contains("hunter2")) << all.toStdString();
+    }
+}
+
 TEST(PreferencesTest, VersionLegacyKeyAndClearing) {
     const QString path = storePath("legacy");
     writeFile(path, R"({"version": "six", "clash_config": "{\"mixed-port\": 7890}", "marlowen_auth_token": "t"})");

@@ -57,6 +57,7 @@ TEST(ProfilesListTest, ChangesShowAtOnceThenFollowTheStore) {
     ASSERT_TRUE(test::waitUntil([&] { return labels(profiles.get()) == std::vector<QString>{"Home", "Home(1)", "Home(2)"}; }));
 
     profiles.setAndReorder({profiles.get()[2], profiles.get()[0], profiles.get()[1]});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(profiles.get()[std::size_t(i)].order, i) << "the list holds what it stores";
     ASSERT_TRUE(test::waitUntil([&] { return profiles.get().front().order == 0; }));
     EXPECT_EQ(labels(profiles.get()), (std::vector<QString>{"Home(2)", "Home", "Home(1)"}));
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include "common/app_path.h"
+#include "common/replacement_file.h"
 #include "database/database.h"
 #include "l10n/app_localizations.h"
 #include "migration/migration.h"
@@ -160,18 +162,163 @@ TEST(StartUp, AttachRunsTheAppStepsOnceAndThenLogsIntoTheApp) {
     EXPECT_TRUE(home.state.isAttached());
 }
 
-TEST(StartUp, AStoreThatFailedToLoadAsksThenExits) {
-    Home home("broken-store", "{broken");
+// Nothing may run on default settings before the user decided: such a start
+// would already undo what they set (their start-at-login entry, say).
+TEST(StartUp, AStoreThatFailsToLoadIsAskedAboutBeforeAnyStepRuns) {
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "clear" : "keep");
+        Home home(agree ? "broken-store-clear" : "broken-store-keep", "{broken");
+        home.hooks.resetAnswer = agree;
+        testing::internal::CaptureStderr();
+        if (!agree) {
+            EXPECT_THROW(home.init(), StartDeclined);
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(home.hooks.resetAsked, "The cache is corrupt. Do you want to clear it?");
+            EXPECT_FALSE(home.state.hasContainer());
+            EXPECT_FALSE(home.hooks.window.has_value());
+            EXPECT_EQ(readFile(home.storePath()), "{broken");
+            EXPECT_EQ(QDir(home.root).entryList(QDir::Files), QStringList{"shared_preferences.json"})
+                << "no copy, no database, nothing written";
+            continue;
+        }
+        home.init();
+        test::runTask(home.state.attach());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(home.hooks.resetAsked, "The cache is corrupt. Do you want to clear it?");
+        const QStringList copies = QDir(home.root).entryList({"shared_preferences.damaged-*.json"});
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(readFile(home.root + "/" + copies[0]), "{broken");
+        // A first start on a new store, and the usual steps after the first frame.
+        EXPECT_TRUE(home.prefs->isInit());
+        const Config saved = Config::realFromJson(home.prefs->getConfigMap());
+        EXPECT_FALSE(saved.networkProps.systemProxy);
+        EXPECT_TRUE(saved.patchClashConfig.tun.enable);
+        EXPECT_EQ(home.hooks.calls, (std::vector<QString>{"errorHandler", "tray", "autoUpdate", "checkUpdate", "autoLaunch",
+                                                          "show", "connectCore", "initCore", "initStatus", "permissions"}));
+        EXPECT_TRUE(home.state.dialogs().dialogs().get().empty());
+    }
+}
+
+// One wrong field resets its section: said in the log, and the settings as
+// stored kept beside the store before a save writes the defaults over them.
+TEST(StartUp, ASectionThatFallsBackToItsDefaultsIsLoggedAndKept) {
+    struct Case {
+        const char* name;
+        int version;
+        const char* section;
+        Json stored;  // the section as stored
+    };
+    const std::vector<Case> cases = {
+        {"app", 6, "appSettingProps", {{"autoLaunch", true}, {"testUrl", 5}}},
+        {"theme", 6, "themeProps", {{"pureBlack", true}, {"themeMode", "sepia"}}},
+        {"app-upgraded", 5, "appSettingProps", {{"autoLaunch", true}, {"locale", 7}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json config = {{c.section, c.stored}, {"davProps", {{"uri", "https://dav.test"}, {"user", "me"}, {"password", "old-secret"}}}};
+        const Json store = {{"version", c.version}, {"config", config.dump()}};
+        Home home(QStringLiteral("fallback-") + c.name, QByteArray::fromStdString(store.dump()));
+        QStringList lines;
+        commonPrint().setAttachedSink([&](const Log& line) { lines << line.payload; });
+        testing::internal::CaptureStderr();
+        home.init();
+        testing::internal::GetCapturedStderr();
+        commonPrint().setAttachedSink(nullptr);
+
+        const QString said = lines.filter(QStringLiteral("\"%1\" starts with its defaults").arg(c.section)).join("\n");
+        EXPECT_FALSE(said.isEmpty()) << lines.join("\n").toStdString();
+        EXPECT_EQ(lines.filter("starts with its defaults").size(), 1) << "said once";
+        const QStringList copies = QDir(home.root).entryList({"shared_preferences.config-section-reset-*.json"});
+        ASSERT_EQ(copies.size(), 1);
+        const QByteArray copy = readFile(home.root + "/" + copies[0]);
+        EXPECT_EQ(Json::parse(copy.toStdString())[c.section], c.stored);
+        EXPECT_FALSE(copy.contains("old-secret")) << "a password of older settings never reaches the copy";
+    }
+}
+
+TEST(StartUp, SettingsThatReadWellLeaveNoCopy) {
+    Config stored;
+    stored.appSettingProps.autoLaunch = true;
+    const Json store = {{"version", 6}, {"config", toStd(dumpJson(stored.toJson()))}};
+    Home home("no-fallback", QByteArray::fromStdString(store.dump()));
     home.init();
-    auto attach = home.state.attach();
-    ASSERT_TRUE(test::waitUntil([&] { return !home.state.dialogs().dialogs().get().empty(); }));
-    const auto dialog = home.state.dialogs().dialogs().get().front();
-    EXPECT_EQ(dialog.text, "The cache is corrupt. Do you want to clear it?");
-    home.state.dialogs().close(dialog.id, QVariant(false));  // Cancel
-    ASSERT_TRUE(test::waitUntil([&] {
-        return std::find(home.hooks.calls.begin(), home.hooks.calls.end(), "exit") != home.hooks.calls.end();
-    }));
-    EXPECT_TRUE(QFile::exists(home.root + "/shared_preferences.json"));
+    EXPECT_TRUE(home.state.container().settings.appSettingProvider().autoLaunch);
+    EXPECT_TRUE(QDir(home.root).entryList({"shared_preferences.*-*"}).isEmpty());
+}
+
+// A killed save leaves its temporary file; the next start removes it, but
+// never one that a save of this run is still writing.
+TEST(StartUp, LeftoversOfInterruptedSavesAreRemoved) {
+    const QString profiles = appPath().profilesPath();
+    const QString scripts = appPath().scriptsDirPath();
+    test::writeFile(profiles + "/temp1712345678901234abcdefgh", "half a profile");
+    test::writeFile(scripts + "/temp1712345678901235", "half a script");
+    test::writeFile(profiles + "/1.yaml", "proxies: []");
+    test::writeFile(profiles + "/template.yaml", "the user's");
+    ReplacementFile running(profiles + "/2.yaml");
+    running.write("being written");
+
+    Home home("leftovers");
+    home.init();
+    EXPECT_FALSE(QFile::exists(profiles + "/temp1712345678901234abcdefgh"));
+    EXPECT_FALSE(QFile::exists(scripts + "/temp1712345678901235"));
+    EXPECT_TRUE(QFile::exists(profiles + "/1.yaml"));
+    EXPECT_TRUE(QFile::exists(profiles + "/template.yaml"));
+    EXPECT_TRUE(QFile::exists(running.path()));
+}
+
+// A database that fails every start the same way: reported as broken, and
+// once the file is moved aside the same start goes on with an empty one.
+TEST(StartUp, ABrokenDatabaseCanBeMovedAsideAndTheStartRunsAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+    };
+    const auto withSql = [](std::vector<const char*> statements) {
+        return [statements](const QString& path) {
+            db::Connection c;
+            c.open(path);
+            for (const char* statement : statements) c.exec(QString::fromUtf8(statement));
+            c.close();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"not-a-database", [](const QString& path) { test::writeFile(path, QByteArray(4096, 'x')); }},
+        // Version 1 whose rules table has neither layout: the upgrade fails.
+        {"upgrade-fails", withSql({"CREATE TABLE rules (id INTEGER, line TEXT)", "PRAGMA user_version = 1"})},
+        {"unreadable-row", [](const QString& path) {
+             db::Database database(path);
+             const auto row = db::toCompanion(Profile::normal("https://sub.test", "P"));
+             test::runTask(database.put(row));
+             auto spoil = [](db::Connection& c) { c.exec("UPDATE profiles SET overwrite_type = 'bogus'"); };
+             test::runTask(database.worker().read(spoil));
+             database.close();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home(QStringLiteral("broken-") + c.name);
+        const QString path = home.root + "/database.sqlite";
+        c.make(path);
+        const QByteArray broken = readFile(path);
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(home.init(), db::BrokenDatabaseError);
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(home.state.hasContainer());
+        // A failed upgrade is rolled back: its content stays, not always its bytes.
+        if (c.name != std::string("upgrade-fails")) {
+            EXPECT_EQ(readFile(path), broken) << "never written";
+        }
+
+        const QByteArray before = readFile(path);
+        const QString kept = test::runTask(home.database->moveAside());
+        EXPECT_EQ(readFile(kept), before) << "kept whole";
+        EXPECT_TRUE(QFileInfo(kept).fileName().startsWith("database.broken-"));
+        home.init();
+        EXPECT_TRUE(home.state.hasContainer());
+        EXPECT_TRUE(home.state.container().profiles.get().empty());
+        EXPECT_TRUE(QFile::exists(kept));
+    }
 }
 
 TEST(StartUp, UserAgentPrefersTheCoreSettingWhenNotBlank) {

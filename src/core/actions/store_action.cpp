@@ -11,6 +11,7 @@
 #include "common/background.h"
 #include "common/debounce.h"
 #include "common/log.h"
+#include "common/replacement_file.h"
 #include "common/task.h"
 
 namespace vantrel {
@@ -92,8 +93,12 @@ QCoro::Task<> StoreAction::shakingStore() {
     const QString home = appPath().homeDirPath();
     // Started together (tasks run as soon as they are made), then each waited for.
     std::vector<std::pair<QString, QCoro::Task<std::optional<QString>>>> deletions;
-    for (const QString& path : orphans)
+    for (const QString& path : orphans) {
+        // A save still running owns its temporary file. Checked here, on the
+        // thread that saves: a save that begins later gets a name of its own.
+        if (isReplacementInProgress(path)) continue;
         if (isInsideHome(path, home)) deletions.emplace_back(path, m_core.deleteFile(path));
+    }
     std::optional<QString> refusal;
     for (auto& [path, deletion] : deletions) {
         const std::optional<QString> answer = co_await std::move(deletion);
