@@ -119,13 +119,24 @@ TEST(CatalogFiles, EveryCatalogHasTheEnglishKeysWithTheSameArguments) {
     for (const auto& [key, entry] : english.messages.items()) {
         if (!entry.is_null()) englishShapes[key] = shapeOf(key, entry);
     }
+    const auto without = keysWithoutAccessor();
     for (const auto& locale : kLocales) {
         const CatalogFile file = readCatalog(locale);
         EXPECT_EQ(file.keysInFileOrder, english.keysInFileOrder) << locale;
         for (const auto& [key, entry] : file.messages.items()) {
             if (entry.is_null()) continue;  // not translated yet: the English text stands in
-            ASSERT_TRUE(englishShapes.contains(key)) << locale << ": " << key << " has no English text";
-            EXPECT_EQ(shapeOf(key, entry), englishShapes[key]) << locale << ": " << key;
+            if (!englishShapes.contains(key)) {
+                // Nothing reads such a key, so English may leave it out; a translation still carries it.
+                EXPECT_TRUE(without.contains(key) && entry.is_string()) << locale << ": " << key;
+                continue;
+            }
+            const std::string shape = shapeOf(key, entry);
+            const std::string& englishShape = englishShapes[key];
+            // Languages without plural forms give an English plural one template for every count.
+            const std::string asTemplate = englishShape.starts_with("plural ")
+                                               ? "template " + englishShape.substr(std::string("plural ").size())
+                                               : englishShape;
+            EXPECT_TRUE(shape == englishShape || shape == asTemplate) << locale << ": " << key << ": " << shape;
         }
     }
 }
