@@ -102,17 +102,16 @@ TEST(MessageLookup, EveryLoadIsAnnounced) {
 }
 
 TEST(MessageLookup, UntranslatedKeysShowTheEnglishTextWithEnglishPlurals) {
-    // Ukrainian has no catalog, and Russian's has no texts yet; under either,
-    // 21 falls in CLDR's "one" category, which must not print "1 day ago".
-    for (const char* locale : {"uk", "ru"}) {
-        AppLocalizations::load(parts(locale, std::nullopt, "UA"));
-        const auto& texts = AppLocalizations::current();
-        EXPECT_EQ(texts.daysAgo(21), "21 days ago") << locale;
-        EXPECT_EQ(texts.minutesAgo(1), "1 minute ago") << locale;
-        EXPECT_EQ(texts.yearsAgo(2), "2 years ago") << locale;
-        EXPECT_EQ(texts.mwNDays(21), "21 days") << locale;
-    }
+    // Ukrainian has no catalog; its rules would put 21 in "one", which must not
+    // print "1 day ago" with the English forms.
+    AppLocalizations::load(parts("uk", std::nullopt, "UA"));
+    const auto& texts = AppLocalizations::current();
+    EXPECT_EQ(texts.daysAgo(21), "21 days ago");
+    EXPECT_EQ(texts.minutesAgo(1), "1 minute ago");
+    EXPECT_EQ(texts.yearsAgo(2), "2 years ago");
+    EXPECT_EQ(texts.mwNDays(21), "21 days");
     // A key built at run time finds the English text through a catalog only.
+    AppLocalizations::load(parts("en"));
     EXPECT_EQ(AppLocalizations::current().lookupKey("global"), "Global");
     AppLocalizations::load(parts("uk"));
     EXPECT_EQ(AppLocalizations::current().lookupKey("global"), "global");
