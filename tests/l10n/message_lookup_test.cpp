@@ -211,22 +211,47 @@ TEST(MessageLookup, ArgumentsGoInAsTheyAre) {
     EXPECT_EQ(texts.invalidPolicy(QString()), " is an invalid policy");
 }
 
-TEST(MessageLookup, StartUpSettlesOnASupportedLocale) {
+// The stored locale, else the platform's language and country, is loaded as it
+// is: a locale that no catalog serves shows English rather than a neighbour's texts.
+TEST(MessageLookup, StartUpLoadsTheStoredOrThePlatformLocaleAsItIs) {
     const struct {
         std::optional<QString> stored;
         const char* platform;
         const char* name;
+        const char* catalog;
     } cases[] = {
-        {std::nullopt, "en_US", "en"},       {std::nullopt, "zh_CN", "zh_CN"},    {std::nullopt, "zh_TW", "zh_Hant"},
-        {std::nullopt, "zh_HK", "zh_Hant"},  {std::nullopt, "zh_SG", "zh_CN"},    {std::nullopt, "ja_JP", "ja"},
-        {std::nullopt, "ru_RU", "ru"},       {std::nullopt, "fr_FR", "en"},       {std::nullopt, "C", "en"},
-        {"zh_CN", "en_US", "zh_CN"},         {"zh_Hant", "zh_CN", "zh_Hant"},     {"ru", "ja_JP", "ru"},
-        {"en", "ja_JP", "en"},               {"zh_cn", "en_US", "zh_CN"},         {"zh_TW", "en_US", "zh_Hant"},
-        {"fr", "ja_JP", "en"},               {"a_b_c_d", "ja_JP", "ja"},
+        {std::nullopt, "en_US", "en_US", "en"},   {std::nullopt, "zh_CN", "zh_CN", "zh_CN"},
+        {std::nullopt, "ja_JP", "ja_JP", "ja"},   {std::nullopt, "ru_RU", "ru_RU", "ru"},
+        {std::nullopt, "zh_TW", "zh_TW", "none"}, {std::nullopt, "zh_HK", "zh_HK", "none"},
+        {std::nullopt, "zh_SG", "zh_SG", "none"}, {std::nullopt, "fr_FR", "fr_FR", "none"},
+        {std::nullopt, "C", "en_ISO", "en"},      {"zh_CN", "en_US", "zh_CN", "zh_CN"},
+        {"zh_Hant", "zh_CN", "zh_Hant", "zh_Hant"}, {"ru", "ja_JP", "ru", "ru"},
+        {"en", "ja_JP", "en", "en"},              {"zh_cn", "en_US", "zh_CN", "zh_CN"},
+        {"zh_TW", "en_US", "zh_TW", "none"},      {"fr", "ja_JP", "fr", "none"},
+        {"a_b_c_d", "ja_JP", "ja_JP", "ja"},
     };
     for (const auto& c : cases) {
         loadAppLocalizations(c.stored, QLocale(QString::fromLatin1(c.platform)));
         EXPECT_EQ(currentLocaleName(), c.name) << c.stored.value_or("none").toStdString() << " " << c.platform;
-        EXPECT_EQ(servingCatalog(), c.name);
+        EXPECT_EQ(servingCatalog(), c.catalog) << c.name;
+    }
+}
+
+TEST(MessageLookup, APlatformLocaleOfJapaneseOrRussianShowsItsCatalogAndTraditionalChineseShowsEnglish) {
+    const auto& texts = AppLocalizations::current();
+    const struct {
+        const char* platform;
+        const char* settings;
+        const char* hoursAgo;
+    } cases[] = {
+        {"ja_JP", "設定", "5時間前"},
+        {"ru_RU", "Настройки", "5 часов назад"},
+        {"zh_TW", "Settings", "5 hours ago"},
+        {"en_GB", "Settings", "5 hours ago"},
+    };
+    for (const auto& c : cases) {
+        loadAppLocalizations(std::nullopt, QLocale(QString::fromLatin1(c.platform)));
+        EXPECT_EQ(texts.settings(), QString::fromUtf8(c.settings)) << c.platform;
+        EXPECT_EQ(texts.hoursAgo(5), QString::fromUtf8(c.hoursAgo)) << c.platform;
     }
 }
