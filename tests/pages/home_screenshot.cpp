@@ -2,8 +2,9 @@
 // command line, for a person to look at. Run under a real X server (or
 // xvfb-run) with QT_QPA_PLATFORM=xcb: offscreen leaves out parts of Material.
 // Options after the file name: "mobile" (the narrow layout), "dark",
-// "scale=<text scale>", and "long" or "compound" (every sidebar label made
-// long, as a longer language would have it: more words, or one long word).
+// "scale=<text scale>", "locale=<locale>" (such as "ja" or "ru"), and "long" or
+// "compound" (every sidebar label made long, as a longer language would have
+// it: more words, or one long word).
 
 #include <functional>
 
@@ -39,7 +40,7 @@ int main(int argc, char* argv[]) {
     ViewHome home;
     QApplication app(argc, argv);
     if (argc < 2) {
-        qWarning("usage: home_screenshot FILE.png [mobile] [dark] [scale=1.4] [long|compound]");
+        qWarning("usage: home_screenshot FILE.png [mobile] [dark] [scale=1.4] [locale=ru] [long|compound]");
         return 2;
     }
     bool mobile = false;
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     bool longLabels = false;
     bool compound = false;
     double scale = 1.0;
+    QString locale;
     for (int i = 2; i < argc; ++i) {
         const QByteArray option(argv[i]);
         if (option == "mobile") mobile = true;
@@ -54,6 +56,7 @@ int main(int argc, char* argv[]) {
         else if (option == "long") longLabels = true;
         else if (option == "compound") longLabels = compound = true;
         else if (option.startsWith("scale=")) scale = option.mid(6).toDouble();
+        else if (option.startsWith("locale=")) locale = QString::fromLatin1(option.mid(7));
         else {
             qWarning("unknown option: %s", argv[i]);
             return 2;
@@ -64,6 +67,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     home.start();
+    if (!locale.isEmpty()) home.setLocale(locale);
     prepareViewModules();
     const int width = mobile ? 420 : 1040;
     home.setViewSize(width, 760);
