@@ -166,7 +166,7 @@ TEST(StartUp, AStoreThatFailedToLoadAsksThenExits) {
     auto attach = home.state.attach();
     ASSERT_TRUE(test::waitUntil([&] { return !home.state.dialogs().dialogs().get().empty(); }));
     const auto dialog = home.state.dialogs().dialogs().get().front();
-    EXPECT_EQ(dialog.text, "The cache is corrupt. Do you want to clear it?");
+    EXPECT_EQ(dialog.text, AppLocalizations::current().cacheCorrupt());  // in the platform's Japanese
     home.state.dialogs().close(dialog.id, QVariant(false));  // Cancel
     ASSERT_TRUE(test::waitUntil([&] {
         return std::find(home.hooks.calls.begin(), home.hooks.calls.end(), "exit") != home.hooks.calls.end();
@@ -194,7 +194,7 @@ TEST(StartUp, UserAgentPrefersTheCoreSettingWhenNotBlank) {
 TEST(StartUp, TheLanguageFollowsTheSettingFromStartOn) {
     Home home("locale");
     home.init();
-    EXPECT_EQ(currentLocaleName(), "ja");  // no stored choice: the platform's language
+    EXPECT_EQ(currentLocaleName(), "ja_JP");  // no stored choice: the platform's locale
 
     QSignalSpy loads(&localizationEvents(), &LocalizationEvents::loaded);
     auto& app = home.state.container().settings.appSettingProvider;
@@ -212,7 +212,7 @@ TEST(StartUp, TheLanguageFollowsTheSettingFromStartOn) {
     });
     EXPECT_EQ(loads.count(), 1);  // other settings load nothing
     chooseLocale(std::nullopt);   // "Default"
-    EXPECT_EQ(currentLocaleName(), "ja");
+    EXPECT_EQ(currentLocaleName(), "ja_JP");
     EXPECT_EQ(loads.count(), 2);
 }
 
