@@ -39,39 +39,18 @@ bool AppLocalizationDelegate::isSupported(const LocaleParts& locale) {
     return false;
 }
 
-LocaleParts AppLocalizationDelegate::resolve(const LocaleParts& wanted) {
-    const auto& supported = supportedLocales();
-    const QString language = wanted.language();
-    const auto nonEmpty = [](const std::optional<QString>& code) { return code && !code->isEmpty(); };
-    for (const LocaleParts& s : supported) {
-        if (s.toString() == wanted.toString()) return s;
-    }
-    std::optional<QString> script = nonEmpty(wanted.scriptCode) ? wanted.scriptCode : std::nullopt;
-    const std::optional<QString> country = nonEmpty(wanted.country()) ? wanted.country() : std::nullopt;
-    if (!script) {
-        // "zh_TW" is written in traditional characters, "zh_SG" in simplified ones.
-        const QLocale likely(language + (country ? u'_' + *country : QString()));
-        if (likely.language() != QLocale::C) script = QLocale::scriptToCode(likely.script());
-    }
-    for (const LocaleParts& s : supported) {
-        if (s.language() == language && script && s.scriptCode == script) return s;
-    }
-    for (const LocaleParts& s : supported) {
-        if (s.language() == language && country && s.country() == country) return s;
-    }
-    for (const LocaleParts& s : supported) {
-        if (s.language() == language) return s;
-    }
-    return supported.front();
-}
-
 const AppLocalizations& loadAppLocalizations(const std::optional<QString>& storedLocale, const QLocale& platform) {
     // The language the user reads the system in, which on Windows may differ
     // from the regional format that names the system locale.
     const QStringList uiLanguages = platform.uiLanguages();
     const QLocale display = uiLanguages.isEmpty() ? platform : QLocale(uiLanguages.first());
-    const LocaleParts wanted = localeFromText(storedLocale).value_or(localeFromQLocale(display));
-    return AppLocalizations::load(AppLocalizationDelegate::resolve(wanted));
+    // Language and country only: Qt fills in a script the platform did not name
+    // ("zh_CN" becomes "zh_Hans_CN"), which no catalog is registered under. A
+    // locale that no catalog serves is not moved to a neighbouring one: "zh_TW"
+    // shows English, not the traditional catalog.
+    const LocaleParts wanted =
+        localeFromText(storedLocale).value_or(localeFromText(display.name()).value_or(LocaleParts{}));
+    return AppLocalizations::load(wanted);
 }
 
 LocalizationEvents& localizationEvents() {

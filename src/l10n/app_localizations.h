@@ -36,15 +36,11 @@ public:
     static const std::vector<LocaleParts>& supportedLocales();
     // True when a supported locale has the same language (so every "zh" is supported).
     static bool isSupported(const LocaleParts& locale);
-    // The supported locale the app settles on: the same locale, else the same
-    // language and script (a Chinese locale without script gets the one its
-    // country writes), else language and country, else the language, else English.
-    static LocaleParts resolve(const LocaleParts& wanted);
 };
 
 // Loads the texts at start-up and whenever the language setting changes: the
 // stored locale text ("zh_Hant", none for the platform default), else the
-// platform's locale, settled on a supported locale.
+// platform's language and country, each as it is.
 const AppLocalizations& loadAppLocalizations(const std::optional<QString>& storedLocale,
                                              const QLocale& platform = QLocale::system());
 

@@ -102,17 +102,16 @@ TEST(MessageLookup, EveryLoadIsAnnounced) {
 }
 
 TEST(MessageLookup, UntranslatedKeysShowTheEnglishTextWithEnglishPlurals) {
-    // Ukrainian has no catalog, and Russian's has no texts yet; under either,
-    // 21 falls in CLDR's "one" category, which must not print "1 day ago".
-    for (const char* locale : {"uk", "ru"}) {
-        AppLocalizations::load(parts(locale, std::nullopt, "UA"));
-        const auto& texts = AppLocalizations::current();
-        EXPECT_EQ(texts.daysAgo(21), "21 days ago") << locale;
-        EXPECT_EQ(texts.minutesAgo(1), "1 minute ago") << locale;
-        EXPECT_EQ(texts.yearsAgo(2), "2 years ago") << locale;
-        EXPECT_EQ(texts.mwNDays(21), "21 days") << locale;
-    }
+    // Ukrainian has no catalog; its rules would put 21 in "one", which must not
+    // print "1 day ago" with the English forms.
+    AppLocalizations::load(parts("uk", std::nullopt, "UA"));
+    const auto& texts = AppLocalizations::current();
+    EXPECT_EQ(texts.daysAgo(21), "21 days ago");
+    EXPECT_EQ(texts.minutesAgo(1), "1 minute ago");
+    EXPECT_EQ(texts.yearsAgo(2), "2 years ago");
+    EXPECT_EQ(texts.mwNDays(21), "21 days");
     // A key built at run time finds the English text through a catalog only.
+    AppLocalizations::load(parts("en"));
     EXPECT_EQ(AppLocalizations::current().lookupKey("global"), "Global");
     AppLocalizations::load(parts("uk"));
     EXPECT_EQ(AppLocalizations::current().lookupKey("global"), "global");
@@ -212,22 +211,47 @@ TEST(MessageLookup, ArgumentsGoInAsTheyAre) {
     EXPECT_EQ(texts.invalidPolicy(QString()), " is an invalid policy");
 }
 
-TEST(MessageLookup, StartUpSettlesOnASupportedLocale) {
+// The stored locale, else the platform's language and country, is loaded as it
+// is: a locale that no catalog serves shows English rather than a neighbour's texts.
+TEST(MessageLookup, StartUpLoadsTheStoredOrThePlatformLocaleAsItIs) {
     const struct {
         std::optional<QString> stored;
         const char* platform;
         const char* name;
+        const char* catalog;
     } cases[] = {
-        {std::nullopt, "en_US", "en"},       {std::nullopt, "zh_CN", "zh_CN"},    {std::nullopt, "zh_TW", "zh_Hant"},
-        {std::nullopt, "zh_HK", "zh_Hant"},  {std::nullopt, "zh_SG", "zh_CN"},    {std::nullopt, "ja_JP", "ja"},
-        {std::nullopt, "ru_RU", "ru"},       {std::nullopt, "fr_FR", "en"},       {std::nullopt, "C", "en"},
-        {"zh_CN", "en_US", "zh_CN"},         {"zh_Hant", "zh_CN", "zh_Hant"},     {"ru", "ja_JP", "ru"},
-        {"en", "ja_JP", "en"},               {"zh_cn", "en_US", "zh_CN"},         {"zh_TW", "en_US", "zh_Hant"},
-        {"fr", "ja_JP", "en"},               {"a_b_c_d", "ja_JP", "ja"},
+        {std::nullopt, "en_US", "en_US", "en"},   {std::nullopt, "zh_CN", "zh_CN", "zh_CN"},
+        {std::nullopt, "ja_JP", "ja_JP", "ja"},   {std::nullopt, "ru_RU", "ru_RU", "ru"},
+        {std::nullopt, "zh_TW", "zh_TW", "none"}, {std::nullopt, "zh_HK", "zh_HK", "none"},
+        {std::nullopt, "zh_SG", "zh_SG", "none"}, {std::nullopt, "fr_FR", "fr_FR", "none"},
+        {std::nullopt, "C", "en_ISO", "en"},      {"zh_CN", "en_US", "zh_CN", "zh_CN"},
+        {"zh_Hant", "zh_CN", "zh_Hant", "zh_Hant"}, {"ru", "ja_JP", "ru", "ru"},
+        {"en", "ja_JP", "en", "en"},              {"zh_cn", "en_US", "zh_CN", "zh_CN"},
+        {"zh_TW", "en_US", "zh_TW", "none"},      {"fr", "ja_JP", "fr", "none"},
+        {"a_b_c_d", "ja_JP", "ja_JP", "ja"},
     };
     for (const auto& c : cases) {
         loadAppLocalizations(c.stored, QLocale(QString::fromLatin1(c.platform)));
         EXPECT_EQ(currentLocaleName(), c.name) << c.stored.value_or("none").toStdString() << " " << c.platform;
-        EXPECT_EQ(servingCatalog(), c.name);
+        EXPECT_EQ(servingCatalog(), c.catalog) << c.name;
+    }
+}
+
+TEST(MessageLookup, APlatformLocaleOfJapaneseOrRussianShowsItsCatalogAndTraditionalChineseShowsEnglish) {
+    const auto& texts = AppLocalizations::current();
+    const struct {
+        const char* platform;
+        const char* settings;
+        const char* hoursAgo;
+    } cases[] = {
+        {"ja_JP", "設定", "5時間前"},
+        {"ru_RU", "Настройки", "5 часов назад"},
+        {"zh_TW", "Settings", "5 hours ago"},
+        {"en_GB", "Settings", "5 hours ago"},
+    };
+    for (const auto& c : cases) {
+        loadAppLocalizations(std::nullopt, QLocale(QString::fromLatin1(c.platform)));
+        EXPECT_EQ(texts.settings(), QString::fromUtf8(c.settings)) << c.platform;
+        EXPECT_EQ(texts.hoursAgo(5), QString::fromUtf8(c.hoursAgo)) << c.platform;
     }
 }

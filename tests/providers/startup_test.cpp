@@ -173,7 +173,7 @@ TEST(StartUp, AStoreThatFailsToLoadIsAskedAboutBeforeAnyStepRuns) {
         if (!agree) {
             EXPECT_THROW(home.init(), StartDeclined);
             testing::internal::GetCapturedStderr();
-            EXPECT_EQ(home.hooks.resetAsked, "The cache is corrupt. Do you want to clear it?");
+            EXPECT_EQ(home.hooks.resetAsked, AppLocalizations::current().cacheCorrupt());  // in the platform's Japanese
             EXPECT_FALSE(home.state.hasContainer());
             EXPECT_FALSE(home.hooks.window.has_value());
             EXPECT_EQ(readFile(home.storePath()), "{broken");
@@ -184,7 +184,7 @@ TEST(StartUp, AStoreThatFailsToLoadIsAskedAboutBeforeAnyStepRuns) {
         home.init();
         test::runTask(home.state.attach());
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(home.hooks.resetAsked, "The cache is corrupt. Do you want to clear it?");
+        EXPECT_EQ(home.hooks.resetAsked, AppLocalizations::current().cacheCorrupt());  // in the platform's Japanese
         const QStringList copies = QDir(home.root).entryList({"shared_preferences.damaged-*.json"});
         ASSERT_EQ(copies.size(), 1);
         EXPECT_EQ(readFile(home.root + "/" + copies[0]), "{broken");
@@ -341,7 +341,7 @@ TEST(StartUp, UserAgentPrefersTheCoreSettingWhenNotBlank) {
 TEST(StartUp, TheLanguageFollowsTheSettingFromStartOn) {
     Home home("locale");
     home.init();
-    EXPECT_EQ(currentLocaleName(), "ja");  // no stored choice: the platform's language
+    EXPECT_EQ(currentLocaleName(), "ja_JP");  // no stored choice: the platform's locale
 
     QSignalSpy loads(&localizationEvents(), &LocalizationEvents::loaded);
     auto& app = home.state.container().settings.appSettingProvider;
@@ -359,7 +359,7 @@ TEST(StartUp, TheLanguageFollowsTheSettingFromStartOn) {
     });
     EXPECT_EQ(loads.count(), 1);  // other settings load nothing
     chooseLocale(std::nullopt);   // "Default"
-    EXPECT_EQ(currentLocaleName(), "ja");
+    EXPECT_EQ(currentLocaleName(), "ja_JP");
     EXPECT_EQ(loads.count(), 2);
 }
 
