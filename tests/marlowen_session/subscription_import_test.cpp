@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "common/snowflake.h"
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include "core/actions/backup_action.h"
+#include "core/actions/store_action.h"
 #include "l10n/app_localizations.h"
 #include "marlowen/session/subscription_import.h"
 #include "session_rig.h"
@@ -98,6 +102,41 @@ TEST(MarlowenImport, LeavesExactlyOneServiceProfileTheCurrentOne) {
     EXPECT_EQ(*marker, marlowenTokenDigest(token));
     EXPECT_FALSE(rig.preferencesFile().contains(token.toUtf8()));
     EXPECT_TRUE(runTask(rig.import().marlowenProfileOwnedByCurrentToken()));
+}
+
+// Every entry of a zip archive, unpacked.
+std::vector<std::pair<QString, QByteArray>> zipContents(const QString& path) {
+    std::vector<std::pair<QString, QByteArray>> entries;
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip)) return entries;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile file(&zip);
+        if (file.open(QIODevice::ReadOnly)) entries.emplace_back(zip.getCurrentFileName(), file.readAll());
+    }
+    return entries;
+}
+
+TEST(MarlowenImport, TheTokenStaysOutOfTheBackup) {
+    ImportRig rig;
+    // An older version's token in the preferences file, moved at start.
+    rig.world.startCore();
+    const QString token = rig.service.signIn();
+    ASSERT_TRUE(rig.world.preferences.setString(QString::fromLatin1(kMarlowenTokenKey), token));
+    rig.world.preferences.setVersion();
+    rig.start();
+    ASSERT_EQ(rig.auth().get().authData, token);
+    ASSERT_TRUE(runTask(rig.import().importMarlowenSubscription()));
+    settleDatabase(rig.world.database);
+
+    StoreAction store{*rig.world.container, rig.world.preferences, *rig.world.core, rig.world.hooks};
+    BackupAction backup{*rig.world.container, rig.world.preferences, store};
+    const auto entries = zipContents(runTask(backup.backup()));
+    ASSERT_GE(entries.size(), 3u);  // the database, the settings and the imported profile
+    for (const auto& [name, bytes] : entries) {
+        EXPECT_FALSE(bytes.contains(token.toUtf8())) << name.toStdString();
+        EXPECT_FALSE(bytes.contains(kPassword.toUtf8())) << name.toStdString();
+    }
+    EXPECT_FALSE(rig.preferencesFile().contains(token.toUtf8()));
 }
 
 TEST(MarlowenImport, OwnershipFollowsTheMarker) {
