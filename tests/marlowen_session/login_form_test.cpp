@@ -35,9 +35,12 @@ struct FormRig : SessionRig {
         for (const QList<QVariant>& args : *toasts) all << args.at(0).toString();
         return all;
     }
+    // Requests beyond the guest configuration, which the form reads as it starts.
     int apiRequests() {
         int count = 0;
-        for (int mirror = 1; mirror <= 4; ++mirror) count += int(service.journal(mirror).size());
+        for (int mirror = 1; mirror <= 4; ++mirror)
+            for (const Json& request : service.journal(mirror))
+                if (request.value("path", "").find("/guest/comm/config") == std::string::npos) ++count;
         return count;
     }
     // Where the last opened page sends the browser back.
