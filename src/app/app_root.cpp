@@ -29,6 +29,7 @@
 #include "manager/proxy_manager.h"
 #include "manager/silent_update_check.h"
 #include "marlowen/service_environment.h"
+#include "marlowen/session/marlowen_session.h"
 #include "network/http_overrides.h"
 #include "network/network_detection.h"
 #include "network/request.h"
@@ -68,11 +69,21 @@ namespace vantrel {
 
 namespace {
 
-// The home page's ways to the system action, the update check and the action layer.
+// The service's subscription through its mirrors, as the profile actions take it.
+QCoro::Task<std::optional<SubscribeBytes>> fetchServiceSubscription(MarlowenSession* marlowen, QString url) {
+    auto fetching = marlowen->api().fetchSubscribeBytes(std::move(url));
+    const std::optional<MarlowenSubscription> fetched = co_await std::move(fetching);
+    if (!fetched) co_return std::nullopt;
+    co_return SubscribeBytes{fetched->bytes, fetched->url};
+}
+
+// The home page's ways to the system action, the update check, the action
+// layer and the service client.
 class AppHomeServices : public HomeServices {
 public:
-    AppHomeServices(SystemAction& system, const Readable<std::optional<QString>>& updateVersion, AppActions* actions)
-        : m_system(system), m_updateVersion(updateVersion), m_actions(actions) {}
+    AppHomeServices(SystemAction& system, const Readable<std::optional<QString>>& updateVersion, AppActions* actions,
+                    MarlowenSession* marlowen)
+        : m_system(system), m_updateVersion(updateVersion), m_actions(actions), m_marlowen(marlowen) {}
 
     QCoro::Task<> handleBackOrExit(QWindow*) override { co_await m_system.handleBackOrExit(); }
     QCoro::Task<> manualCheckUpdate() override {
@@ -80,10 +91,34 @@ public:
     }
     const Readable<std::optional<QString>>& updateVersion() override { return m_updateVersion; }
 
+    bool isMarlowenProfile(const Profile& profile) const override {
+        return m_marlowen && m_marlowen->markers().isMarlowenProfile(profile);
+    }
+    QCoro::Task<bool> importMarlowenSubscription() override {
+        if (!m_marlowen || !m_marlowen->subscriptionImport()) co_return false;
+        auto importing = m_marlowen->subscriptionImport()->importMarlowenSubscription();
+        co_return co_await std::move(importing);
+    }
+    QCoro::Task<bool> refreshMarlowenProfile(Profile profile) override {
+        if (!m_actions) co_return false;
+        auto refreshing = m_actions->profilesAction().refreshMarlowenProfile(std::move(profile), true);
+        co_return co_await std::move(refreshing);
+    }
+    QCoro::Task<> clearMarlowenProfiles() override {
+        if (!m_marlowen || !m_marlowen->subscriptionImport()) co_return;
+        auto clearing = m_marlowen->subscriptionImport()->clearMarlowenProfiles();
+        co_await std::move(clearing);
+    }
+    QCoro::Task<> logout() override {
+        if (m_marlowen) m_marlowen->auth().logout();
+        co_return;
+    }
+
 private:
     SystemAction& m_system;
     const Readable<std::optional<QString>>& m_updateVersion;
     AppActions* m_actions;
+    MarlowenSession* m_marlowen;
 };
 
 // Items a view makes at run time are not QObject children: walk the item tree.
@@ -212,6 +247,7 @@ AppRoot::AppRoot(QQmlApplicationEngine& engine, db::Database& database, Preferen
 
 AppRoot::~AppRoot() {
     setHomeServices(nullptr);
+    setMarlowenSession(nullptr);
     if (m_appActions) setAppActions(nullptr);
     if (m_linkManager) m_linkManager->destroy();
     if (m_autoUpdateTimer) m_autoUpdateTimer->stop();
@@ -270,8 +306,14 @@ void AppRoot::buildChain() {
     applyServiceEnvironment(requestSettings);
     m_request = std::make_unique<Request>(*m_httpOverrides, c.settings.patchClashConfigProvider, requestSettings);
     Request* request = m_request.get();
+    m_marlowen = std::make_unique<MarlowenSession>(m_request->appClient(), requestSettings, m_preferences.secrets(),
+                                                   m_preferences);
+    setMarlowenSession(m_marlowen.get());
+    MarlowenSession* marlowen = m_marlowen.get();
     if (m_withCoreActions) {
         ActionSeams seams;
+        seams.isMarlowenProfile = [marlowen](const Profile& profile) { return marlowen->markers().isMarlowenProfile(profile); };
+        seams.fetchSubscribeBytes = [marlowen](QString url) { return fetchServiceSubscription(marlowen, std::move(url)); };
         seams.afterFrame = [this](std::function<void()> callback) { afterNextFrame(std::move(callback)); };
         seams.isForeground = [] { return window().qwindow() && window().qwindow()->isVisible() && window().qwindow()->isActive(); };
         seams.popToHome = [this] { popToHome(); };
@@ -285,6 +327,7 @@ void AppRoot::buildChain() {
         setAppActions(m_appActions.get());
         m_hooks->setActions(m_appActions.get());
         if (!m_actionsGiven) m_actions = std::make_unique<AppShellActions>(m_preferences, *m_appActions);
+        m_marlowen->attachProfiles(c, m_appActions->profilesAction(), coreController());
     }
 
     SystemAction::Services services;
@@ -336,7 +379,7 @@ void AppRoot::buildChain() {
                                                             c.derived.isStartProvider,
                                                             [request](CancelToken token) { return request->checkIp(token); });
     m_silentUpdateCheck = std::make_unique<SilentUpdateCheck>([request] { return request->checkForUpdate(); }, m_updateVersion);
-    m_homeServices = std::make_unique<AppHomeServices>(*m_systemAction, m_updateVersion, m_appActions.get());
+    m_homeServices = std::make_unique<AppHomeServices>(*m_systemAction, m_updateVersion, m_appActions.get(), marlowen);
     setHomeServices(m_homeServices.get());
     m_checkIp = std::make_unique<Computed<VM3<bool, int, bool>>>(
         [&c] {

@@ -25,6 +25,7 @@ class ConnectivityManager;
 class ConnectivityService;
 class HotKeyManager;
 class LinkManager;
+class MarlowenSession;
 class Measure;
 class NetworkDetection;
 class Permissions;
@@ -70,6 +71,8 @@ public:
     LinkManager& linkManager() { return *m_linkManager; }
     ProfileAutoUpdateTimer& autoUpdateTimer() { return *m_autoUpdateTimer; }
     ConnectivityService& connectivity() { return *m_connectivity; }
+    // The service client's sign-in and import; null before start.
+    MarlowenSession* marlowen() { return m_marlowen.get(); }
     // Set by main: a guard that ends the process when an exit step hangs the
     // event loop itself (tests leave it unset).
     std::function<void()> armHardExit;
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<ProfileAutoUpdateTimer> m_autoUpdateTimer;
     std::shared_ptr<VantrelHttpOverrides> m_httpOverrides;
     std::unique_ptr<Request> m_request;
+    std::unique_ptr<MarlowenSession> m_marlowen;
     std::unique_ptr<NetworkDetection> m_networkDetection;
     std::unique_ptr<Permissions> m_permissions;
     Permissions* m_permissionsView = nullptr;  // what the start-up hooks see

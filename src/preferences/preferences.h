@@ -59,6 +59,9 @@ public:
     // (a password that older settings still carried in their text is kept).
     QCoro::Task<Config> withStoredDavPassword(Config config);
 
+    // The protected store beside it (the service client keeps its sign-in there).
+    SecretStore& secrets() { return m_secrets; }
+
     // Raw access for the service client's own keys.
     std::optional<QString> getString(const QString& key) const;
     bool setString(const QString& key, const QString& value);

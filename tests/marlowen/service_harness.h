@@ -59,6 +59,7 @@ public:
 
     // A client of this service: real HTTP client, direct on loopback.
     MarlowenApi& api();
+    QNetworkAccessManager& client() { return *m_client; }
     MarlowenApi makeApi(RequestSettings settings);
 
     static constexpr const char* kEmail = "ada@marlowen.example";

@@ -1,0 +1,279 @@
+#include "marlowen/session/auth_state.h"
+
+#include <QFuture>
+#include <QPromise>
+
+#include "common/log.h"
+#include "common/task.h"
+#include "common/text_form.h"
+#include "marlowen/session/session_timings.h"
+#include "l10n/app_localizations.h"
+#include "marlowen/marlowen_api.h"
+#include "preferences/preferences.h"
+#include "preferences/secret_store.h"
+
+namespace vantrel {
+
+namespace {
+
+const QString& tokenKey() {
+    static const QString key = QString::fromLatin1(kMarlowenTokenKey);
+    return key;
+}
+
+bool refusedStatus(const std::optional<int>& status) { return status == 401 || status == 403; }
+
+// Reads the token from the protected store; a token an earlier version left
+// in the preferences file is moved there and removed from the file even when
+// the protected store cannot take it (it then lives in memory only).
+QCoro::Task<> readAndMigrate(SecretStore* secrets, Preferences* preferences,
+                             std::shared_ptr<QPromise<std::optional<QString>>> promise) {
+    std::optional<QString> token;
+    try {
+        token = co_await secrets->read(tokenKey());
+    } catch (const std::exception& e) {
+        appLog(QStringLiteral("marlowen: the stored sign-in could not be read: ") + errorText(e), LogLevel::warning);
+    }
+    if (!token) {
+        if (const std::optional<QString> legacy = preferences->getString(tokenKey())) {
+            token = legacy;
+            try {
+                co_await secrets->write(tokenKey(), *legacy);
+            } catch (const std::exception& e) {
+                appLog(QStringLiteral("marlowen: the sign-in could not be moved to the protected store: ") +
+                           errorText(e),
+                       LogLevel::warning);
+            }
+            preferences->remove(tokenKey());
+        }
+    }
+    promise->addResult(token);
+    promise->finish();
+}
+
+QCoro::Task<> writeSecret(SecretStore* secrets, QString token) {
+    try {
+        co_await secrets->write(tokenKey(), std::move(token));
+    } catch (const std::exception& e) {
+        appLog(QStringLiteral("marlowen: the sign-in is not kept for the next start: ") + errorText(e),
+               LogLevel::warning);
+    }
+}
+
+QCoro::Task<> removeSecret(SecretStore* secrets) {
+    try {
+        co_await secrets->remove(tokenKey());
+    } catch (const std::exception& e) {
+        appLog(QStringLiteral("marlowen: the stored sign-in could not be removed: ") + errorText(e), LogLevel::warning);
+    }
+}
+
+}  // namespace
+
+MarlowenAuthState MarlowenAuthState::copyWith(std::optional<MarlowenAuthStatus> status_, std::optional<MarlowenUser> user_,
+                                              std::optional<QString> subscribeUrl_, std::optional<QString> error_,
+                                              bool clearError) const {
+    MarlowenAuthState next = *this;
+    if (status_) next.status = *status_;
+    if (user_) next.user = std::move(user_);
+    if (subscribeUrl_) next.subscribeUrl = std::move(subscribeUrl_);
+    if (clearError) next.error = std::nullopt;
+    else if (error_) next.error = std::move(error_);
+    return next;
+}
+
+QString MarlowenAuthState::toString() const {
+    return RecordText(kTypeName)
+        .field("status", status)
+        .field("authData", authData ? std::optional<QString>(QStringLiteral("<hidden>")) : std::nullopt)
+        .field("user", user)
+        .field("subscribeUrl", subscribeUrl ? std::optional<QString>(QStringLiteral("<hidden>")) : std::nullopt)
+        .field("error", error)
+        .str();
+}
+
+MarlowenAuthNotifier::MarlowenAuthNotifier(MarlowenApi& api, SecretStore& secrets, Preferences& preferences)
+    : m_api(api), m_secrets(secrets), m_preferences(preferences) {
+    spawn(restore(), QStringLiteral("restore the sign-in"));
+}
+
+MarlowenAuthNotifier::~MarlowenAuthNotifier() = default;
+
+QCoro::Task<std::optional<QString>> MarlowenAuthNotifier::readStoredToken() {
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    QFuture<std::optional<QString>> future = promise->future();
+    spawn(readAndMigrate(&m_secrets, &m_preferences, promise), QStringLiteral("read the sign-in"));
+    auto waiting = withTimeout<std::optional<QString>>(
+        future, [] { return std::optional<QString>(); }, marlowenSessionTimings().tokenReadLimit);
+    co_return co_await std::move(waiting);
+}
+
+QCoro::Task<> MarlowenAuthNotifier::restore() {
+    const std::weak_ptr<int> alive = m_lifetime;
+    auto reading = readStoredToken();
+    const std::optional<QString> token = co_await std::move(reading);
+    if (alive.expired()) co_return;
+    // A sign-in made while the store was read wins over the stored one.
+    if (m_state.get().status != MarlowenAuthStatus::restoring) co_return;
+    if (token && !token->isEmpty()) {
+        MarlowenAuthState signedIn;
+        signedIn.status = MarlowenAuthStatus::loggedIn;
+        signedIn.authData = token;
+        m_state.set(std::move(signedIn));
+        spawn(refreshUser(), QStringLiteral("refresh the account"));
+    } else {
+        MarlowenAuthState signedOut;
+        signedOut.status = MarlowenAuthStatus::loggedOut;
+        m_state.set(std::move(signedOut));
+    }
+}
+
+QCoro::Task<bool> MarlowenAuthNotifier::authenticate(QCoro::Task<MarlowenAuthResult> request) {
+    const std::weak_ptr<int> alive = m_lifetime;
+    m_state.set(m_state.get().copyWith(MarlowenAuthStatus::loggingIn, std::nullopt, std::nullopt, std::nullopt, true));
+    const MarlowenAuthResult result = co_await std::move(request);
+    if (alive.expired()) co_return false;
+    if (!result.token) {
+        m_state.set(m_state.get().copyWith(MarlowenAuthStatus::loggedOut, std::nullopt, std::nullopt,
+                                           result.message.value_or(AppLocalizations::current().mwSignInFailed())));
+        co_return false;
+    }
+    const QString token = *result.token;
+    MarlowenSubscribeBundle bundle;
+    try {
+        auto fetching = m_api.getSubscribeBundle(token);
+        bundle = co_await std::move(fetching);
+    } catch (const std::exception&) {
+        bundle = MarlowenSubscribeBundle{};
+    }
+    if (alive.expired()) co_return false;
+    MarlowenAuthState signedIn;
+    signedIn.status = MarlowenAuthStatus::loggedIn;
+    signedIn.authData = token;
+    signedIn.user = bundle.user;
+    signedIn.subscribeUrl = bundle.subscribeUrl;
+    m_state.set(std::move(signedIn));
+    saveToken(token);
+    co_return true;
+}
+
+QCoro::Task<bool> MarlowenAuthNotifier::login(QString email, QString password) {
+    auto signingIn = authenticate(m_api.login(std::move(email), std::move(password)));
+    co_return co_await std::move(signingIn);
+}
+
+QCoro::Task<bool> MarlowenAuthNotifier::register_(QString email, QString password, QString inviteCode,
+                                                  QString emailCode) {
+    auto signingUp =
+        authenticate(m_api.register_(std::move(email), std::move(emailCode), std::move(inviteCode), std::move(password)));
+    co_return co_await std::move(signingUp);
+}
+
+QCoro::Task<bool> MarlowenAuthNotifier::loginWithToken(QString token) {
+    if (token.isEmpty()) co_return false;
+    const std::weak_ptr<int> alive = m_lifetime;
+    m_state.set(m_state.get().copyWith(MarlowenAuthStatus::loggingIn, std::nullopt, std::nullopt, std::nullopt, true));
+    MarlowenSubscribeBundle bundle;
+    try {
+        auto fetching = m_api.getSubscribeBundle(token);
+        bundle = co_await std::move(fetching);
+    } catch (const std::exception&) {
+        // No mirror answered: the token is taken as it is; the next refresh checks it.
+        bundle = MarlowenSubscribeBundle{};
+    }
+    if (alive.expired()) co_return false;
+    if (refusedStatus(bundle.status)) {
+        m_state.set(m_state.get().copyWith(MarlowenAuthStatus::loggedOut, std::nullopt, std::nullopt,
+                                           AppLocalizations::current().mwSessionExpiredSignInAgain()));
+        co_return false;
+    }
+    MarlowenAuthState signedIn;
+    signedIn.status = MarlowenAuthStatus::loggedIn;
+    signedIn.authData = token;
+    signedIn.user = bundle.user;
+    signedIn.subscribeUrl = bundle.subscribeUrl;
+    m_state.set(std::move(signedIn));
+    saveToken(token);
+    co_return true;
+}
+
+QCoro::Task<bool> MarlowenAuthNotifier::sendEmailVerify(QString email) {
+    auto sending = m_api.sendEmailVerify(std::move(email));
+    co_return co_await std::move(sending);
+}
+
+QCoro::Task<> MarlowenAuthNotifier::refreshUser() {
+    const std::optional<QString> token = m_state.get().authData;
+    if (!token) co_return;
+    const std::weak_ptr<int> alive = m_lifetime;
+    MarlowenSubscribeBundle bundle;
+    try {
+        auto fetching = m_api.getSubscribeBundle(*token);
+        bundle = co_await std::move(fetching);
+    } catch (const std::exception&) {
+        // An unreachable service never signs out.
+        co_return;
+    }
+    if (alive.expired()) co_return;
+    const MarlowenAuthState& now = m_state.get();
+    // An answer for a sign-in that ended meanwhile is dropped.
+    if (now.status != MarlowenAuthStatus::loggedIn || now.authData != token) co_return;
+    if (refusedStatus(bundle.status)) {
+        logout();
+        co_return;
+    }
+    if (!bundle.user) co_return;
+    m_state.set(now.copyWith(std::nullopt, bundle.user, bundle.subscribeUrl));
+}
+
+QCoro::Task<std::optional<QString>> MarlowenAuthNotifier::fetchSubscribeUrl() {
+    const MarlowenAuthState state = m_state.get();
+    if (state.subscribeUrl && !state.subscribeUrl->isEmpty()) co_return state.subscribeUrl;
+    if (!state.authData) co_return std::nullopt;
+    try {
+        auto fetching = m_api.getSubscribeUrl(*state.authData);
+        co_return co_await std::move(fetching);
+    } catch (const std::exception&) {
+    }
+    co_return std::nullopt;
+}
+
+void MarlowenAuthNotifier::logout() {
+    clearToken();
+    MarlowenAuthState signedOut;
+    signedOut.status = MarlowenAuthStatus::loggedOut;
+    m_state.set(std::move(signedOut));
+}
+
+void MarlowenAuthNotifier::saveToken(const QString& token) {
+    spawn(writeSecret(&m_secrets, token), QStringLiteral("store the sign-in"));
+}
+
+void MarlowenAuthNotifier::clearToken() {
+    m_preferences.remove(tokenKey());
+    spawn(removeSecret(&m_secrets), QStringLiteral("remove the sign-in"));
+}
+
+// ---- avatar ------------------------------------------------------------------------
+
+const QStringList& MarlowenAvatarNotifier::ids() {
+    static const QStringList all{QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("a3"), QStringLiteral("a4"),
+                                 QStringLiteral("a5"), QStringLiteral("a6"), QStringLiteral("a7"), QStringLiteral("a8")};
+    return all;
+}
+
+MarlowenAvatarNotifier::MarlowenAvatarNotifier(Preferences& preferences) : m_preferences(preferences) {
+    const std::optional<QString> stored = m_preferences.getString(QString::fromLatin1(kMarlowenAvatarKey));
+    if (stored && ids().contains(*stored)) m_state.set(*stored);
+}
+
+void MarlowenAvatarNotifier::select(const QString& id) {
+    if (!ids().contains(id)) return;
+    m_state.set(id);
+    m_preferences.setString(QString::fromLatin1(kMarlowenAvatarKey), id);
+}
+
+QString marlowenAvatarAsset(const QString& id) { return QStringLiteral("assets/images/avatar/") + id + QStringLiteral(".svg"); }
+
+}  // namespace vantrel

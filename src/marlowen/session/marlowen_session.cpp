@@ -1,0 +1,47 @@
+#include "marlowen/session/marlowen_session.h"
+
+#include "marlowen/session/session_timings.h"
+
+namespace vantrel {
+
+namespace {
+MarlowenSession*& sessionSlot() {
+    static MarlowenSession* session = nullptr;
+    return session;
+}
+}  // namespace
+
+MarlowenSession::MarlowenSession(QNetworkAccessManager& client, const RequestSettings& settings, SecretStore& secrets,
+                                 Preferences& preferences)
+    : m_preferences(preferences),
+      m_api(client, settings),
+      m_markers(settings.marlowenMirrorBases),
+      m_auth(std::make_unique<MarlowenAuthNotifier>(m_api, secrets, preferences)),
+      m_avatar(preferences),
+      m_clientConfig([this] { return m_api.getClientConfig(); }) {}
+
+MarlowenSession::~MarlowenSession() {
+    if (sessionSlot() == this) sessionSlot() = nullptr;
+}
+
+void MarlowenSession::attachProfiles(AppContainer& container, ProfilesAction& profiles, ProfileCore& core) {
+    m_import = std::make_unique<MarlowenSubscriptionImport>(
+        MarlowenSubscriptionImport::Parts{*m_auth, m_api, container, profiles, core, m_preferences, m_markers});
+}
+
+std::unique_ptr<MarlowenLoginForm> MarlowenSession::makeLoginForm(
+    std::function<std::optional<QList<ConnectivityResult>>()> connectivity, std::function<bool(const QUrl&)> openBrowser) {
+    return std::make_unique<MarlowenLoginForm>(MarlowenLoginForm::Services{
+        *m_auth, m_preferences, m_clientConfig, std::move(connectivity), std::move(openBrowser), m_api.webOrigin()});
+}
+
+MarlowenSessionTimings& marlowenSessionTimings() {
+    static MarlowenSessionTimings values;
+    return values;
+}
+
+MarlowenSession* marlowenSession() { return sessionSlot(); }
+
+void setMarlowenSession(MarlowenSession* session) { sessionSlot() = session; }
+
+}  // namespace vantrel
