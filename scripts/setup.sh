@@ -19,6 +19,7 @@ packages=(
   libquazip1-qt6-dev libqrencode-dev libicu-dev
   libgl1-mesa-dri fonts-dejavu-core xvfb xauth
   ca-certificates rclone python3
+  clang libclang-rt-14-dev
 )
 
 missing=()
