@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString logged = LinkManager::loggedForm(link);
     const QUrl url(link);
     const QString query = url.query(QUrl::FullyEncoded);
-    if (query.size() >= 16 && !url.host(QUrl::FullyEncoded).contains(query))
+    fuzz::require(!logged.contains(u'?'), QStringLiteral("query logged: ") + logged);
+    // The query's text may also be the host's ("c://install-config?//install-config").
+    if (query.size() >= 8 && !(url.scheme() + QStringLiteral("://") + url.host()).contains(query))
         fuzz::require(!logged.contains(query), QStringLiteral("query logged: ") + logged);
     return 0;
 }
