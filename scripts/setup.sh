@@ -20,6 +20,7 @@ packages=(
   libgl1-mesa-dri fonts-dejavu-core xvfb xauth
   fonts-jetbrains-mono fonts-noto-color-emoji fonts-roboto-unhinted
   ca-certificates openssl rclone python3
+  clang libclang-rt-14-dev
 )
 
 missing=()

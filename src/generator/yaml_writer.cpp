@@ -91,6 +91,8 @@ bool keyNeedsQuotes(std::string_view key) {
          "null", "Null", "NULL", "~",     "<<",    "=",     "?",   ":",   "-"});
     for (std::string_view word : words)
         if (key == word) return true;
+    // A byte order mark starting the text is taken for the stream's own.
+    if (key.starts_with("\xEF\xBB\xBF")) return true;
     const char first = key.front();
     // Indicators that start something else than a plain scalar: flow
     // collections, block scalars, anchors, aliases, comments, directives,
@@ -154,7 +156,9 @@ private:
             out += "\"\"";
             return;
         }
-        if (s.find('\n') == std::string_view::npos || !fitsLiteralBlock(s)) {
+        // A literal block needs a parent to indent under: at the top a reader
+        // takes its lines for the end of the document or for nothing.
+        if (indent == 0 || s.find('\n') == std::string_view::npos || !fitsLiteralBlock(s)) {
             appendQuoted(out, s);
             return;
         }

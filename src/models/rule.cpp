@@ -72,7 +72,9 @@ Rule Rule::parse(const QString& line, std::optional<qint64> id) {
         const QString trimmed = text(part);
         if (trimmed == u"src") rule.src = true;
         else if (trimmed == u"no-resolve") rule.noResolve = true;
-        if (part.length > 0 && !isOption(trimmed)) positional.push_back(part);
+        // A blank part is no part, as an empty one: a trailing ", " must not
+        // turn the target into the condition.
+        if (!trimmed.isEmpty() && !isOption(trimmed)) positional.push_back(part);
     }
     if (positional.size() < 2) throw FormatError(QStringLiteral("Invalid rule: ") + line);
 

@@ -104,6 +104,17 @@ TEST(YamlWriter, EveryTextAndKeyReadsBackAsWritten) {
     EXPECT_EQ(read, data) << text.toStdString();
 }
 
+// What starts the whole text reads back too.
+TEST(YamlWriter, TheFirstValueReadsBackAsWritten) {
+    std::vector<Json> values;
+    for (const std::string text : {"a\nb", "a\n---\nb", "ends\n...\n", "\n"}) values.push_back(Json(text));
+    values.push_back(Json::object({{"\xEF\xBB\xBFkey", 1}}));
+    for (const Json& value : values) {
+        const QString written = yaml().encode(value);
+        EXPECT_EQ(standin::yamlToJson(written.toStdString()), value) << written.toStdString();
+    }
+}
+
 TEST(YamlWriter, TextsTheLiteralBlockCarriesKeepItsLayout) {
     const Json data = Json::parse(R"({"one": "a\n\nb\n\n", "none": "\n", "crlf": "a\r\nb", "lead": " x\ny"})");
     EXPECT_EQ(yaml().encode(data).toStdString(),

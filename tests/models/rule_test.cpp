@@ -44,6 +44,9 @@ TEST(RuleTest, ParsesLinesAndWritesThemBack) {
         {"MATCH,DIRECT", RuleAction::MATCH, s("DIRECT"), s("DIRECT"), none, none, false, false, "MATCH,DIRECT,DIRECT"},
         {"", RuleAction::DOMAIN, none, s("DIRECT"), none, none, false, false, "DOMAIN,,DIRECT"},
         {" GEOIP , CN , DIRECT ", RuleAction::GEOIP, s("CN"), s("DIRECT"), none, none, false, false, "GEOIP,CN,DIRECT"},
+        // Blank parts count as much as empty ones.
+        {"DOMAIN-SUFFIX,alpha,Proxy, ", RuleAction::DOMAIN_SUFFIX, s("alpha"), s("Proxy"), none, none, false, false,
+         "DOMAIN-SUFFIX,alpha,Proxy"},
         // Conditions with commas of their own stay whole.
         {"AND,((DOMAIN,baidu.com),(NETWORK,UDP)),DIRECT", RuleAction::AND, s("((DOMAIN,baidu.com),(NETWORK,UDP))"),
          s("DIRECT"), none, none, false, false, "AND,((DOMAIN,baidu.com),(NETWORK,UDP)),DIRECT"},
