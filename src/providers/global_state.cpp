@@ -103,7 +103,9 @@ QCoro::Task<> GlobalState::initData(int version, db::Database& database, Prefere
     if (!preferences.isInit()) {
         // Asked before anything runs on default settings: such a start would
         // already undo what the user set (start at login, say).
-        const bool reset = co_await hooks.confirmDataReset(AppLocalizations::current().cacheCorrupt());
+        // The stored language cannot be read: ask in the platform's.
+        const QString question = loadAppLocalizations(std::nullopt, hooks.platformLocale()).cacheCorrupt();
+        const bool reset = co_await hooks.confirmDataReset(question);
         if (!reset) throw StartDeclined();
         const QString aside = preferences.resetDamagedStore();
         appLog(QStringLiteral("damaged settings kept in ") + aside, LogLevel::warning);
