@@ -13,32 +13,12 @@
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 #include "qml/widgets/widgets_module.h"
+#include "support/temp_home.h"
 
 using namespace vantrel;
 
-namespace {
-
-// Points the home, XDG and temporary folders of this process at `root`, so
-// nothing of the user's is read or written. Qt reads these once, so this runs
-// before the application exists.
-void useTemporaryHome(const QString& root) {
-    const QByteArray path = root.toUtf8();
-    for (const char* dir : {"data", "config", "cache", "runtime", "tmp", "downloads"}) QDir(root).mkpath(dir);
-    QFile::setPermissions(root + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", path);
-    qputenv("XDG_DATA_HOME", path + "/data");
-    qputenv("XDG_CONFIG_HOME", path + "/config");
-    qputenv("XDG_CACHE_HOME", path + "/cache");
-    qputenv("XDG_RUNTIME_DIR", path + "/runtime");
-    qputenv("XDG_DOWNLOAD_DIR", path + "/downloads");
-    qputenv("TMPDIR", path + "/tmp");
-}
-
-}  // namespace
-
 ViewHome::ViewHome() : m_root(QDir::tempPath() + QStringLiteral("/vantrel-views-XXXXXX")) {
-    useTemporaryHome(m_root.path());
+    test::useTemporaryHome(m_root.path());
 }
 
 ViewHome::~ViewHome() = default;
