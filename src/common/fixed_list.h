@@ -27,7 +27,7 @@ public:
         const std::size_t count = list.size();
         // A list given as storage becomes the buffer when it has room to grow.
         if (list.capacity() >= capacityFor(count)) {
-            m_buffer = std::make_shared<Buffer>(std::move(list));
+            m_buffer = std::make_shared<Buffer>(Buffer{std::move(list)});
         } else {
             m_buffer = makeBuffer(capacityFor(count));
             for (T& item : list) m_buffer->items.push_back(std::move(item));
