@@ -23,6 +23,17 @@ const QString& tokenKey() {
 
 bool refusedStatus(const std::optional<int>& status) { return status == 401 || status == 403; }
 
+// The account and subscription of a fresh token. When no mirror answers, the
+// token is taken as it is, with nothing known yet: the next refresh checks it.
+QCoro::Task<MarlowenSubscribeBundle> bundleOrNothing(MarlowenApi& api, QString token) {
+    try {
+        auto fetching = api.getSubscribeBundle(std::move(token));
+        co_return co_await std::move(fetching);
+    } catch (const std::exception&) {
+        co_return MarlowenSubscribeBundle{};
+    }
+}
+
 // Reads the token from the protected store; a token an earlier version left
 // in the preferences file is moved there and removed from the file even when
 // the protected store cannot take it (it then lives in memory only).
@@ -140,13 +151,8 @@ QCoro::Task<bool> MarlowenAuthNotifier::authenticate(QCoro::Task<MarlowenAuthRes
         co_return false;
     }
     const QString token = *result.token;
-    MarlowenSubscribeBundle bundle;
-    try {
-        auto fetching = m_api.getSubscribeBundle(token);
-        bundle = co_await std::move(fetching);
-    } catch (const std::exception&) {
-        bundle = MarlowenSubscribeBundle{};
-    }
+    auto fetching = bundleOrNothing(m_api, token);
+    const MarlowenSubscribeBundle bundle = co_await std::move(fetching);
     if (alive.expired()) co_return false;
     MarlowenAuthState signedIn;
     signedIn.status = MarlowenAuthStatus::loggedIn;
@@ -174,14 +180,8 @@ QCoro::Task<bool> MarlowenAuthNotifier::loginWithToken(QString token) {
     if (token.isEmpty()) co_return false;
     const std::weak_ptr<int> alive = m_lifetime;
     m_state.set(m_state.get().copyWith(MarlowenAuthStatus::loggingIn, std::nullopt, std::nullopt, std::nullopt, true));
-    MarlowenSubscribeBundle bundle;
-    try {
-        auto fetching = m_api.getSubscribeBundle(token);
-        bundle = co_await std::move(fetching);
-    } catch (const std::exception&) {
-        // No mirror answered: the token is taken as it is; the next refresh checks it.
-        bundle = MarlowenSubscribeBundle{};
-    }
+    auto fetching = bundleOrNothing(m_api, token);
+    const MarlowenSubscribeBundle bundle = co_await std::move(fetching);
     if (alive.expired()) co_return false;
     if (refusedStatus(bundle.status)) {
         m_state.set(m_state.get().copyWith(MarlowenAuthStatus::loggedOut, std::nullopt, std::nullopt,
