@@ -56,6 +56,7 @@ Dialog {
     }
     footer: Row {
         id: actionRow
+        visible: children.length > 0
         layoutDirection: Qt.RightToLeft
         spacing: 8
         padding: 16

@@ -32,6 +32,8 @@ ColumnLayout {
     Column {
         id: holder
         Layout.fillWidth: true
+        // Rows take the section's width; theirs must not feed back into it.
+        Layout.preferredWidth: 0
         Layout.leftMargin: section.cards ? 16 : 0
         Layout.rightMargin: section.cards ? 16 : 0
         spacing: section.separated && !section.cards ? 1 : 0

@@ -23,7 +23,19 @@ CommonDialog {
     rightPadding: 8
     topPadding: 16
     bottomPadding: 16
-    onOpened: if (currentRow) reveal(currentRow)
+    // Until the user scrolls, the current row is kept in view while the
+    // content is still being laid out.
+    property bool userScrolled: false
+    function revealCurrent() {
+        if (currentRow && dialog.opened && !userScrolled) reveal(currentRow)
+    }
+    onOpened: revealCurrent()
+    Connections {
+        target: dialog.scrollView.contentItem
+        function onHeightChanged() { dialog.revealCurrent() }
+        function onContentHeightChanged() { dialog.revealCurrent() }
+        function onMovementStarted() { dialog.userScrolled = true }
+    }
 
     RadioGroup {
         width: parent.width

@@ -11,6 +11,6 @@ Item {
         value: "8080"
         resetValue: "7890"
         maxLength: 5
-        Component.onCompleted: open()
+        Component.onCompleted: Qt.callLater(open)
     }
 }

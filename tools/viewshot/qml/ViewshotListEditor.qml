@@ -2,18 +2,18 @@ import QtQuick
 import QtQuick.Controls
 import Vantrel.Widgets
 
-// The list input page with two rows selected.
+// The list input page with two rows selected (shown at once, as the first page).
 Navigator {
-    id: navigator
-    home: Component { Item {} }
-    Component {
-        id: editor
-        ListInputPage { title: "Fake-IP filter" }
+    home: Component {
+        ListInputPage {
+            id: editor
+            title: "Fake-IP filter"
+            items: ["*.lan", "localhost.ptlogin2.qq.example", "+.stun.*.*", "time.*.example", "ntp.*.example",
+                    "+.msftconnecttest.example"]
+            Component.onCompleted: Qt.callLater(() => {
+                editor.model.toggle(1)
+                editor.model.toggle(3)
+            })
+        }
     }
-    Component.onCompleted: Qt.callLater(() => {
-        const route = pushPage(editor, { items: ["*.lan", "localhost.ptlogin2.qq.example", "+.stun.*.*",
-                                                 "time.*.example", "ntp.*.example", "+.msftconnecttest.example"] })
-        route.page.model.toggle(1)
-        route.page.model.toggle(3)
-    })
 }

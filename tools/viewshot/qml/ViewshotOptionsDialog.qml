@@ -14,6 +14,6 @@ Item {
             return list
         }
         value: "https://probe-18.example/generate_204"
-        Component.onCompleted: open()
+        Component.onCompleted: Qt.callLater(open)
     }
 }
