@@ -80,6 +80,58 @@ TEST(InputPageModel, UniquenessOfTextsAndKeys) {
     EXPECT_EQ(result[1].toMap().value("value"), "v3");
 }
 
+TEST(InputPageModel, EditsUpdateOnlyTheRowsTheyTouch) {
+    loadAppLocalizations(QStringLiteral("en"), QLocale(QStringLiteral("en")));
+    InputPageModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setItems({"a", "b", "c", "d", "e"});
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const auto positions = [&] {
+        QStringList list;
+        for (int row = 0; row < model.rowCount(); ++row)
+            list << model.data(model.index(row), InputPageModel::PositionRole).toString();
+        return list;
+    };
+
+    model.addOrEdit(-1, "f");
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 5);
+    EXPECT_EQ(positions(), (QStringList{"start", "middle", "middle", "middle", "middle", "end"}));
+
+    changed.clear();
+    model.addOrEdit(2, "C");
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 2);
+
+    model.reorder(0, 6);  // the first dropped after the last
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(model.items(), (QStringList{"b", "C", "d", "e", "f", "a"}));
+    EXPECT_EQ(positions(), (QStringList{"start", "middle", "middle", "middle", "middle", "end"}));
+
+    model.toggle(0);  // b
+    model.toggle(2);  // d
+    model.toggle(3);  // e
+    model.deleteSelected();
+    EXPECT_EQ(removed.size(), 2);  // d and e together, then b
+    EXPECT_EQ(model.items(), (QStringList{"C", "f", "a"}));
+    EXPECT_EQ(positions(), (QStringList{"start", "middle", "end"}));
+    EXPECT_FALSE(model.selecting());
+
+    model.toggle(0);
+    model.toggle(1);
+    model.deleteSelected();
+    EXPECT_EQ(positions(), QStringList{"startAndEnd"});
+    EXPECT_EQ(resets.size(), 0);
+
+    model.resetToOrigin();  // the whole list comes back at once
+    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(model.items(), (QStringList{"a", "b", "c", "d", "e"}));
+}
+
 TEST(CommonScaffoldState, SearchModeEntersClearsAndLeaves) {
     CommonScaffoldState state;
     QSignalSpy searches(&state, &CommonScaffoldState::search);

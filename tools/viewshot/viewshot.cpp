@@ -40,6 +40,20 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("gallery"),
          {QStringLiteral("ViewshotGallery { anchors.fill: parent }"),
           QStringLiteral("the base view components in their states")}},
+        {QStringLiteral("settings_list"),
+         {QStringLiteral("ViewshotSettingsList { anchors.fill: parent }"),
+          QStringLiteral("settings rows of every delegate kind, card rows in every position")}},
+        {QStringLiteral("options_dialog"),
+         {QStringLiteral("ViewshotOptionsDialog { anchors.fill: parent }"),
+          QStringLiteral("an options dialog opened on a value far down its list")}},
+        {QStringLiteral("input_dialog"),
+         {QStringLiteral("ViewshotInputDialog { anchors.fill: parent }"),
+          QStringLiteral("an input dialog that offers Reset")}},
+        {QStringLiteral("list_editor"),
+         {QStringLiteral("ViewshotListEditor { anchors.fill: parent }"),
+          QStringLiteral("the list input page with two rows selected")}},
+        {QStringLiteral("empty_states"),
+         {QStringLiteral("ViewshotEmptyStates { anchors.fill: parent }"), QStringLiteral("the seven empty states")}},
     };
     return all;
 }

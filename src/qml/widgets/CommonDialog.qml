@@ -5,6 +5,7 @@ import Vantrel.Widgets
 
 // The frame of every dialog: a title, content scrolled in a box at most 300
 // wide (the window less 40) and at most min(window − 40, 500) high, actions.
+// The box follows the window when it is resized.
 Dialog {
     id: dialog
     default property alias content: box.data
@@ -12,11 +13,22 @@ Dialog {
     // Made for one use: gone once closed.
     property bool destroyOnClose: false
     onClosed: if (destroyOnClose) dialog.destroy()
-    readonly property real boxWidth: Math.min(300, Math.max(0, (parent ? parent.width : 340) - 40))
-    readonly property real boxMaxHeight: Math.min(500, Math.max(0, (parent ? parent.height : 540) - 40))
+    readonly property real boxWidth: ListGeometry.dialogContentWidth(parent ? parent.width : 340)
+    readonly property real boxMaxHeight: ListGeometry.dialogContentMaxHeight(parent ? parent.height : 540)
+    readonly property alias scrollView: scroll
+
+    // Scrolls the content so that `target` (an item in it) shows at the top,
+    // as far as the content goes.
+    function reveal(target) {
+        const flick = scroll.contentItem
+        const top = target.mapToItem(box, 0, 0).y
+        flick.contentY = ListGeometry.revealOffset(top, flick.height, box.height)
+    }
 
     parent: Overlay.overlay
     anchors.centerIn: parent
+    // Set, not taken from the content: the wrapped title would feed back into it.
+    width: boxWidth + leftPadding + rightPadding
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     header: Label {
@@ -29,9 +41,12 @@ Dialog {
         wrapMode: Text.Wrap
     }
     contentItem: ScrollView {
+        id: scroll
+        objectName: "dialogScroll"
         implicitWidth: dialog.boxWidth
         implicitHeight: Math.min(box.childrenRect.height, dialog.boxMaxHeight)
         contentWidth: dialog.boxWidth
+        contentHeight: box.height
         clip: true
         Item {
             id: box
@@ -41,6 +56,7 @@ Dialog {
     }
     footer: Row {
         id: actionRow
+        visible: children.length > 0
         layoutDirection: Qt.RightToLeft
         spacing: 8
         padding: 16

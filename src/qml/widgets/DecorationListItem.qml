@@ -9,20 +9,28 @@ Item {
     id: row
     property string title
     property string subtitle
+    property Item leading: null
     property Item trailing: null
     property bool isSelected: false
     property bool isWarning: false
-    // "start", "middle", "end", "startAndEnd", or "" outside a section.
-    property string position: ""
+    // "start", "middle", "end", "startAndEnd", or "" outside a section; the
+    // nearest ItemPositionProvider's unless given.
+    property string position: positionScope ? positionScope.position : ""
+    readonly property Item positionScope: parent ? Scopes.above(row, "itemPosition") : null
     // Drawn as the dragged copy: no border, no tap, no divider.
     property bool dragProxy: false
     // False when the owner handles the row's clicks itself.
     property bool pressable: true
+    property real leftPadding: 16
+    property real rightPadding: 16
+    property real horizontalTitleGap: 16
+    property real minVerticalPadding: 6
     signal pressed()
 
-    readonly property bool roundTop: position === "start" || position === "startAndEnd"
-    readonly property bool roundBottom: position === "end" || position === "startAndEnd"
-    implicitHeight: Math.max(54, content.implicitHeight + 12)
+    readonly property bool roundTop: ListGeometry.roundsTop(position)
+    readonly property bool roundBottom: ListGeometry.roundsBottom(position)
+    readonly property bool hasDivider: ListGeometry.hasDivider(position, isWarning, dragProxy)
+    implicitHeight: Math.max(54, content.implicitHeight + 2 * minVerticalPadding)
 
     CommonCard {
         anchors.fill: parent
@@ -37,8 +45,15 @@ Item {
 
         RowLayout {
             id: content
-            anchors { fill: parent; leftMargin: 16 }
-            spacing: 16
+            anchors { fill: parent; leftMargin: row.leftPadding; rightMargin: row.rightPadding }
+            spacing: 0
+            Item {
+                visible: row.leading !== null
+                implicitWidth: row.leading ? row.leading.implicitWidth : 0
+                implicitHeight: row.leading ? row.leading.implicitHeight : 0
+                data: row.leading ? [row.leading] : []
+            }
+            Item { visible: row.leading !== null; implicitWidth: row.horizontalTitleGap }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
@@ -47,8 +62,8 @@ Item {
                     text: row.title
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 16
-                    color: Scheme.onSurface
+                    font: Theme.bodyLarge
+                    color: row.isWarning ? Scheme.error : Scheme.onSurface
                 }
                 Label {
                     Layout.fillWidth: true
@@ -56,11 +71,13 @@ Item {
                     text: row.subtitle
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
-                    color: Scheme.onSurfaceVariant
+                    font: Theme.bodyMedium
+                    color: row.isWarning ? Scheme.error : Scheme.onSurfaceVariant
                 }
             }
+            Item { visible: row.trailing !== null; implicitWidth: 16 }
             Item {
+                visible: row.trailing !== null
                 Layout.preferredWidth: row.trailing ? row.trailing.implicitWidth : 0
                 Layout.preferredHeight: row.trailing ? row.trailing.implicitHeight : 0
                 data: row.trailing ? [row.trailing] : []
@@ -68,7 +85,8 @@ Item {
         }
     }
     Rectangle {
-        visible: !row.isWarning && !row.dragProxy && !row.roundBottom
+        objectName: "rowDivider"
+        visible: row.hasDivider
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 14; rightMargin: 14 }
         height: 1
         color: Scheme.outlineVariant

@@ -14,7 +14,8 @@ CommonDialog {
     property string suffixText
     property var resetValue: undefined
     property var validator: null
-    property int maxLength: 32767
+    // 0: no limit; else the limit, with a counter under the field.
+    property int maxLength: 0
     property bool touched: false
     // Chosen once, when the dialog is made.
     readonly property bool offersReset: resetValueAtStart !== undefined && value !== resetValueAtStart
@@ -42,7 +43,7 @@ CommonDialog {
             width: parent.width
             text: dialog.value
             placeholderText: dialog.hintText !== "" ? dialog.hintText : dialog.labelText
-            maximumLength: dialog.maxLength
+            maximumLength: dialog.maxLength > 0 ? dialog.maxLength : 32767
             inputMethodHints: Qt.ImhUrlCharactersOnly
             focus: true
             onTextEdited: dialog.touched = true
@@ -58,10 +59,20 @@ CommonDialog {
             }
         }
         Label {
+            objectName: "inputError"
             visible: dialog.touched && dialog.error !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
             text: dialog.error
             textFormat: Text.PlainText
             color: Scheme.error
+        }
+        Label {
+            visible: dialog.maxLength > 0
+            anchors.right: parent.right
+            text: field.length + "/" + dialog.maxLength
+            font: Theme.bodySmall
+            color: Scheme.onSurfaceVariant
         }
     }
     actions: [

@@ -21,10 +21,14 @@ CommonScaffold {
     InputPageModel {
         id: rows
         isMap: page.isMap
-        Component.onCompleted: {
-            if (page.isMap) rows.entries = page.entries
-            else rows.items = page.items
-        }
+        Component.onCompleted: page.startRows()
+    }
+    // A page shown in a sheet gets its rows after it is made.
+    onItemsChanged: if (!isMap) startRows()
+    onEntriesChanged: if (isMap) startRows()
+    function startRows() {
+        if (page.isMap) rows.entries = page.entries
+        else rows.items = page.items
     }
 
     CommonPopScope {
@@ -144,6 +148,7 @@ CommonScaffold {
                     list.dragFrom = -1
                     let target = list.indexAt(list.width / 2, list.dragY + list.contentY)
                     if (target < 0) target = list.dragY + list.contentY < 0 ? 0 : rows.count - 1
+                    // Reported as the gap before the row dropped on, as a reorderable list does.
                     rows.reorder(from, target > from ? target + 1 : target)
                 }
                 onCanceled: {

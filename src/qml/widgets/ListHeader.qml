@@ -9,10 +9,10 @@ RowLayout {
     property string title
     property string subtitle
     property alias actions: actionRow.data
-    property real leftPadding: 16
-    property real topPadding: 24
-    property real rightPadding: 8
-    property real bottomPadding: 8
+    property real leftPadding: Theme.mAp(16)
+    property real topPadding: Theme.mAp(24)
+    property real rightPadding: Theme.mAp(8)
+    property real bottomPadding: Theme.mAp(8)
     spacing: 36
 
     ColumnLayout {
@@ -22,19 +22,30 @@ RowLayout {
         Layout.bottomMargin: header.bottomPadding
         spacing: 0
         Label {
+            objectName: "listHeaderTitle"
+            Layout.fillWidth: true
             text: header.title
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            wrapMode: Text.Wrap
+            font.family: Theme.labelLarge.family
+            font.pixelSize: Theme.labelLarge.pixelSize
             font.weight: 600
             color: Qt.rgba(Scheme.onSurfaceVariant.r, Scheme.onSurfaceVariant.g, Scheme.onSurfaceVariant.b, 0.8)
         }
         Label {
+            Layout.fillWidth: true
             visible: header.subtitle !== ""
             text: header.subtitle
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            wrapMode: Text.Wrap
+            font: Theme.bodySmall
             color: Scheme.outline
         }
     }
-    ActionRow { id: actionRow; Layout.rightMargin: header.rightPadding - 8 }
+    ActionRow {
+        id: actionRow
+        Layout.alignment: Qt.AlignBottom
+        Layout.rightMargin: Math.max(0, header.rightPadding - 8)
+        Layout.bottomMargin: header.bottomPadding
+    }
 }

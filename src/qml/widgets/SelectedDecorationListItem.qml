@@ -6,6 +6,7 @@ import Vantrel.Widgets
 DecorationListItem {
     id: row
     property bool isEditing: false
+    rightPadding: 0
     signal selected()
     signal rowPressed()
 

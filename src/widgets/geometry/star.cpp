@@ -5,6 +5,8 @@
 #include <numbers>
 #include <vector>
 
+#include <QTransform>
+
 namespace vantrel::star {
 
 namespace {
@@ -21,7 +23,7 @@ QPointF polar(QPointF center, double radius, double angle) {
 }  // namespace
 
 QPainterPath starPath(const QRectF& rect, double points, double innerRadiusRatio, double pointRounding,
-                      double valleyRounding) {
+                      double valleyRounding, double rotation, double squash) {
     QPainterPath path;
     const double outer = std::min(rect.width(), rect.height()) / 2;
     if (!(outer > 0) || !(points >= 2)) return path;
@@ -34,7 +36,7 @@ QPainterPath starPath(const QRectF& rect, double points, double innerRadiusRatio
 
     // Tips and valleys alternate round the circle from the top, clockwise.
     std::vector<Vertex> vertices;
-    double angle = -pi / 2;
+    double angle = -pi / 2 + rotation * pi / 180;
     for (int i = 0; i < whole; ++i) {
         vertices.push_back({polar(center, outer, angle), pointRounding});
         vertices.push_back({polar(center, inner, angle + step / 2), valleyRounding});
@@ -68,6 +70,16 @@ QPainterPath starPath(const QRectF& rect, double points, double innerRadiusRatio
         path.lineTo(cornerStart((i + 1) % count));
     }
     path.closeSubpath();
+    const double s = std::clamp(squash, 0.0, 1.0);
+    if (s > 0) {
+        const double sx = 1 + (rect.width() / (2 * outer) - 1) * s;
+        const double sy = 1 + (rect.height() / (2 * outer) - 1) * s;
+        QTransform stretch;
+        stretch.translate(center.x(), center.y());
+        stretch.scale(sx, sy);
+        stretch.translate(-center.x(), -center.y());
+        path = stretch.map(path);
+    }
     return path;
 }
 

@@ -27,7 +27,9 @@ void StarShape::setColor(const QColor& color) {
 
 void StarShape::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(star::starPath(QRectF(QPointF(0, 0), size()), m_points, m_innerRadiusRatio, m_pointRounding, m_valleyRounding), m_color);
+    painter->fillPath(star::starPath(QRectF(QPointF(0, 0), size()), m_points, m_innerRadiusRatio, m_pointRounding,
+                                         m_valleyRounding, m_starRotation, m_squash),
+                       m_color);
 }
 
 }  // namespace vantrel

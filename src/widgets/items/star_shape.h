@@ -17,6 +17,9 @@ class StarShape : public QQuickPaintedItem {
     Q_PROPERTY(qreal innerRadiusRatio MEMBER m_innerRadiusRatio NOTIFY shapeChanged)
     Q_PROPERTY(qreal pointRounding MEMBER m_pointRounding NOTIFY shapeChanged)
     Q_PROPERTY(qreal valleyRounding MEMBER m_valleyRounding NOTIFY shapeChanged)
+    // Degrees clockwise, and the stretch towards a rect that is not square.
+    Q_PROPERTY(qreal starRotation MEMBER m_starRotation NOTIFY shapeChanged)
+    Q_PROPERTY(qreal squash MEMBER m_squash NOTIFY shapeChanged)
 
 public:
     explicit StarShape(QQuickItem* parent = nullptr);
@@ -39,6 +42,8 @@ private:
     qreal m_innerRadiusRatio = 0.8;
     qreal m_pointRounding = 0.5;
     qreal m_valleyRounding = 0.1;
+    qreal m_starRotation = 0;
+    qreal m_squash = 0;
 };
 
 }  // namespace vantrel

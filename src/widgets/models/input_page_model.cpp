@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "l10n/app_localizations.h"
+#include "widgets/geometry/list_layout.h"
 
 namespace vantrel {
 
@@ -18,14 +19,7 @@ QVariant InputPageModel::data(const QModelIndex& index, int role) const {
         case KeyRole: return entry.first;
         case ValueRole: return entry.second;
         case SelectedRole: return m_selection.contains(selectionKey(entry));
-        case PositionRole: {
-            const int n = count();
-            const int i = index.row();
-            if (n == 1) return QStringLiteral("startAndEnd");
-            if (i == n - 1) return QStringLiteral("end");
-            if (i == 0) return QStringLiteral("start");
-            return QStringLiteral("middle");
-        }
+        case PositionRole: return list_layout::positionName(list_layout::itemPosition(index.row(), count()));
         default: return {};
     }
 }
@@ -74,11 +68,23 @@ void InputPageModel::setRows(std::vector<Entry> rows) {
     replaceRows(std::move(rows));
 }
 
+// Only for a whole new list (opening, reset); edits go row by row.
 void InputPageModel::replaceRows(std::vector<Entry> rows) {
+    if (rows == m_rows) return;
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
     emit rowsChanged();
+}
+
+// A row's place depends on the count: after an insert, removal or move only
+// the first two and the last two rows can have a new one.
+void InputPageModel::refreshEnds() {
+    const int n = count();
+    for (int row : {0, 1, n - 2, n - 1}) {
+        if (row < 0 || row >= n) continue;
+        emit dataChanged(index(row), index(row), {PositionRole});
+    }
 }
 
 void InputPageModel::setSelection(QSet<QString> selection) {
@@ -108,22 +114,37 @@ void InputPageModel::selectAll() {
 }
 
 void InputPageModel::deleteSelected() {
-    std::vector<Entry> rows;
-    for (const auto& entry : m_rows)
-        if (!m_selection.contains(selectionKey(entry))) rows.push_back(entry);
+    if (m_selection.isEmpty()) return;
+    const QSet<QString> selection = m_selection;
     setSelection({});
-    replaceRows(std::move(rows));
+    // From the end, one run of neighbouring rows at a time.
+    for (int last = count() - 1; last >= 0;) {
+        if (!selection.contains(selectionKey(m_rows[std::size_t(last)]))) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && selection.contains(selectionKey(m_rows[std::size_t(first - 1)]))) --first;
+        beginRemoveRows({}, first, last);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+    refreshEnds();
+    emit rowsChanged();
 }
 
 void InputPageModel::reorder(int from, int to) {
-    if (from < 0 || from >= count() || to < 0 || to > count()) return;
-    if (from < to) --to;
-    if (from == to) return;
-    std::vector<Entry> rows = m_rows;
-    const Entry moved = rows[std::size_t(from)];
-    rows.erase(rows.begin() + from);
-    rows.insert(rows.begin() + to, moved);
-    replaceRows(std::move(rows));
+    const int target = list_layout::reorderTarget(from, to, count());
+    if (target < 0 || target == from) return;
+    // Qt counts the destination before the move, as the list reports it.
+    beginMoveRows({}, from, from, {}, target > from ? target + 1 : target);
+    const Entry moved = m_rows[std::size_t(from)];
+    m_rows.erase(m_rows.begin() + from);
+    m_rows.insert(m_rows.begin() + target, moved);
+    endMoveRows();
+    refreshEnds();
+    emit rowsChanged();
 }
 
 void InputPageModel::resetToOrigin() {
@@ -132,16 +153,24 @@ void InputPageModel::resetToOrigin() {
 }
 
 void InputPageModel::addOrEdit(int row, const QString& key, const QString& value) {
-    std::vector<Entry> rows = m_rows;
     if (row < 0 || row >= count()) {
-        rows.emplace_back(key, value);
-    } else {
-        // The first row with the edited text (key) takes the new one.
-        const QString edited = m_rows[std::size_t(row)].first;
-        const auto first = std::find_if(rows.begin(), rows.end(), [&](const Entry& e) { return e.first == edited; });
-        *first = {key, value};
+        const int n = count();
+        beginInsertRows({}, n, n);
+        m_rows.emplace_back(key, value);
+        endInsertRows();
+        refreshEnds();
+        emit rowsChanged();
+        return;
     }
-    replaceRows(std::move(rows));
+    // The first row with the edited text (key) takes the new one.
+    const QString edited = m_rows[std::size_t(row)].first;
+    const auto first = std::find_if(m_rows.begin(), m_rows.end(), [&](const Entry& e) { return e.first == edited; });
+    const Entry replacement{key, value};
+    if (*first == replacement) return;
+    *first = replacement;
+    const int at = int(first - m_rows.begin());
+    emit dataChanged(index(at), index(at), {KeyRole, ValueRole, SelectedRole});
+    emit rowsChanged();
 }
 
 QString InputPageModel::uniqueError(const QString& key, int row) const {

@@ -13,8 +13,9 @@ namespace vantrel {
 
 // The rows of a list input page (texts) or a map input page (key and value
 // pairs with unique keys): add, edit, reorder, select, delete and reset to
-// what the page was opened with. Every change replaces the rows; the
-// selection holds item texts (list) or keys (map).
+// what the page was opened with. Edits update the rows they touch; only
+// opening and Reset replace them all. The selection holds item texts (list)
+// or keys (map).
 class InputPageModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -78,6 +79,7 @@ signals:
 private:
     QString selectionKey(const Entry& entry) const { return entry.first; }
     void replaceRows(std::vector<Entry> rows);
+    void refreshEnds();
     void setSelection(QSet<QString> selection);
 
     bool m_isMap = false;
