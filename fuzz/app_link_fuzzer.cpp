@@ -14,15 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read.kind == AppLink::Kind::subscription) {
         const QUrl target(read.url, QUrl::StrictMode);
         const QString scheme = target.scheme().toLower();
-        fuzz::require(scheme == u"http" || scheme == u"https", QStringLiteral("offered a non-web link: ") + read.url);
+        fuzz::require(scheme == u"http" || scheme == u"https", [&] { return QStringLiteral("offered a non-web link: ") + read.url; });
         fuzz::require(target.isValid() && !target.host().isEmpty(), QStringLiteral("offered a link without a host"));
     }
     const QString logged = LinkManager::loggedForm(link);
     const QUrl url(link);
     const QString query = url.query(QUrl::FullyEncoded);
-    fuzz::require(!logged.contains(u'?'), QStringLiteral("query logged: ") + logged);
+    fuzz::require(!logged.contains(u'?'), [&] { return QStringLiteral("query logged: ") + logged; });
     // The query's text may also be the host's ("c://install-config?//install-config").
     if (query.size() >= 8 && !(url.scheme() + QStringLiteral("://") + url.host()).contains(query))
-        fuzz::require(!logged.contains(query), QStringLiteral("query logged: ") + logged);
+        fuzz::require(!logged.contains(query), [&] { return QStringLiteral("query logged: ") + logged; });
     return 0;
 }

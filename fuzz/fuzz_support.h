@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 #include <QByteArray>
 #include <QString>
@@ -24,8 +25,14 @@ inline QString textOf(const uint8_t* data, size_t size) {
     std::abort();
 }
 
-inline void require(bool holds, const QString& what) {
-    if (!holds) fail(what);
+// `what` is a text, or a function giving one: a text that needs work (a
+// record's dump) is then built only when the property is broken, not for
+// every input.
+template <typename What>
+inline void require(bool holds, const What& what) {
+    if (holds) return;
+    if constexpr (std::is_invocable_v<const What&>) fail(what());
+    else fail(QString(what));
 }
 
 }  // namespace vantrel::fuzz

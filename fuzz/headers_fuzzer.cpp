@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const SubscriptionInfo info = SubscriptionInfo::formHString(header);
     fuzz::require(info.upload >= 0 && info.download >= 0 && info.total >= 0 && info.expire >= 0,
-                  QStringLiteral("negative amount: ") + info.toString());
+                  [&] { return QStringLiteral("negative amount: ") + info.toString(); });
     fuzz::require(SubscriptionInfo::fromJson(info.toJson()) == info, QStringLiteral("stored form differs"));
 
     (void)utils().getFileNameForDisposition(header);

@@ -1,8 +1,8 @@
 // A restore archive from a WebDAV server or a picked file: whatever it holds,
 // nothing is written outside the unpack folder, and no more than the limit.
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,9 +26,9 @@ void checkEntryName(const QString& name) {
     const std::optional<QString> path = safeEntryPath(name);
     if (!path) return;
     fuzz::require(!path->isEmpty() && !path->startsWith(u'/') && !path->contains(u':') && !path->contains(u'\\'),
-                  QStringLiteral("unsafe entry path: ") + *path);
+                  [&] { return QStringLiteral("unsafe entry path: ") + *path; });
     const QString joined = QDir::cleanPath(QStringLiteral("/unpack/") + *path);
-    fuzz::require(joined.startsWith(QStringLiteral("/unpack/")), QStringLiteral("entry path leaves the folder: ") + *path);
+    fuzz::require(joined.startsWith(QStringLiteral("/unpack/")), [&] { return QStringLiteral("entry path leaves the folder: ") + *path; });
 }
 
 }  // namespace
@@ -39,16 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static QTemporaryDir scratch(scratchBase() + QStringLiteral("/vantrel-fuzz-XXXXXX"));
     const QString root = scratch.path();
-    const QString archive = root + QStringLiteral("/backup.zip");
     const QString folder = root + QStringLiteral("/restore");
-    {
-        QFile file(archive);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fuzz::fail(QStringLiteral("cannot write the archive"));
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    // The archive is read from memory; only what it unpacks is written.
+    QBuffer archive;
+    archive.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
     QStringList written;
     try {
-        written = unpackZip(archive, folder, kLimit);
+        written = unpackZip(&archive, folder, kLimit);
     } catch (const AppError&) {
     }
     for (const QString& path : written) checkEntryName(path);
@@ -58,12 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (files.hasNext()) {
         files.next();
         const QFileInfo info = files.fileInfo();
-        fuzz::require(!info.isSymLink(), QStringLiteral("link unpacked: ") + info.filePath());
+        fuzz::require(!info.isSymLink(), [&] { return QStringLiteral("link unpacked: ") + info.filePath(); });
         total += info.size();
     }
     fuzz::require(total <= kLimit, QStringLiteral("unpacked more than the limit"));
     const QStringList top = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    fuzz::require(top.size() <= 2, QStringLiteral("written beside the folder: ") + top.join(u' '));
+    fuzz::require(top.size() <= 1, [&] { return QStringLiteral("written beside the folder: ") + top.join(u' '); });
     QDir(folder).removeRecursively();
     return 0;
 }

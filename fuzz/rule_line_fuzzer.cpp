@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         again.noResolve = rule.noResolve;
         again.src = rule.src;
     }
-    fuzz::require(again == rule, QStringLiteral("read back differently:\n%1\n%2\n%3").arg(raw, rule.toString(), again.toString()));
+    fuzz::require(again == rule, [&] {
+        return QStringLiteral("read back differently:\n%1\n%2\n%3").arg(raw, rule.toString(), again.toString());
+    });
     return 0;
 }

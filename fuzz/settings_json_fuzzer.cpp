@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const AppError& e) {
         fuzz::fail(QStringLiteral("written settings unreadable: ") + e.message() + QStringLiteral("\n") + dumpJson(written));
     }
-    fuzz::require(again == config, QStringLiteral("read back differently:\n%1\n%2").arg(dumpJson(written), dumpJson(again.toJson())));
+    fuzz::require(again == config, [&] {
+        return QStringLiteral("read back differently:\n%1\n%2").arg(dumpJson(written), dumpJson(again.toJson()));
+    });
     return 0;
 }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : {"ProxyEnable", "ProxyServer", "ProxyOverride"}) {
         const auto value = parseRegQueryValue(output, QLatin1String(name));
         if (value) {
-            fuzz::require(value->type.startsWith(QStringLiteral("REG_")), QStringLiteral("type without REG_: ") + value->type);
+            fuzz::require(value->type.startsWith(QStringLiteral("REG_")), [&] { return QStringLiteral("type without REG_: ") + value->type; });
             (void)proxyServerPointsAt(value->data, port);
         }
     }

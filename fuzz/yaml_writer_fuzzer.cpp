@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception& e) {
         fuzz::fail(QStringLiteral("output unreadable: %1\n%2").arg(QString::fromUtf8(e.what()), text));
     }
-    fuzz::require(back == tree, QStringLiteral("read back differently:\n%1\n%2\n%3")
-                                    .arg(dumpJson(tree), text, dumpJson(back)));
+    fuzz::require(back == tree, [&] {
+        return QStringLiteral("read back differently:\n%1\n%2\n%3").arg(dumpJson(tree), text, dumpJson(back));
+    });
     return 0;
 }

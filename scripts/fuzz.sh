@@ -36,8 +36,13 @@ for target in "${targets[@]}"; do
   work="$build/work/$target"
   mkdir -p "$findings" "$work"
   echo "== $target (${seconds} s)"
+  # fuzz/<target>.options: libFuzzer flags of the target, one a line.
+  options=()
+  if [ -f "$here/fuzz/$target.options" ]; then
+    mapfile -t options < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/fuzz/$target.options")
+  fi
   # New inputs go to a scratch folder; the kept corpus only changes by hand.
-  if ! "$build/bin/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
+  if ! "$build/bin/fuzz_$target" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$findings/" "$work" "$here/fuzz/corpus/$target"; then
     failed+=("$target")
   fi

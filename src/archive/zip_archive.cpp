@@ -65,16 +65,20 @@ std::optional<QString> safeEntryPath(const QString& entryName) {
     return clean;
 }
 
-QStringList unpackZip(const QString& archivePath, const QString& folder, qint64 maxTotalBytes) {
-    QuaZip zip(archivePath);
-    if (!zip.open(QuaZip::mdUnzip)) fail(QStringLiteral("Cannot open the archive ") + archivePath, zip.getZipError());
+namespace {
+
+QStringList unpackOpened(QuaZip& zip, const QString& archiveName, const QString& folder, qint64 maxTotalBytes) {
+    if (!zip.open(QuaZip::mdUnzip)) fail(QStringLiteral("Cannot open the archive ") + archiveName, zip.getZipError());
     if (!QDir().mkpath(folder)) throw AppError(QStringLiteral("Cannot create folder ") + folder);
 
     QStringList written;
     qint64 total = 0;
+    // One buffer for every entry: reading into a new array per chunk costs
+    // more than the inflating.
+    QByteArray chunk(kChunk, Qt::Uninitialized);
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info)) fail(QStringLiteral("Cannot read the archive ") + archivePath, zip.getZipError());
+        if (!zip.getCurrentFileInfo(&info)) fail(QStringLiteral("Cannot read the archive ") + archiveName, zip.getZipError());
         if (info.isSymbolicLink() || info.name.endsWith(QLatin1Char('/')) || info.name.endsWith(QLatin1Char('\\'))) continue;
         const std::optional<QString> relative = safeEntryPath(info.name);
         if (!relative) continue;
@@ -89,20 +93,32 @@ QStringList unpackZip(const QString& archivePath, const QString& folder, qint64 
             throw AppError(QStringLiteral("Cannot write %1: %2").arg(*relative, out.errorString()));
         // Counted as it comes out: the sizes the archive states may lie.
         while (true) {
-            const QByteArray chunk = in.read(kChunk);
-            if (chunk.isEmpty()) break;
-            total += chunk.size();
+            const qint64 got = in.read(chunk.data(), kChunk);
+            if (got <= 0) break;
+            total += got;
             if (total > maxTotalBytes) throw AppError(QStringLiteral("The archive is too large to unpack"));
-            if (out.write(chunk) != chunk.size())
+            if (out.write(chunk.constData(), got) != got)
                 throw AppError(QStringLiteral("Cannot write %1: %2").arg(*relative, out.errorString()));
         }
         in.close();
         if (in.getZipError() != 0) fail(QStringLiteral("Damaged entry ") + info.name, in.getZipError());
         written << *relative;
     }
-    if (zip.getZipError() != 0) fail(QStringLiteral("Cannot read the archive ") + archivePath, zip.getZipError());
+    if (zip.getZipError() != 0) fail(QStringLiteral("Cannot read the archive ") + archiveName, zip.getZipError());
     zip.close();
     return written;
+}
+
+}  // namespace
+
+QStringList unpackZip(const QString& archivePath, const QString& folder, qint64 maxTotalBytes) {
+    QuaZip zip(archivePath);
+    return unpackOpened(zip, archivePath, folder, maxTotalBytes);
+}
+
+QStringList unpackZip(QIODevice* archive, const QString& folder, qint64 maxTotalBytes) {
+    QuaZip zip(archive);
+    return unpackOpened(zip, QStringLiteral("in memory"), folder, maxTotalBytes);
 }
 
 }  // namespace vantrel

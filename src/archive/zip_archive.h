@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 class QuaZip;
 
 namespace vantrel {
@@ -40,5 +41,7 @@ std::optional<QString> safeEntryPath(const QString& entryName);
 // exceed `maxTotalBytes` once unpacked; what was written stays for the
 // caller to remove. Gives the relative paths written.
 QStringList unpackZip(const QString& archivePath, const QString& folder, qint64 maxTotalBytes);
+// The same for an archive already held by a device (not yet open).
+QStringList unpackZip(QIODevice* archive, const QString& folder, qint64 maxTotalBytes);
 
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +78,13 @@ TEST(ZipArchive, WrittenFilesComeBackWithTheirContent) {
     EXPECT_EQ(written, (QStringList{"first/a.txt", "b.bin"}));
     EXPECT_EQ(readFile(dir("unpacked") + "/first/a.txt"), "alpha");
     EXPECT_EQ(readFile(dir("unpacked") + "/b.bin"), QByteArray(200000, 'x'));
+
+    // The same archive held in memory unpacks the same.
+    QBuffer held;
+    held.setData(readFile(dir("out") + "/a.zip"));
+    EXPECT_EQ(unpackZip(&held, dir("from-memory"), 1 << 20), written);
+    EXPECT_EQ(readFile(dir("from-memory") + "/first/a.txt"), "alpha");
+    EXPECT_EQ(readFile(dir("from-memory") + "/b.bin"), QByteArray(200000, 'x'));
 }
 
 TEST(ZipArchive, HostileEntriesWriteNothingOutsideTheFolder) {
@@ -103,6 +111,9 @@ TEST(ZipArchive, UnpackingStopsAtTheSizeCapAndOnDamagedArchives) {
     EXPECT_LT(QFileInfo(root + "/bomb.zip").size(), 20 * 1024);
     EXPECT_THROW(unpackZip(root + "/bomb.zip", root + "/out", 1024 * 1024), AppError);
     EXPECT_NO_THROW(unpackZip(root + "/bomb.zip", root + "/out2", 2 * 1024 * 1024));
+    QBuffer bomb;
+    bomb.setData(readFile(root + "/bomb.zip"));
+    EXPECT_THROW(unpackZip(&bomb, root + "/out5", 1024 * 1024), AppError);
 
     writeFile(root + "/not.zip", "this is not an archive");
     EXPECT_THROW(unpackZip(root + "/not.zip", root + "/out3", 1024), AppError);
