@@ -34,6 +34,8 @@
 #include "network/network_detection.h"
 #include "network/request.h"
 #include "pages/home_services.h"
+#include "widgets/models/icon_images.h"
+#include "common/app_path.h"
 #include "platform/auto_launch.h"
 #include "platform/connectivity.h"
 #include "platform/deep_link_server.h"
@@ -283,6 +285,7 @@ QCoro::Task<> AppRoot::start(int version) {
 
 void AppRoot::teardownChain() {
     setHomeServices(nullptr);
+    setIconImages(nullptr);
     m_homeServices.reset();
     m_connectivityManager.reset();
     m_coreManager.reset();
@@ -310,6 +313,9 @@ void AppRoot::buildChain() {
                                                    m_preferences);
     setMarlowenSession(m_marlowen.get());
     MarlowenSession* marlowen = m_marlowen.get();
+    m_iconImages = std::make_unique<IconImages>(m_request->appClient(), &m_database.iconRecordsDao(),
+                                                appPath().cacheDirPath() + QStringLiteral("/icons"));
+    setIconImages(m_iconImages.get());
     if (m_withCoreActions) {
         ActionSeams seams;
         seams.isMarlowenProfile = [marlowen](const Profile& profile) { return marlowen->markers().isMarlowenProfile(profile); };

@@ -41,6 +41,7 @@ class SystemAction;
 class ThemeAction;
 class TrayManager;
 class HomeServices;
+class IconImages;
 class VantrelHttpOverrides;
 class WindowManager;
 
@@ -110,6 +111,7 @@ private:
     std::shared_ptr<VantrelHttpOverrides> m_httpOverrides;
     std::unique_ptr<Request> m_request;
     std::unique_ptr<MarlowenSession> m_marlowen;
+    std::unique_ptr<IconImages> m_iconImages;
     std::unique_ptr<NetworkDetection> m_networkDetection;
     std::unique_ptr<Permissions> m_permissions;
     Permissions* m_permissionsView = nullptr;  // what the start-up hooks see

@@ -80,6 +80,7 @@ struct Timings {
 
     // Views.
     Millis gridHoverDelay = 300ms;  // a dragged grid item rests this long over another before they reflow
+    Millis iconDownloadTimeout = 15s;  // a proxy group's icon must be downloaded within this
 };
 
 Timings& timings();

@@ -458,7 +458,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PopupCase{"near the left edge", {20, 4}, {200, 150}, {800, 600}, {0, 0}},
                       PopupCase{"wider than the area: pinned left", {300, 100}, {900, 150}, {800, 600}, {0, 92}},
                       PopupCase{"taller than the area: pinned to the top", {300, 100}, {200, 700}, {800, 600},
-                                {148, 0}}), CaseName());
+                                {148, 0}},
+                      // Fits the area but not with the margin: the bounds would cross.
+                      PopupCase{"narrower than the area plus margin", {700, 100}, {790, 150}, {800, 600}, {0, 92}},
+                      PopupCase{"shorter than the area plus margin", {300, 500}, {200, 590}, {800, 600}, {148, 0}},
+                      PopupCase{"exactly the area less the margin", {900, 900}, {784, 584}, {800, 600}, {0, 0}},
+                      PopupCase{"no room at all", {10, 10}, {200, 150}, {0, 0}, {0, 0}}), CaseName());
 
 TEST(EdgeScroll, ScrollsTowardTheEdgeTheDraggedItemReaches) {
     // viewport 0–500, offset 100 of 0–1000

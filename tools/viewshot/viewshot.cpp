@@ -10,19 +10,25 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
+#include "network/http_client.h"
 #include "view_home.h"
+#include "widgets/models/icon_images.h"
 
 namespace {
 
@@ -54,6 +60,21 @@ const std::map<QString, Picture>& pictures() {
           QStringLiteral("the list input page with two rows selected")}},
         {QStringLiteral("empty_states"),
          {QStringLiteral("ViewshotEmptyStates { anchors.fill: parent }"), QStringLiteral("the seven empty states")}},
+        {QStringLiteral("side_sheet"),
+         {QStringLiteral("ViewshotSheets { anchors.fill: parent }"),
+          QStringLiteral("a side sheet with header actions open over the home page")}},
+        {QStringLiteral("side_sheet_nested"),
+         {QStringLiteral("ViewshotSheets { anchors.fill: parent; nested: true }"),
+          QStringLiteral("a side sheet with a navigator of its own, at its second level")}},
+        {QStringLiteral("popup_menu"),
+         {QStringLiteral("ViewshotPopupMenu { anchors.fill: parent }"),
+          QStringLiteral("an overflow menu with icons, a disabled and a danger entry")}},
+        {QStringLiteral("popup_sub_menu"),
+         {QStringLiteral("ViewshotPopupMenu { anchors.fill: parent; subMenu: true }"),
+          QStringLiteral("an overflow menu showing a sub-menu")}},
+        {QStringLiteral("icons"),
+         {QStringLiteral("ViewshotIcons { anchors.fill: parent; base: \"%ICON_BASE%\" }"),
+          QStringLiteral("group icons of every kind (the fixture's \"iconFiles\" are served on loopback)")}},
     };
     return all;
 }
@@ -87,6 +108,34 @@ void lengthenSidebarLabels(QQuickItem* root, bool compound) {
         item->setProperty("label", label);
     });
 }
+
+// Serves the files of a folder over plain HTTP on 127.0.0.1, for icons
+// loaded as the app loads them; anything else is a 404.
+class FixtureFileServer : public QTcpServer {
+public:
+    explicit FixtureFileServer(QString folder) : m_folder(std::move(folder)) { listen(QHostAddress::LocalHost); }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(serverPort()); }
+
+protected:
+    void incomingConnection(qintptr handle) override {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(handle);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            const QByteArray head = socket->readAll();
+            const QString name = QString::fromLatin1(head.split(' ').value(1)).section(QLatin1Char('/'), -1);
+            QFile file(m_folder + QLatin1Char('/') + name);
+            const bool found = !name.isEmpty() && file.open(QIODevice::ReadOnly);
+            const QByteArray body = found ? file.readAll() : QByteArrayLiteral("not found");
+            socket->write((found ? QByteArrayLiteral("HTTP/1.1 200 OK\r\n") : QByteArrayLiteral("HTTP/1.1 404 Not Found\r\n")) +
+                          "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+    }
+
+private:
+    QString m_folder;
+};
 
 int usage() {
     std::fputs("usage: viewshot PICTURE [--dark] [--pureblack] [--scale=0.8..1.4] [--locale=LANG] [--size=WxH]\n"
@@ -130,6 +179,9 @@ std::optional<Options> parse(const QStringList& args) {
 
 int main(int argc, char* argv[]) {
     ViewHome home;  // before the application: it points the folders at a temporary home
+    // Animations then follow the clock rather than the frames drawn, so a
+    // busy machine takes the same picture as an idle one.
+    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args == QStringList{QStringLiteral("--list")}) {
@@ -166,6 +218,21 @@ int main(int argc, char* argv[]) {
     home.setGroups(fixture.value(QStringLiteral("groups")).toInt(3));
     if (fixture.contains(QStringLiteral("page"))) home.setPageLabel(fixture.value(QStringLiteral("page")).toString());
 
+    // Icons come through the app's HTTP client and icon cache, from loopback.
+    std::unique_ptr<FixtureFileServer> iconServer;
+    vantrel::HttpClient iconClient([] { return QByteArrayLiteral("Vantrel viewshot"); });
+    std::unique_ptr<vantrel::IconImages> icons;
+    QString content = picture->second.content;
+    if (fixture.contains(QStringLiteral("iconFiles"))) {
+        // A folder beside the fixture file.
+        const QString folder = QFileInfo(options->fixture).dir().absoluteFilePath(fixture.value(QStringLiteral("iconFiles")).toString());
+        iconServer = std::make_unique<FixtureFileServer>(folder);
+        icons = std::make_unique<vantrel::IconImages>(iconClient, nullptr, QDir::tempPath() + QStringLiteral("/icon-cache"));
+        vantrel::setIconImages(icons.get());
+        content.replace(QStringLiteral("%ICON_BASE%"), iconServer->base());
+    }
+    content.replace(QStringLiteral("%ICON_BASE%"), QString());
+
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.loadData(QStringLiteral(R"(
@@ -182,7 +249,7 @@ int main(int argc, char* argv[]) {
         })")
                         .arg(options->size.width())
                         .arg(options->size.height())
-                        .arg(picture->second.content)
+                        .arg(content)
                         .toUtf8());
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());

@@ -36,16 +36,21 @@ Item {
         color: Qt.rgba(0, 0, 0, 0.54 * sheet.progress)
         MouseArea { anchors.fill: parent; onClicked: sheet.close(undefined) }
     }
-    Rectangle {
+    Item {
         id: panel
         objectName: "sheetPanel"
         width: parent.width
         height: Math.min(loader.item ? loader.item.implicitHeight : 0,
                          sheet.isScrollControlled ? parent.height : parent.height * 9 / 16)
         y: parent.height - height * sheet.progress
-        radius: 28
-        color: sheet.backgroundColor
         clip: true
+        // Rounded at the top only: the bottom edge is the window's.
+        RoundedBox {
+            anchors.fill: parent
+            color: sheet.backgroundColor
+            topLeftRadius: 28
+            topRightRadius: 28
+        }
         MouseArea { anchors.fill: parent }
         SheetProvider {
             anchors.fill: parent
