@@ -80,6 +80,8 @@ struct Timings {
 
     // Views.
     Millis gridHoverDelay = 300ms;  // a dragged grid item rests this long over another before they reflow
+    Millis contentSwitch = 300ms;   // a box that fades, fades through or turns to its new content
+    Millis scrollToEnd = 200ms;     // a followed list animating to its newest entry
 };
 
 Timings& timings();

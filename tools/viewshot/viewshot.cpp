@@ -40,6 +40,9 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("gallery"),
          {QStringLiteral("ViewshotGallery { anchors.fill: parent }"),
           QStringLiteral("the base view components in their states")}},
+        {QStringLiteral("motion"),
+         {QStringLiteral("ViewshotMotion { anchors.fill: parent }"),
+          QStringLiteral("the animated boxes, effects, scrolling and text utilities")}},
     };
     return all;
 }
