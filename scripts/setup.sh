@@ -21,6 +21,7 @@ packages=(
   fonts-jetbrains-mono fonts-noto-color-emoji fonts-roboto-unhinted
   ca-certificates openssl rclone python3
   clang libclang-rt-14-dev
+  fonts-wqy-microhei qt6-shadertools-dev qml6-module-qt5compat-graphicaleffects
 )
 
 missing=()

@@ -9,5 +9,7 @@ inline constexpr char kBodyFontFamily[] = "Roboto";
 inline constexpr char kMonoFontFamily[] = "JetBrainsMono";
 inline constexpr char kEmojiFontFamily[] = "Twemoji";
 inline constexpr char kIconFontFamily[] = "Material Icons";
+// Behind the body face, for Chinese and Japanese text.
+inline constexpr char kCjkFontFamily[] = "WenQuanYi Micro Hei";
 
 }  // namespace vantrel

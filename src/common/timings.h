@@ -81,6 +81,8 @@ struct Timings {
     // Views.
     Millis gridHoverDelay = 300ms;  // a dragged grid item rests this long over another before they reflow
     Millis iconDownloadTimeout = 15s;  // a proxy group's icon must be downloaded within this
+    Millis contentSwitch = 300ms;   // a box that fades, fades through or turns to its new content
+    Millis scrollToEnd = 200ms;     // a followed list animating to its newest entry
 };
 
 Timings& timings();

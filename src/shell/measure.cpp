@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QTextLayout>
 
 #include "common/constants.h"
+#include "common/type_scale.h"
 
 namespace vantrel {
 
@@ -21,20 +21,11 @@ double appTextScale(const TextScale& textScale) { return effectiveTextScale(text
 int scaledPixelSize(int pixelSize, double textScale) { return qRound(pixelSize * textScale); }
 
 std::map<QString, QFont> defaultTextStyles() {
-    // The family is named, so a window given these fonts draws with the very
-    // family measured here rather than the one its style would pick.
-    const QString family = QFontInfo(QFont()).family();
-    const auto make = [&family](int size, QFont::Weight weight) {
-        QFont f(family);
-        f.setPixelSize(size);
-        f.setWeight(weight);
-        return f;
-    };
-    // The Material 3 type scale at scale 1, in pixels as the views lay out.
-    return {{QStringLiteral("bodyLarge"), make(16, QFont::Normal)},    {QStringLiteral("bodyMedium"), make(14, QFont::Normal)},
-            {QStringLiteral("bodySmall"), make(12, QFont::Normal)},    {QStringLiteral("titleMedium"), make(16, QFont::Medium)},
-            {QStringLiteral("titleSmall"), make(14, QFont::Medium)},   {QStringLiteral("labelLarge"), make(14, QFont::Medium)},
-            {QStringLiteral("labelSmall"), make(11, QFont::Medium)}};
+    // The views' type scale at scale 1, so the window draws with the very
+    // faces measured here.
+    std::map<QString, QFont> styles;
+    for (const QString& name : typeStyleNames()) styles.emplace(name, typeStyleFont(name, 1.0));
+    return styles;
 }
 
 Measure::Measure(double textScale, std::map<QString, QFont> styles, QObject* parent)
@@ -78,7 +69,15 @@ Laid layoutText(const QString& text, const QFont& f, double maxWidth) {
 }  // namespace
 
 QSizeF Measure::computeTextSize(const QString& text, const QString& style, double maxWidth) const {
-    return layoutText(text, font(style), maxWidth).size;
+    const Laid laid = layoutText(text, font(style), maxWidth);
+    if (!hasTypeStyle(style)) return laid.size;
+    // Each line takes the style's fixed line height, as the views lay it out.
+    return {laid.size.width(), std::max(laid.lines, 1) * typeStyleLineHeight(style, m_textScale)};
+}
+
+bool Measure::hasTypeStyle(const QString& style) const {
+    const auto it = m_styles.find(style);
+    return isTypeStyle(style) && it != m_styles.end() && it->second == typeStyleFont(style, 1.0);
 }
 
 bool Measure::computeTextIsOverflow(const QString& text, const QString& style, double maxWidth, int maxLines) const {

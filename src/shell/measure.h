@@ -60,6 +60,8 @@ public:
 
 private:
     double lineHeight(const QString& style) const;
+    // Whether the style is the views' own, laid out with a fixed line height.
+    bool hasTypeStyle(const QString& style) const;
 
     double m_textScale;
     std::map<QString, QFont> m_styles;

@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 
 #include "common/num_ext.h"
+#include "common/type_scale.h"
 #include "qml/shell/shell_module.h"
 #include "shell/measure.h"
 #include "shell/qml/shell_bridge.h"
@@ -41,7 +42,9 @@ TEST(Measure, LineHeightsAreMeasuredOncePerInstance) {
 }
 
 // One line of text as the views lay it out: a label in a window whose font
-// is the shell's (as the app's window), or in a style's font.
+// is the shell's (as the app's window), or in a style's font, each with the
+// style's fixed line height; a face whose own line is taller than the
+// scale's (titleLarge, bodySmall) must not come out higher than measured.
 TEST(Measure, LineHeightsAreThoseOfTheLaidOutText) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     registerShellQmlModule();
@@ -57,8 +60,9 @@ ApplicationWindow {
     property alias body: body
     property alias styled: styled
     property string styleName: "bodyMedium"
-    Label { id: body; text: "X" }
-    Label { id: styled; text: "X"; font: Shell.measure ? Shell.measure.font(styleName) : body.font }
+    Label { id: body; text: "X"; lineHeightMode: Text.FixedHeight }
+    Label { id: styled; text: "X"; lineHeightMode: Text.FixedHeight
+            font: Shell.measure ? Shell.measure.font(styleName) : body.font }
 }
 )",
                       QUrl(QStringLiteral("qrc:/test/Window.qml")));
@@ -73,6 +77,7 @@ ApplicationWindow {
         ShellContext context;
         context.measure = &measure;
         ShellBridge::instance().setContext(context);
+        body->setProperty("lineHeight", measure.bodyMediumHeight());
         EXPECT_DOUBLE_EQ(measure.bodyMediumHeight(), body->implicitHeight());
         EXPECT_EQ(body->property("font").value<QFont>().pixelSize(), scaledPixelSize(14, scale));
         const std::vector<std::pair<QString, double>> styles{
@@ -81,7 +86,20 @@ ApplicationWindow {
             {"titleSmall", measure.titleSmallHeight()}};
         for (const auto& [style, height] : styles) {
             window->setProperty("styleName", style);
+            styled->setProperty("lineHeight", height);
             EXPECT_DOUBLE_EQ(height, styled->implicitHeight()) << style.toStdString();
+        }
+        // Every style of the scale, measured as a wrapped text of three lines.
+        for (const QString& style : typeStyleNames()) {
+            window->setProperty("styleName", style);
+            const double line = measure.computeTextSize(QStringLiteral("X"), style).height();
+            styled->setProperty("lineHeight", line);
+            EXPECT_DOUBLE_EQ(line, styled->implicitHeight()) << style.toStdString();
+            styled->setProperty("text", QStringLiteral("X\nX\nX"));
+            EXPECT_DOUBLE_EQ(measure.computeTextSize(QStringLiteral("X\u2028X\u2028X"), style).height(),
+                             styled->implicitHeight())
+                << style.toStdString();
+            styled->setProperty("text", QStringLiteral("X"));
         }
         ShellBridge::instance().setContext({});
     }

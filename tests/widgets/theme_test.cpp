@@ -157,35 +157,31 @@ TEST(ThemeScale, TextScaleIsClampedAndLengthsFollowIt) {
 
 TEST(ThemeFonts, BundledFacesLoadAndTheViewNamesFindThem) {
     ASSERT_TRUE(loadBundledFonts());
-    for (const char* family : {kBodyFontFamily, kMonoFontFamily, kEmojiFontFamily, kIconFontFamily}) {
+    for (const char* family : {kBodyFontFamily, kMonoFontFamily, kEmojiFontFamily, kIconFontFamily, kCjkFontFamily}) {
         const QFontInfo info(QFont(QString::fromLatin1(family)));
         EXPECT_FALSE(info.family().contains(QLatin1String("DejaVu"))) << family << " → " << info.family().toStdString();
     }
 }
 
-// A line of text laid out by Qt Quick in a style that rows and cards are
-// sized by is as high as the scale says, at every text scale, with an emoji
-// (another face) in it too.
+// A line of text laid out by Qt Quick in any style of the scale is as high
+// as the theme's line height, which is what Measure gives, at every text
+// scale, with an emoji and Chinese and Japanese (other faces) in it too.
 TEST(ThemeFonts, LaidOutLinesTakeTheFixedLineHeight) {
     loadBundledFonts();
     QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nText { text: \"Xg 🚀 中文 かな\"; lineHeightMode: Text.FixedHeight }", QUrl());
+    std::unique_ptr<QObject> text(component.create());
+    ASSERT_TRUE(text) << component.errorString().toStdString();
     for (const double scale : {0.8, 1.0, 1.4}) {
-        for (const QString& style : {QStringLiteral("bodyLarge"), QStringLiteral("bodyMedium"),
-                                     QStringLiteral("titleMedium"),
-                                     QStringLiteral("titleSmall"), QStringLiteral("labelSmall")}) {
-            QQmlComponent component(&engine);
-            component.setData(QStringLiteral("import QtQuick\nText { text: \"Xg 🚀\"; lineHeightMode: Text.FixedHeight }")
-                                  .toUtf8(),
-                              QUrl());
-            std::unique_ptr<QObject> text(component.create());
-            ASSERT_TRUE(text) << component.errorString().toStdString();
-            const TypeStyle s = typeStyle(style);
-            QFont f(QString::fromLatin1(kBodyFontFamily));
-            f.setPixelSize(qRound(s.size * scale));
-            text->setProperty("font", f);
-            text->setProperty("lineHeight", qRound(s.lineHeight * scale));
-            EXPECT_DOUBLE_EQ(text->property("implicitHeight").toDouble(), qRound(s.lineHeight * scale))
-                << style.toStdString() << " at " << scale;
+        for (const QString& style : typeStyleNames()) {
+            SCOPED_TRACE(style.toStdString() + " at " + std::to_string(scale));
+            const double height = typeStyleLineHeight(style, scale);
+            text->setProperty("font", typeStyleFont(style, scale));
+            text->setProperty("lineHeight", height);
+            EXPECT_DOUBLE_EQ(text->property("implicitHeight").toDouble(), height);
+            // Never below the scale's own height.
+            EXPECT_GE(height, qRound(typeStyle(style).lineHeight * scale));
         }
     }
 }

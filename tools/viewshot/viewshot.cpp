@@ -75,6 +75,9 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("icons"),
          {QStringLiteral("ViewshotIcons { anchors.fill: parent; base: \"%ICON_BASE%\" }"),
           QStringLiteral("group icons of every kind (the fixture's \"iconFiles\" are served on loopback)")}},
+        {QStringLiteral("motion"),
+         {QStringLiteral("ViewshotMotion { anchors.fill: parent }"),
+          QStringLiteral("the animated boxes, effects, scrolling and text utilities")}},
     };
     return all;
 }

@@ -11,7 +11,7 @@ Rectangle {
     property string avatar
     signal pressed()
 
-    implicitHeight: Math.max(32, row.implicitHeight + 8)
+    implicitHeight: Math.max(Theme.ap(32), row.implicitHeight + 8)
     implicitWidth: row.implicitWidth + 16
     radius: 8
     color: "transparent"
@@ -25,7 +25,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: chip.avatar !== ""
             name: chip.avatar
-            size: 18
+            size: Theme.ap(18)
             color: Scheme.primary
         }
         Label {
@@ -34,6 +34,7 @@ Rectangle {
             rightPadding: 4
             text: chip.label
             textFormat: Text.PlainText
+            font: Theme.labelLarge
             color: Scheme.onSurfaceVariant
         }
         MaterialIcon {
@@ -41,7 +42,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: chip.type === "delete"
             name: "close"
-            size: 18
+            size: Theme.ap(18)
             color: Scheme.onSurfaceVariant
             MouseArea { anchors.fill: parent; onClicked: chip.pressed() }
         }

@@ -43,6 +43,7 @@ inline constexpr Cubic easeOutBack{0.175, 0.885, 0.32, 1.275};
 inline constexpr Cubic easeInBack{0.6, -0.28, 0.735, 0.045};
 inline constexpr Cubic legacy{0.4, 0.0, 0.2, 1.0};
 inline constexpr Cubic legacyDecelerate{0.0, 0.0, 0.2, 1.0};
+inline constexpr Cubic legacyAccelerate{0.4, 0.0, 1.0, 1.0};
 inline constexpr Cubic standardDecelerate{0.0, 0.0, 0.0, 1.0};
 inline constexpr Cubic linearToEaseOut{0.35, 0.91, 0.33, 0.97};
 inline constexpr Cubic easeInToLinear{0.67, 0.03, 0.65, 0.09};

@@ -1,5 +1,8 @@
 #include "widgets/items/curves_singleton.h"
 
+#include <map>
+
+#include "common/timings.h"
 #include "widgets/geometry/curves.h"
 
 namespace vantrel {
@@ -28,6 +31,26 @@ qreal Curves::legacyDecelerateAt(qreal t) const { return curves::legacyDecelerat
 qreal Curves::easeAt(qreal t) const { return curves::ease.transform(t); }
 qreal Curves::easeOutAt(qreal t) const { return curves::easeOut.transform(t); }
 qreal Curves::legacyAt(qreal t) const { return curves::legacy.transform(t); }
+
+qreal Curves::at(const QString& name, qreal t) const {
+    static const std::map<QString, Cubic> named{
+        {QStringLiteral("ease"), curves::ease},
+        {QStringLiteral("easeIn"), curves::easeIn},
+        {QStringLiteral("easeOut"), curves::easeOut},
+        {QStringLiteral("easeInOut"), curves::easeInOut},
+        {QStringLiteral("easeOutBack"), curves::easeOutBack},
+        {QStringLiteral("easeInBack"), curves::easeInBack},
+        {QStringLiteral("legacy"), curves::legacy},
+        {QStringLiteral("legacyDecelerate"), curves::legacyDecelerate},
+        {QStringLiteral("legacyAccelerate"), curves::legacyAccelerate},
+        {QStringLiteral("standardDecelerate"), curves::standardDecelerate},
+    };
+    const auto it = named.find(name);
+    return it == named.end() ? t : it->second.transform(t);
+}
+
+int Curves::contentSwitchDuration() const { return int(timings().contentSwitch.count()); }
+int Curves::scrollToEndDuration() const { return int(timings().scrollToEnd.count()); }
 
 QVariantMap Curves::pageTransition(qreal animation, bool forward, qreal secondaryAnimation, bool secondaryForward) const {
     const auto offsets = pageTransitionOffsets(animation, forward, secondaryAnimation, secondaryForward);

@@ -23,6 +23,9 @@ class Curves : public QObject {
     Q_PROPERTY(QList<qreal> legacyDecelerate READ legacyDecelerate CONSTANT)
     Q_PROPERTY(QList<qreal> standardDecelerate READ standardDecelerate CONSTANT)
     Q_PROPERTY(QList<qreal> fastEaseInToSlowEaseOut READ fastEaseInToSlowEaseOut CONSTANT)
+    // Durations of the views' motions, in milliseconds (from the app's timings).
+    Q_PROPERTY(int contentSwitchDuration READ contentSwitchDuration CONSTANT)
+    Q_PROPERTY(int scrollToEndDuration READ scrollToEndDuration CONSTANT)
 
 public:
     using QObject::QObject;
@@ -43,6 +46,11 @@ public:
     Q_INVOKABLE qreal easeAt(qreal t) const;
     Q_INVOKABLE qreal easeOutAt(qreal t) const;
     Q_INVOKABLE qreal legacyAt(qreal t) const;
+    // The named curve ("easeOutBack", "linear" …) at t; an unknown name is linear.
+    Q_INVOKABLE qreal at(const QString& name, qreal t) const;
+
+    int contentSwitchDuration() const;
+    int scrollToEndDuration() const;
     // {primary, secondary, shadow} of the slide-over page transition.
     Q_INVOKABLE QVariantMap pageTransition(qreal animation, bool forward, qreal secondaryAnimation,
                                            bool secondaryForward) const;

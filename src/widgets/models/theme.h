@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "common/font_families.h"
+#include "common/type_scale.h"
 #include "models/theme_enums.h"
 #include "state/observable.h"
 
@@ -21,18 +22,6 @@ namespace vantrel {
 // Loads the faces built into the app once; false when one is missing.
 bool loadBundledFonts();
 
-// One style of the type scale: size and line height in pixels at text scale 1.
-struct TypeStyle {
-    double size = 14;
-    double lineHeight = 20;
-    QFont::Weight weight = QFont::Normal;
-    bool operator==(const TypeStyle&) const = default;
-};
-
-// The type scale by name ("bodyMedium", "titleLarge" …); an unknown name gives bodyMedium.
-TypeStyle typeStyle(const QString& name);
-// The names of the type scale, largest first.
-const QList<QString>& typeStyleNames();
 // Text scale → the factor lengths grow by: (scale − 1) × 0.5 + 1.
 double layoutFactor(double textScale);
 // The stored text scale when enabled, else the platform's; within 0.8..1.4.
@@ -54,6 +43,7 @@ class Theme : public QObject {
     Q_PROPERTY(QString monoFamily READ monoFamily CONSTANT)
     Q_PROPERTY(QString emojiFamily READ emojiFamily CONSTANT)
     Q_PROPERTY(QString iconFamily READ iconFamily CONSTANT)
+    Q_PROPERTY(QString cjkFamily READ cjkFamily CONSTANT)
 #define VANTREL_TYPE_STYLES(X)                                                                              \
     X(displayLarge) X(displayMedium) X(displaySmall) X(headlineLarge) X(headlineMedium) X(headlineSmall)  \
     X(titleLarge) X(titleMedium) X(titleSmall) X(bodyLarge) X(bodyMedium) X(bodySmall) X(labelLarge)       \
@@ -76,10 +66,12 @@ public:
     QString monoFamily() const { return QString::fromLatin1(kMonoFontFamily); }
     QString emojiFamily() const { return QString::fromLatin1(kEmojiFontFamily); }
     QString iconFamily() const { return QString::fromLatin1(kIconFontFamily); }
+    QString cjkFamily() const { return QString::fromLatin1(kCjkFontFamily); }
 
     // The style's face at the text scale in force.
     Q_INVOKABLE QFont font(const QString& style) const;
-    // The style's fixed line height at the text scale in force.
+    // The style's fixed line height at the text scale in force: what one
+    // line laid out with it takes, and what Measure gives for the style.
     Q_INVOKABLE double lineHeight(const QString& style) const;
     // The text as rich text with its emoji in the emoji face; markup in it shows as written.
     Q_INVOKABLE QString emojiRichText(const QString& text) const;
