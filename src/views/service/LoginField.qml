@@ -28,14 +28,14 @@ ColumnLayout {
         Label {
             text: field.label
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font: Theme.bodySmall
             color: Scheme.onSurfaceVariant
         }
         Label {
             visible: field.required
             text: " *"
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font: Theme.bodySmall
             color: Scheme.error
         }
     }
@@ -68,7 +68,7 @@ ColumnLayout {
                 leftPadding: 0
                 topPadding: 0
                 bottomPadding: 0
-                font.pixelSize: 15
+                font: Theme.bodyLarge
                 color: Scheme.onSurface
                 placeholderTextColor: Scheme.onSurfaceVariant
                 selectByMouse: true
@@ -90,7 +90,7 @@ ColumnLayout {
         text: field.error
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        font.pixelSize: 12
+        font: Theme.bodySmall
         color: Scheme.error
     }
 }

@@ -19,6 +19,14 @@ Item {
         onLoaded: if (model.page === "home") model.homeShown(content)
     }
 
+    // Coming back to the app tries a failed import again (a successful one is not repeated).
+    Connections {
+        target: Qt.application
+        function onStateChanged() {
+            if (Qt.application.state === Qt.ApplicationActive && model.page === "home") model.homeShown(content)
+        }
+    }
+
     Component { id: splash; MarlowenSplash {} }
     Component { id: signIn; MarlowenLoginPage {} }
     Component { id: home; HomePage {} }

@@ -51,8 +51,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 text: page.signUp ? L10n.texts.mwCreateAccount : L10n.texts.mwSignInAccount
                 textFormat: Text.PlainText
-                font.pixelSize: 26
-                font.weight: Font.DemiBold
+                font: Theme.headlineSmall
                 color: Scheme.onSurface
             }
             Label {
@@ -62,7 +61,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 text: page.signUp ? L10n.texts.mwSignUpAutoConnect : L10n.texts.mwEnterCredentials
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font: Theme.bodySmall
                 color: Scheme.onSurfaceVariant
             }
 
@@ -111,7 +110,7 @@ Rectangle {
                     topInset: 0
                     bottomInset: 0
                     text: page.form ? page.form.sendCodeText : ""
-                    font.capitalization: Font.MixedCase
+                    font: Theme.labelLarge
                     enabled: page.form !== null && page.form.sendCodeEnabled
                     background: Rectangle {
                         radius: 12
@@ -189,7 +188,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             text: L10n.texts.mwRememberMe
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font: Theme.bodySmall
                             color: Scheme.onSurface
                         }
                     }
@@ -201,8 +200,7 @@ Rectangle {
                     flat: true
                     enabled: !page.signingIn
                     text: L10n.texts.mwForgotPassword
-                    font.pixelSize: 13
-                    font.capitalization: Font.MixedCase
+                    font: Theme.labelLarge
                     onClicked: page.form.openWebsite()
                 }
             }
@@ -226,8 +224,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             text: page.signUp ? L10n.texts.mwSignUp : L10n.texts.mwSignIn
                             textFormat: Text.PlainText
-                            font.pixelSize: 15
-                            font.weight: Font.DemiBold
+                            font: Theme.labelLarge
                             color: Scheme.onPrimary
                         }
                         MaterialIcon {
@@ -258,7 +255,7 @@ Rectangle {
                 Label {
                     text: L10n.texts.mwOr
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font: Theme.labelMedium
                     color: Scheme.onSurfaceVariant
                 }
                 Rectangle { Layout.fillWidth: true; height: 1; color: Scheme.outlineVariant }
@@ -295,7 +292,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             text: page.signUp ? L10n.texts.mwSignUpWithGoogle : L10n.texts.mwSignInWithGoogle
                             textFormat: Text.PlainText
-                            font.pixelSize: 15
+                            font: Theme.labelLarge
                             color: Scheme.onSurface
                         }
                     }
@@ -326,14 +323,14 @@ Rectangle {
                         text: L10n.texts.mwWaitingForBrowser
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 14
+                        font: Theme.bodyMedium
                         color: Scheme.onSecondaryContainer
                     }
                     Button {
                         objectName: "browserCancel"
                         flat: true
                         text: L10n.texts.mwCancel
-                        font.capitalization: Font.MixedCase
+                        font: Theme.labelLarge
                         onClicked: page.form.cancelBrowserSignIn()
                     }
                 }
@@ -345,7 +342,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 text: page.signUp ? L10n.texts.mwAlreadyHaveAccount : L10n.texts.mwNoAccountYet
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font: Theme.bodySmall
                 color: Scheme.onSurfaceVariant
             }
             Button {
@@ -356,8 +353,7 @@ Rectangle {
                 flat: true
                 enabled: !page.signingIn
                 text: page.signUp ? L10n.texts.mwGoSignIn : L10n.texts.mwCreateAccount
-                font.capitalization: Font.MixedCase
-                font.pixelSize: 15
+                font: Theme.labelLarge
                 background: Rectangle {
                     radius: 25
                     color: "transparent"

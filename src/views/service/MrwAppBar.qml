@@ -37,7 +37,7 @@ Rectangle {
             text: bar.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 22
+            font: Theme.titleLarge
             color: Scheme.onSurface
         }
         RowLayout {
