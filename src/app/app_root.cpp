@@ -1,6 +1,7 @@
 #include "app/app_root.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QQmlError>
@@ -162,7 +163,8 @@ private:
 // The shell's commands carried out by the action objects.
 class AppShellActions : public DefaultShellActions {
 public:
-    AppShellActions(Preferences& preferences, AppActions& actions) : DefaultShellActions(preferences), m_actions(actions) {}
+    AppShellActions(Preferences& preferences, AppActions& actions, MarlowenSession& marlowen)
+        : DefaultShellActions(preferences), m_actions(actions), m_marlowen(marlowen) {}
 
     void updateStart() override { m_actions.commonAction().updateStart(); }
     void updateMode() override { m_actions.commonAction().updateMode(); }
@@ -178,12 +180,14 @@ public:
     void savePreferencesDebounce() override { m_actions.storeAction().savePreferencesDebounce(); }
     void updateGroupsDebounce() override { m_actions.proxiesAction().updateGroupsDebounce(); }
     void tryCheckIp() override { m_actions.setupAction().tryCheckIp(); }
+    void refreshUser() override { spawn(m_marlowen.auth().refreshUser(), QStringLiteral("refresh the service account")); }
     std::unique_ptr<QObject> createCoreManager() override {
         return std::make_unique<CoreManager>(m_actions, coreEventManager());
     }
 
 private:
     AppActions& m_actions;
+    MarlowenSession& m_marlowen;
 };
 
 }  // namespace
@@ -332,7 +336,7 @@ void AppRoot::buildChain() {
         m_appActions = std::make_unique<AppActions>(std::move(context));
         setAppActions(m_appActions.get());
         m_hooks->setActions(m_appActions.get());
-        if (!m_actionsGiven) m_actions = std::make_unique<AppShellActions>(m_preferences, *m_appActions);
+        if (!m_actionsGiven) m_actions = std::make_unique<AppShellActions>(m_preferences, *m_appActions, *m_marlowen);
         m_marlowen->attachProfiles(c, m_appActions->profilesAction(), coreController());
     }
 
@@ -426,6 +430,15 @@ void AppRoot::buildChain() {
                                                                   [reaction](const QList<ConnectivityResult>& kinds) mutable {
                                                                       reaction(kinds);
                                                                   });
+
+    ConnectivityService* connectivity = m_connectivity.get();
+    m_marlowen->setPlatform(
+        [connectivity]() -> std::optional<QList<ConnectivityResult>> {
+            // Nothing reported yet: the platform cannot tell.
+            if (connectivity->current().isEmpty()) return std::nullopt;
+            return connectivity->current();
+        },
+        [](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
     m_linkManager = std::make_unique<LinkManager>(deepLinkServer());
     m_autoUpdateTimer = std::make_unique<ProfileAutoUpdateTimer>([actions] { return actions->autoUpdateProfiles(); });

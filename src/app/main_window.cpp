@@ -13,6 +13,7 @@
 #include "pages/home_view_model.h"
 #include "qml/shell/shell_module.h"
 #include "qml/widgets/widgets_module.h"
+#include "views/service/service_views.h"
 
 namespace vantrel {
 
@@ -30,6 +31,7 @@ void registerPlugins() {
         {"Vantrel.L10n", registerL10nQmlModule},
         {"Vantrel.Shell", registerShellQmlModule},
         {"Vantrel.Pages", registerPagesQmlModule},
+        {"Vantrel.Service", registerServiceQmlModule},
     };
     for (const auto& [name, registration] : plugins) {
         try {

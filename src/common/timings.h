@@ -52,6 +52,10 @@ struct Timings {
     Millis davTransferTimeout = 60s;  // …and then may go this long without sending or receiving
     Millis marlowenConnectTimeout = 8s;   // a service API request must reach its mirror within this
     Millis marlowenReceiveTimeout = 20s;  // …and then may wait this long for each part of the answer
+    Millis marlowenTokenReadLimit = 5s;       // a protected store slower than this at start means signed out
+    Millis marlowenCodeCountdownTick = 1s;    // one step of the 60-step e-mail code countdown
+    Millis marlowenBrowserSignInLimit = 300s; // the browser sign-in waits this long for its callback
+    Millis marlowenBrowserCloseGrace = 2s;    // the answered callback's connection may finish this long
 
     // The running proxy: connecting the core, the running-state tick and its
     // watchdogs, and the group refresh that follows the core's events.

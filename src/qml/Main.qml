@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import Vantrel.Shell
 import Vantrel.Widgets
 import Vantrel.Pages
+import Vantrel.Service
 
 // The app's one window: the title bar above the navigator, the dialogs over
 // the content, the notices above everything. The start-up shows it.
@@ -58,7 +59,7 @@ ThemedWindow {
                 id: navigator
                 objectName: "navigator"
                 anchors.fill: parent
-                home: Component { HomePage {} }
+                home: Component { MarlowenGate {} }
             }
 
             DialogHost {

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTcpServer>
 
 #include "app/app_root.h"
 #include "app/main_window.h"
@@ -37,6 +38,7 @@
 #include "shell/window_service.h"
 #include "support/test_support.h"
 #include "loopback_servers.h"
+#include "marlowen/session/auth_state.h"
 
 using namespace vantrel;
 using namespace std::chrono_literals;
@@ -51,6 +53,15 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
     for (QQuickItem* child : root->childItems())
         if (QQuickItem* found = findItem(child, name)) return found;
     return nullptr;
+}
+
+// Signed in with a stored token; the service's mirror is a closed loopback
+// port, so nothing leaves the machine and the session stays.
+void signInOffline(MemorySecretStore& secrets) {
+    test::runTask(secrets.write(QString::fromLatin1(kMarlowenTokenKey), QStringLiteral("shell-test-token")));
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    qputenv("VANTREL_MARLOWEN_MIRRORS", "https://127.0.0.1:" + QByteArray::number(probe.serverPort()));
 }
 
 struct RecordingShellActions : ShellActions {
@@ -73,6 +84,7 @@ struct AppFixture : ::testing::Test {
     void SetUp() override {
         timings().silentUpdateDelay = 1h;  // tests never leave this machine
         setApplicationStyle();
+        signInOffline(secrets);
         prefs = std::make_unique<Preferences>(appPath().sharedPreferencesPath(), secrets);
         database = std::make_unique<db::Database>(appPath().databasePath());
         root = std::make_unique<AppRoot>(engine, *database, *prefs);
@@ -81,7 +93,10 @@ struct AppFixture : ::testing::Test {
         root->setWithCoreActions(false);  // the shell alone; the process tests run the whole app
     }
 
-    void TearDown() override { timings() = Timings{}; }
+    void TearDown() override {
+        timings() = Timings{};
+        qunsetenv("VANTREL_MARLOWEN_MIRRORS");
+    }
 
     QQuickWindow* startApp() {
         test::runTask(root->start(10));
@@ -109,6 +124,7 @@ struct WiredAppFixture : ::testing::Test {
         timings().silentUpdateDelay = 1h;
         timings().debounceDefault = 100ms;
         setApplicationStyle();
+        signInOffline(secrets);
         prefs = std::make_unique<Preferences>(appPath().sharedPreferencesPath(), secrets);
         // Stored settings: not a first start, and no update check off this machine.
         Config config;
@@ -125,7 +141,10 @@ struct WiredAppFixture : ::testing::Test {
         server.on("/sub", reply);
     }
 
-    void TearDown() override { timings() = Timings{}; }
+    void TearDown() override {
+        timings() = Timings{};
+        qunsetenv("VANTREL_MARLOWEN_MIRRORS");
+    }
 
     void startApp() {
         test::runTask(root->start(10));
@@ -160,7 +179,7 @@ TEST_F(AppFixture, OpensAtItsDefaultSizeOnAFreshHomeAndHidesOnClose) {
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(header->height(), 40);
     EXPECT_EQ(content->mapToScene(QPointF(0, 0)).y(), 40);
-    EXPECT_NE(find("homePage"), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return find("homePage") != nullptr; })) << "the stored sign-in opens on home";
     globalState().showNotifier("A notice for the screenshot");
     test::spinFor(400ms);
     // For a person to look at: the window as drawn.

@@ -79,7 +79,7 @@ TEST(MarlowenAuthRestore, FollowsWhatIsStored) {
 
 TEST(MarlowenAuthRestore, StoreThatDoesNotAnswerMeansSignedOut) {
     SessionRig rig;
-    marlowenSessionTimings().tokenReadLimit = 300ms;
+    timings().marlowenTokenReadLimit = 300ms;
     SilentSecretStore silent;
     MarlowenSession session(rig.service.client(), rig.service.settings(), silent, rig.world.preferences);
     EXPECT_EQ(session.auth().get().status, MarlowenAuthStatus::restoring);

@@ -160,7 +160,7 @@ TEST(MarlowenLoginForm, SignUpWithTheEmailCodeCountdown) {
     EXPECT_FALSE(runTask(later->sendCodeAsync()));  // no second code meanwhile
 
     // Another form counts down fast, to "Send" again.
-    marlowenSessionTimings().codeCountdownTick = 5ms;
+    timings().marlowenCodeCountdownTick = 5ms;
     ASSERT_TRUE(runTask(rig.form->sendCodeAsync()));
     EXPECT_EQ(rig.toastTexts().back(), texts().mwCodeSent());
     ASSERT_TRUE(waitUntil([&] { return rig.form->countdown() == 0; }, 5s));
@@ -244,14 +244,14 @@ TEST(MarlowenBrowserSignIn, EndsWithoutATokenAsTheUserShouldHear) {
     }
     {
         SCOPED_TRACE("the browser never comes back");
-        marlowenSessionTimings().browserSignInLimit = 200ms;
+        timings().marlowenBrowserSignInLimit = 200ms;
         EXPECT_FALSE(runTask(rig.form->signInWithBrowserAsync()));
         EXPECT_EQ(rig.toastTexts().back(), texts().mwGoogleSignInFailedNetwork());
         EXPECT_EQ(browse(withQuery(rig.callback(), QStringLiteral("auth_data=x"))).first, 0);
     }
     {
         SCOPED_TRACE("a token the service refuses");
-        marlowenSessionTimings().browserSignInLimit = 10s;
+        timings().marlowenBrowserSignInLimit = 10s;
         auto flow = rig.form->signInWithBrowserAsync();
         ASSERT_TRUE(waitUntil([&] { return rig.form->browserWaiting(); }));
         EXPECT_EQ(browse(withQuery(rig.callback(), QStringLiteral("auth_data=forged"))).first, 200);

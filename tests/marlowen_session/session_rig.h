@@ -9,7 +9,7 @@
 #include "action_test_support.h"
 #include "core/actions/profiles_action.h"
 #include "marlowen/session/marlowen_session.h"
-#include "marlowen/session/session_timings.h"
+#include "common/timings.h"
 #include "models/subscription_fetcher.h"
 #include "service_harness.h"
 
@@ -36,10 +36,6 @@ struct SessionRig {
     QByteArray preferencesFile();
 
     TimingsScope timingsScope;
-    struct SessionTimingsScope {
-        MarlowenSessionTimings saved = marlowenSessionTimings();
-        ~SessionTimingsScope() { marlowenSessionTimings() = saved; }
-    } sessionTimingsScope;
     LogRecorder logs;
     ActionWorld world;
     ServiceHarness service;

@@ -42,6 +42,8 @@ void ViewHome::start() {
     setViewSize(1040, 760);
 }
 
+SecretStore& ViewHome::secrets() { return *m_secrets; }
+
 void ViewHome::stop() {
     if (m_database) m_database->close();
 }

@@ -11,6 +11,7 @@ namespace db {
 class Database;
 }
 class MemorySecretStore;
+class SecretStore;
 class Preferences;
 }  // namespace vantrel
 
@@ -29,6 +30,8 @@ public:
     // Closes the database while the application still exists: its thread
     // cannot be ended once the application is gone.
     void stop();
+    vantrel::SecretStore& secrets();
+    vantrel::Preferences& preferences() { return *m_preferences; }
 
 public slots:
     void setViewSize(qreal width, qreal height);

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -29,6 +30,8 @@
 #include "network/http_client.h"
 #include "view_home.h"
 #include "widgets/models/icon_images.h"
+#include "view_service.h"
+#include "views/service/service_views.h"
 
 namespace {
 
@@ -36,7 +39,24 @@ struct Picture {
     // The window's content, inside a ThemedWindow.
     QString content;
     QString description;
+    // Over the stand-in service, and what to do to the sign-in form once drawn.
+    bool service = false;
+    std::function<void(QObject* form)> prepare = {};
 };
+
+void typeInto(QObject* form, const char* email, const char* password) {
+    form->setProperty("email", QString::fromLatin1(email));
+    form->setProperty("password", QString::fromLatin1(password));
+}
+
+// The sign-up form, once the service said whether it asks for an e-mail code.
+void toSignUp(QObject* form) {
+    form->setProperty("signUpMode", true);
+    QElapsedTimer clock;
+    clock.start();
+    while (!form->property("codeRequired").toBool() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
 const std::map<QString, Picture>& pictures() {
     static const std::map<QString, Picture> all{
@@ -78,6 +98,37 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("motion"),
          {QStringLiteral("ViewshotMotion { anchors.fill: parent }"),
           QStringLiteral("the animated boxes, effects, scrolling and text utilities")}},
+        {QStringLiteral("splash"),
+         {QStringLiteral("MarlowenSplash { anchors.fill: parent }"),
+          QStringLiteral("the splash while the stored sign-in is read")}},
+        {QStringLiteral("sign_in"),
+         {QStringLiteral("MarlowenLoginPage { anchors.fill: parent }"), QStringLiteral("the sign-in page, empty"), true}},
+        {QStringLiteral("sign_in_errors"),
+         {QStringLiteral("MarlowenLoginPage { anchors.fill: parent }"),
+          QStringLiteral("the sign-in form after a submit with a wrong e-mail and no password"), true,
+          [](QObject* form) {
+              typeInto(form, "name.example.com", "");
+              QMetaObject::invokeMethod(form, "submit");
+          }}},
+        {QStringLiteral("sign_up"),
+         {QStringLiteral("MarlowenLoginPage { anchors.fill: parent }"),
+          QStringLiteral("the sign-up form with its e-mail code and referral code"), true,
+          [](QObject* form) {
+              toSignUp(form);
+              typeInto(form, "new@marlowen.example", "a new password");
+          }}},
+        {QStringLiteral("sign_up_countdown"),
+         {QStringLiteral("MarlowenLoginPage { anchors.fill: parent }"),
+          QStringLiteral("the sign-up form while the e-mail code countdown runs"), true,
+          [](QObject* form) {
+              toSignUp(form);
+              typeInto(form, "new@marlowen.example", "");
+              QMetaObject::invokeMethod(form, "sendCode");
+          }}},
+        {QStringLiteral("sign_in_browser_wait"),
+         {QStringLiteral("MarlowenLoginPage { anchors.fill: parent }"),
+          QStringLiteral("the sign-in page while the browser sign-in waits"), true,
+          [](QObject* form) { QMetaObject::invokeMethod(form, "signInWithBrowser"); }}},
     };
     return all;
 }
@@ -215,6 +266,9 @@ int main(int argc, char* argv[]) {
 
     home.start();
     prepareViewModules();
+    vantrel::registerServiceQmlModule();
+    ViewService service;
+    if (picture->second.service && !service.start(home.secrets(), home.preferences())) return 1;
     home.setTheme(options->dark, options->scale, options->pureBlack);
     home.setLocale(options->locale);
     home.setViewSize(options->size.width(), options->size.height());
@@ -243,6 +297,7 @@ int main(int argc, char* argv[]) {
         import QtQuick.Controls
         import Vantrel.Widgets
         import Vantrel.Pages
+        import Vantrel.Service
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1
@@ -263,6 +318,15 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(1000, &app, [&] {
             lengthenSidebarLabels(window->contentItem(), labels == QLatin1String("compound"));
         });
+    if (picture->second.prepare) {
+        QObject* page = nullptr;
+        forEachItem(window->contentItem(), [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("marlowenLoginPage")) page = item;
+        });
+        QObject* form = page ? page->property("form").value<QObject*>() : nullptr;
+        if (!form) return 1;
+        picture->second.prepare(form);
+    }
     QDir().mkpath(options->outDir);
     const QString file = options->outDir + QLatin1Char('/') + options->name + QStringLiteral(".png");
     int result = 1;

@@ -6,7 +6,7 @@
 #include "common/log.h"
 #include "common/task.h"
 #include "common/text_form.h"
-#include "marlowen/session/session_timings.h"
+#include "common/timings.h"
 #include "l10n/app_localizations.h"
 #include "marlowen/marlowen_api.h"
 #include "preferences/preferences.h"
@@ -116,7 +116,7 @@ QCoro::Task<std::optional<QString>> MarlowenAuthNotifier::readStoredToken() {
     QFuture<std::optional<QString>> future = promise->future();
     spawn(readAndMigrate(&m_secrets, &m_preferences, promise), QStringLiteral("read the sign-in"));
     auto waiting = withTimeout<std::optional<QString>>(
-        future, [] { return std::optional<QString>(); }, marlowenSessionTimings().tokenReadLimit);
+        future, [] { return std::optional<QString>(); }, timings().marlowenTokenReadLimit);
     co_return co_await std::move(waiting);
 }
 

@@ -12,7 +12,7 @@
 #include <QUrlQuery>
 
 #include "common/log.h"
-#include "marlowen/session/session_timings.h"
+#include "common/timings.h"
 #include "l10n/app_localizations.h"
 
 namespace vantrel {
@@ -68,7 +68,7 @@ public:
     // Stops listening at once; the answered connection may finish before the server goes.
     void close() {
         for (QTcpServer* tcp : servers()) tcp->close();
-        QTimer::singleShot(marlowenSessionTimings().browserSignInCloseGrace, this, &QObject::deleteLater);
+        QTimer::singleShot(timings().marlowenBrowserCloseGrace, this, &QObject::deleteLater);
     }
 
 signals:
@@ -149,7 +149,7 @@ QCoro::Task<QString> MarlowenBrowserSignIn::signIn(QUrl webOrigin) {
     }
     appLog(QStringLiteral("marlowen: browser sign-in opened, waiting for its callback"));
     if (server->outcome() == CallbackServer::Outcome::waiting) {
-        auto waiting = qCoro(server.data(), &CallbackServer::ended, marlowenSessionTimings().browserSignInLimit);
+        auto waiting = qCoro(server.data(), &CallbackServer::ended, timings().marlowenBrowserSignInLimit);
         co_await std::move(waiting);
     }
     const CallbackServer::Outcome outcome = server ? server->outcome() : CallbackServer::Outcome::cancelled;

@@ -2,7 +2,7 @@
 
 #include "common/log.h"
 #include "common/task.h"
-#include "marlowen/session/session_timings.h"
+#include "common/timings.h"
 #include "l10n/app_localizations.h"
 #include "marlowen/session/auth_state.h"
 #include "marlowen/session/browser_sign_in.h"
@@ -52,6 +52,11 @@ MarlowenLoginForm::MarlowenLoginForm(Services services, QObject* parent)
             emit countdownChanged();
         }
     });
+}
+
+// The configuration matters only for a sign-up: it is read when one begins.
+void MarlowenLoginForm::watchConfig() {
+    if (m_configWatch.active()) return;
     m_configWatch = m_services.clientConfig.value().listenChanges([this] { emit codeRequiredChanged(); });
 }
 
@@ -89,6 +94,7 @@ void MarlowenLoginForm::setPasswordHidden(bool value) {
 
 void MarlowenLoginForm::setSignUpMode(bool value) {
     if (value == m_signUpMode || loading()) return;
+    if (value) watchConfig();
     m_signUpMode = value;
     emit draftChanged();
     emit codeRequiredChanged();
@@ -137,6 +143,10 @@ void MarlowenLoginForm::sendCode() { spawn(sendCodeAsync(), QStringLiteral("send
 void MarlowenLoginForm::signInWithBrowser() { spawn(signInWithBrowserAsync(), QStringLiteral("browser sign-in")); }
 void MarlowenLoginForm::cancelBrowserSignIn() { m_browser->cancel(); }
 
+void MarlowenLoginForm::openWebsite() {
+    if (!m_services.openBrowser || !m_services.openBrowser(m_services.webOrigin)) emit toast(texts().mwCannotOpenBrowser());
+}
+
 QCoro::Task<bool> MarlowenLoginForm::submitAsync() {
     if (loading() || !validate() || offline()) co_return false;
     const std::weak_ptr<int> alive = m_lifetime;
@@ -175,7 +185,7 @@ QCoro::Task<bool> MarlowenLoginForm::sendCodeAsync() {
     emit toast(sent ? texts().mwCodeSent() : texts().mwSendFailedRetry());
     if (sent) {
         m_countdown = kMarlowenCodeCountdownSteps;
-        m_countdownTimer.start(marlowenSessionTimings().codeCountdownTick);
+        m_countdownTimer.start(timings().marlowenCodeCountdownTick);
         emit countdownChanged();
     }
     co_return sent;

@@ -108,6 +108,8 @@ public:
     Q_INVOKABLE void signInWithBrowser();
     Q_INVOKABLE void cancelBrowserSignIn();
     Q_INVOKABLE void toggleMode() { setSignUpMode(!m_signUpMode); }
+    // "Forgot password?": the service's website in the browser.
+    Q_INVOKABLE void openWebsite();
 
     // The same, for whoever waits on the outcome; true when signed in (sent, for the code).
     QCoro::Task<bool> submitAsync();
@@ -128,6 +130,7 @@ signals:
 
 private:
     bool validate();
+    void watchConfig();
     bool offline();
     void tick();
 

@@ -1,7 +1,5 @@
 #include "marlowen/session/marlowen_session.h"
 
-#include "marlowen/session/session_timings.h"
-
 namespace vantrel {
 
 namespace {
@@ -33,11 +31,6 @@ std::unique_ptr<MarlowenLoginForm> MarlowenSession::makeLoginForm(
     std::function<std::optional<QList<ConnectivityResult>>()> connectivity, std::function<bool(const QUrl&)> openBrowser) {
     return std::make_unique<MarlowenLoginForm>(MarlowenLoginForm::Services{
         *m_auth, m_preferences, m_clientConfig, std::move(connectivity), std::move(openBrowser), m_api.webOrigin()});
-}
-
-MarlowenSessionTimings& marlowenSessionTimings() {
-    static MarlowenSessionTimings values;
-    return values;
 }
 
 MarlowenSession* marlowenSession() { return sessionSlot(); }

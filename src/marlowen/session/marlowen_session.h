@@ -48,6 +48,13 @@ public:
     std::unique_ptr<MarlowenLoginForm> makeLoginForm(
         std::function<std::optional<QList<ConnectivityResult>>()> connectivity,
         std::function<bool(const QUrl&)> openBrowser);
+    // The same over the platform's connectivity and browser given below.
+    std::unique_ptr<MarlowenLoginForm> makeLoginForm() { return makeLoginForm(m_connectivity, m_openBrowser); }
+    void setPlatform(std::function<std::optional<QList<ConnectivityResult>>()> connectivity,
+                     std::function<bool(const QUrl&)> openBrowser) {
+        m_connectivity = std::move(connectivity);
+        m_openBrowser = std::move(openBrowser);
+    }
 
 private:
     Preferences& m_preferences;
@@ -57,6 +64,8 @@ private:
     MarlowenAvatarNotifier m_avatar;
     MarlowenClientConfigCache m_clientConfig;
     std::unique_ptr<MarlowenSubscriptionImport> m_import;
+    std::function<std::optional<QList<ConnectivityResult>>()> m_connectivity;
+    std::function<bool(const QUrl&)> m_openBrowser;
 };
 
 // The running app's session, once start-up made it; null before.

@@ -15,14 +15,18 @@
 
 namespace vantrel {
 
-MarlowenProfileMarkers::MarlowenProfileMarkers(const QList<QUrl>& mirrorBases) : m_markers(fixedMarkers()) {
+MarlowenProfileMarkers::MarlowenProfileMarkers(const QList<QUrl>& mirrorBases)
+    : m_markers(fixedMarkers()), m_currentDomains{QStringLiteral("marlowen.com"), QStringLiteral("marlowen.net")} {
     for (const QUrl& base : mirrorBases) {
         if (base.host().isEmpty()) continue;
         const QString address =
             base.port() > 0 ? base.host() + QLatin1Char(':') + QString::number(base.port()) : base.host();
         bool covered = false;
         for (const QString& marker : std::as_const(m_markers)) covered = covered || address.contains(marker);
-        if (!covered) m_markers << address;
+        if (!covered) {
+            m_markers << address;
+            m_currentDomains << address;
+        }
     }
 }
 
@@ -37,6 +41,12 @@ const QStringList& MarlowenProfileMarkers::fixedMarkers() {
 bool MarlowenProfileMarkers::isMarlowenProfile(const Profile& profile) const {
     for (const QString& marker : m_markers)
         if (profile.url.contains(marker)) return true;
+    return false;
+}
+
+bool MarlowenProfileMarkers::isCurrentDomainProfile(const Profile& profile) const {
+    for (const QString& domain : m_currentDomains)
+        if (profile.url.contains(domain)) return true;
     return false;
 }
 
@@ -70,6 +80,12 @@ QCoro::Task<> MarlowenSubscriptionImport::runFlight(std::shared_ptr<QPromise<boo
     }
     if (!alive.expired()) m_flight.reset();
     promise->finish();
+}
+
+bool MarlowenSubscriptionImport::hasCurrentDomainProfile() const {
+    for (const Profile& profile : m_parts.container.profiles.get())
+        if (m_parts.markers.isCurrentDomainProfile(profile)) return true;
+    return false;
 }
 
 std::vector<qint64> MarlowenSubscriptionImport::serviceProfileIds(std::optional<qint64> except) const {

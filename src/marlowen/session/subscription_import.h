@@ -34,9 +34,13 @@ public:
     static const QStringList& fixedMarkers();
     const QStringList& markers() const { return m_markers; }
     bool isMarlowenProfile(const Profile& profile) const;
+    // A profile of one of the service's two current domains (or of a mirror
+    // in use outside them): a restored sign-in keeps such a profile.
+    bool isCurrentDomainProfile(const Profile& profile) const;
 
 private:
     QStringList m_markers;
+    QStringList m_currentDomains;
 };
 
 // The lower-case SHA-256 hex of a token: what the owner marker keeps.
@@ -65,6 +69,8 @@ public:
     // failure (see the flags). Raises when the profiles could not be changed.
     QCoro::Task<bool> importMarlowenSubscription();
     bool isMarlowenProfile(const Profile& profile) const { return m_parts.markers.isMarlowenProfile(profile); }
+    // The list holds a profile of the service's current domains.
+    bool hasCurrentDomainProfile() const;
     // Deletes every service profile and the owner marker.
     QCoro::Task<> clearMarlowenProfiles();
     QCoro::Task<bool> marlowenProfileOwnedByCurrentToken();

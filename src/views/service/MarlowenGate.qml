@@ -1,0 +1,33 @@
+import QtQuick
+import Vantrel.Pages
+import Vantrel.Service
+
+// The root of the client: the splash while the stored sign-in is restored,
+// the sign-in page while nobody is signed in, the home page once somebody is.
+Item {
+    id: gate
+    objectName: "marlowenGate"
+    readonly property alias model: model
+
+    MarlowenGateModel { id: model }
+
+    Loader {
+        id: content
+        objectName: "gateContent"
+        anchors.fill: parent
+        sourceComponent: model.page === "splash" ? splash : model.page === "signIn" ? signIn : home
+        onLoaded: if (model.page === "home") model.homeShown(content)
+    }
+
+    // Coming back to the app tries a failed import again (a successful one is not repeated).
+    Connections {
+        target: Qt.application
+        function onStateChanged() {
+            if (Qt.application.state === Qt.ApplicationActive && model.page === "home") model.homeShown(content)
+        }
+    }
+
+    Component { id: splash; MarlowenSplash {} }
+    Component { id: signIn; MarlowenLoginPage {} }
+    Component { id: home; HomePage {} }
+}

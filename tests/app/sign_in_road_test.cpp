@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpServer>
+
+#include "app/app_root.h"
+#include "app/main_window.h"
+#include "common/app_path.h"
+#include "common/timings.h"
+#include "core/actions/app_actions.h"
+#include "core/actions/common_action.h"
+#include "database/database.h"
+#include "marlowen/session/marlowen_session.h"
+#include "platform/connectivity.h"
+#include "platform/internet_settings.h"
+#include "preferences/preferences.h"
+#include "preferences/secret_store.h"
+#include "providers/global_state.h"
+#include "shell/window_service.h"
+#include "support/test_support.h"
+#include "loopback_servers.h"
+#include "service_harness.h"
+
+using namespace vantrel;
+using namespace std::chrono_literals;
+using vantrel::test::ScriptedHttpServer;
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findItem(child, name)) return found;
+    return nullptr;
+}
+
+quint16 unusedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Everything this process writes to stderr (the app's log lines among it), into a file.
+class StderrCapture {
+public:
+    explicit StderrCapture(const QString& path) {
+        std::fflush(stderr);
+        m_saved = dup(2);
+        const int fd = open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~StderrCapture() {
+        std::fflush(stderr);
+        dup2(m_saved, 2);
+        close(m_saved);
+    }
+
+private:
+    int m_saved = -1;
+};
+
+// Every file under a folder that holds the text.
+QStringList filesHolding(const QString& folder, const QByteArray& text) {
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (test::readFile(path).contains(text)) found << path;
+    }
+    return found;
+}
+
+std::optional<QByteArray> getThroughProxy(int mixedPort, const QString& url) {
+    QNetworkAccessManager client;
+    client.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", quint16(mixedPort)));
+    QNetworkReply* reply = client.get(QNetworkRequest(QUrl(url)));
+    if (!test::waitUntil([reply] { return reply->isFinished(); }, 10s)) return std::nullopt;
+    if (reply->error() != QNetworkReply::NoError) return std::nullopt;
+    return reply->readAll();
+}
+
+}  // namespace
+
+// A new user's first road, through the whole app against the stand-in service
+// and the stand-in core: sign in, land on home with the service's profile
+// applied, connect, and sign out without leaving the token or the password behind.
+TEST(SignInRoad, ANewUserSignsInConnectsAndSignsOutLeavingNoSecretBehind) {
+    const QString logFile = test::tempRoot() + "/stderr.log";
+    const QByteArray password = "marlowen-demo";
+    QString token;
+    {
+        StderrCapture capture(logFile);
+        timings().silentUpdateDelay = 1h;
+        timings().debounceDefault = 100ms;
+        timings().marlowenConnectTimeout = 3s;
+        timings().marlowenReceiveTimeout = 5s;
+        const Json seed = Json::parse(
+            test::readFile(QStringLiteral(VANTREL_TEST_DATA_DIR "/../../tools/standin_service/demo_seed.json")).toStdString());
+        test::ServiceHarness service(seed);
+        ASSERT_TRUE(service.isRunning());
+        QStringList bases;
+        for (const QUrl& base : service.bases()) bases << base.toString();
+        qputenv("VANTREL_MARLOWEN_MIRRORS", bases.join(',').toUtf8());
+        qputenv("VANTREL_TEST_CA_FILE", service.tls().caFile.toUtf8());
+        ScriptedHttpServer web;
+        web.on("/hello", {200, "hello"});
+
+        setApplicationStyle();
+        MemorySecretStore secrets;
+        Preferences prefs(appPath().sharedPreferencesPath(), secrets);
+        // No update check off this machine, and a mixed port of this test's own.
+        const int mixedPort = unusedPort();
+        Config config;
+        config.appSettingProps.autoCheckUpdate = false;
+        config.patchClashConfig.mixedPort = mixedPort;
+        config.patchClashConfig.tun.enable = false;
+        config.networkProps.systemProxy = true;
+        ASSERT_TRUE(test::runTask(prefs.saveConfig(config)));
+        prefs.setVersion();
+        db::Database database(appPath().databasePath());
+        QQmlApplicationEngine engine;
+        AppRoot root(engine, database, prefs);
+        root.setConnectivity(std::make_unique<ScriptedConnectivity>());
+        test::runTask(root.start(10));
+        ASSERT_TRUE(test::waitUntil([] { return globalState().isAttached(); }, 20s));
+        auto* w = qobject_cast<QQuickWindow*>(window().qwindow());
+        ASSERT_NE(w, nullptr);
+        const auto find = [w](const char* name) { return findItem(w->contentItem(), name); };
+        AppContainer& c = globalState().container();
+
+        // Nobody is signed in: the sign-in page, and no profile.
+        ASSERT_TRUE(test::waitUntil([&] { return find("marlowenLoginPage") != nullptr; }));
+        EXPECT_EQ(find("homePage"), nullptr);
+        EXPECT_TRUE(c.profiles.get().empty());
+
+        auto* form = find("marlowenLoginPage")->property("form").value<QObject*>();
+        ASSERT_NE(form, nullptr);
+        form->setProperty("email", "demo@marlowen.example");
+        form->setProperty("password", QString::fromLatin1(password));
+        QMetaObject::invokeMethod(find("submitButton"), "clicked");
+
+        // Home, with the service's profile current and applied.
+        ASSERT_TRUE(test::waitUntil([&] { return find("homePage") != nullptr; }, 15s));
+        EXPECT_EQ(find("marlowenLoginPage"), nullptr);
+        MarlowenSession* session = marlowenSession();
+        ASSERT_NE(session, nullptr);
+        token = session->auth().get().authData.value_or(QString());
+        ASSERT_FALSE(token.isEmpty());
+        ASSERT_TRUE(test::waitUntil([&] { return c.profiles.get().size() == 1; }, 20s));
+        const Profile profile = c.profiles.get()[0];
+        EXPECT_TRUE(session->markers().isMarlowenProfile(profile)) << profile.url.toStdString();
+        EXPECT_EQ(c.settings.currentProfileIdProvider(), profile.id);
+        ASSERT_TRUE(test::waitUntil([&] {
+            for (const Group& group : c.app.groupsProvider.get())
+                if (group.name == "Marlowen") return true;
+            return false;
+        }, 20s)) << "the core runs the service's groups";
+
+        // Coming back to the app re-reads the account.
+        const auto accountReads = [&service] {
+            int count = 0;
+            for (int mirror = 1; mirror <= 4; ++mirror)
+                for (const Json& request : service.journal(mirror))
+                    count += request.value("path", "").find("/user/getSubscribe") != std::string::npos;
+            return count;
+        };
+        service.clearJournal();
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        EXPECT_TRUE(test::waitUntil([&] { return accountReads() == 1; }, 10s)) << "the account is refreshed on resume";
+
+        // Connect: the system proxy points at the mixed port, and a request
+        // through it reaches a loopback server.
+        appActions().commonAction().updateStart();
+        ASSERT_TRUE(test::waitUntil([&] { return c.derived.isStartProvider(); }, 20s));
+        EXPECT_TRUE(test::waitUntil([&] {
+            const auto server = InternetSettingsStore().value("ProxyServer");
+            return server && std::get<QString>(*server) == QStringLiteral("127.0.0.1:%1").arg(mixedPort);
+        }));
+        std::optional<QByteArray> body;
+        EXPECT_TRUE(test::waitUntil([&] {
+            body = getThroughProxy(mixedPort, web.url("/hello"));
+            return body.has_value();
+        }, 20s));
+        EXPECT_EQ(body.value_or(QByteArray()), QByteArray("hello"));
+
+        // Sign out from the sidebar: back on the sign-in page, the profile gone.
+        auto* home = find("homePage");
+        QMetaObject::invokeMethod(home->property("model").value<QObject*>(), "logout");
+        ASSERT_TRUE(test::waitUntil([&] { return find("marlowenLoginPage") != nullptr; }, 15s));
+        EXPECT_EQ(find("homePage"), nullptr);
+        EXPECT_TRUE(test::waitUntil([&] { return c.profiles.get().empty(); }, 15s));
+        EXPECT_FALSE(test::runTask(secrets.read(QString::fromLatin1(kMarlowenTokenKey))).has_value());
+
+        // The settings are written; then the app ends as it does at exit.
+        test::runTask(prefs.saveConfig(c.settings.configProvider()));
+        test::spinFor(500ms);
+        for (const Log& line : c.app.logsProvider.get()->items()) {
+            EXPECT_FALSE(line.payload.contains(token)) << line.payload.toStdString();
+            EXPECT_FALSE(line.payload.contains(QString::fromLatin1(password))) << line.payload.toStdString();
+        }
+        qunsetenv("VANTREL_MARLOWEN_MIRRORS");
+        qunsetenv("VANTREL_TEST_CA_FILE");
+    }
+
+    // Neither the token nor the password in the preferences file, the
+    // database or any other file of the app's home, nor in the log.
+    const QString home = QFileInfo(appPath().databasePath()).absolutePath();
+    EXPECT_TRUE(QFile::exists(appPath().sharedPreferencesPath()));
+    EXPECT_TRUE(QFile::exists(appPath().databasePath()));
+    EXPECT_EQ(filesHolding(home, token.toUtf8()), QStringList());
+    EXPECT_EQ(filesHolding(home, password), QStringList());
+    const QByteArray log = test::readFile(logFile);
+    EXPECT_TRUE(log.contains("[APP]")) << "the log was captured";
+    EXPECT_FALSE(log.contains(token.toUtf8()));
+    EXPECT_FALSE(log.contains(password));
+}

@@ -1,0 +1,36 @@
+// Runs the Qt Quick tests of the service's pages over the stand-in service in
+// a fresh temporary home.
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+#include "view_home.h"
+#include "view_service.h"
+#include "views/service/service_views.h"
+
+class Setup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable() {
+        m_home.start();
+        prepareViewModules();
+        vantrel::registerServiceQmlModule();
+        m_started = m_service.start(m_home.secrets(), m_home.preferences());
+    }
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->rootContext()->setContextProperty(QStringLiteral("serviceStarted"), m_started);
+    }
+    void cleanupTestCase() { m_home.stop(); }
+
+private:
+    ViewHome m_home;  // made before the application: it points the folders at a temporary home
+    ViewService m_service;
+    bool m_started = false;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(service, Setup)
+
+#include "quick_test_main.moc"
