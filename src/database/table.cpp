@@ -1,5 +1,6 @@
 #include "database/table.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <mutex>
@@ -131,14 +132,17 @@ void Batch::remove(const char* table, const Filter& filter) {
 }
 
 void Batch::add(const char* table, QString sql, Params params) {
-    m_tables.insert(QString::fromLatin1(table));
+    if (std::find(m_named.begin(), m_named.end(), table) == m_named.end()) {
+        m_tables.insert(QString::fromLatin1(table));
+        m_named.push_back(table);
+    }
     m_statements.push_back({std::move(sql), std::move(params)});
 }
 
-Params Batch::values(const Columns& columns) {
+Params Batch::values(Columns columns) {
     Params out;
     out.reserve(columns.size());
-    for (const auto& c : columns) out.push_back(c.value);
+    for (auto& c : columns) out.push_back(std::move(c.value));
     return out;
 }
 

@@ -69,7 +69,9 @@ class Batch {
 public:
     template <Companion C>
     void upsert(const C& row) {
-        add(C::kTable, upsertStatement(C::kTable, C::kPrimaryKey, row.columns()), values(row.columns()));
+        Columns columns = row.columns();
+        QString sql = upsertStatement(C::kTable, C::kPrimaryKey, columns);
+        add(C::kTable, std::move(sql), values(std::move(columns)));
     }
 
     template <Companion C>
@@ -89,7 +91,7 @@ public:
         if (!preDelete) remove(C::kTable, toDelete);
     }
 
-    // Any other statement that writes `table`.
+    // Any other statement that writes `table` (a name from the schema, never outside text).
     void add(const char* table, QString sql, Params params);
 
     bool empty() const { return m_statements.empty(); }
@@ -101,7 +103,7 @@ public:
     void run(Connection& c) const;
 
 private:
-    static Params values(const Columns& columns);
+    static Params values(Columns columns);
 
     struct Statement {
         QString sql;
@@ -109,6 +111,7 @@ private:
     };
     std::vector<Statement> m_statements;
     TableSet m_tables;
+    std::vector<const char*> m_named;  // the names `m_tables` was given: a bulk write names the same few
 };
 
 // Runs `batch` in one transaction on the database thread; the watchers of its

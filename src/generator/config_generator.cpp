@@ -155,6 +155,10 @@ Json ruleLines(Json& config, const MakeRealProfileState& state) {
 
 }  // namespace
 
+QString GeneratedConfig::toString() const {
+    return RecordText(QStringLiteral("GeneratedConfig")).field("a", QString::fromUtf8(a)).field("b", b).str();
+}
+
 GeneratedConfig _makeRealProfileTask(MakeRealProfileState state) { return makeRealProfile(state); }
 
 GeneratedConfig makeRealProfile(MakeRealProfileState& state) {
@@ -207,12 +211,9 @@ GeneratedConfig makeRealProfile(MakeRealProfileState& state) {
     if (!state.proxyGroups.empty()) config["proxy-groups"] = toJsonValue(state.proxyGroups);
     config["rules"] = std::move(rules);
 
-    // The digest is of the UTF-8 bytes: taken from them as written, not from
-    // the text converted back.
-    const std::string bytes = yaml().encodeUtf8(config);
-    QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Md5).toHex());
-    return {QString::fromUtf8(bytes.data(), qsizetype(bytes.size())), std::move(digest)};
+    QByteArray bytes = yaml().encodeUtf8(config);
+    QString digest = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    return {std::move(bytes), std::move(digest)};
 }
 
 QCoro::Task<GeneratedConfig> makeRealProfileTask(MakeRealProfileState state) {

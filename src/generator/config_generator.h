@@ -1,17 +1,22 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 
 #include "common/json.h"
-#include "common/value_tuples.h"
 #include "models/setup_state.h"
 
 namespace vantrel {
 
-// A generated configuration: `a` the YAML text, `b` the MD5 of its UTF-8
-// bytes. Two empty texts mean there was no profile.
-using GeneratedConfig = VM2<QString, QString>;
+// A generated configuration: `a` the YAML text in UTF-8, as it is written
+// out, `b` the MD5 of those bytes. Two empty texts mean there was no profile.
+struct GeneratedConfig {
+    QByteArray a;
+    QString b;
+    bool operator==(const GeneratedConfig&) const = default;
+    QString toString() const;
+};
 
 // Lays the app's settings and the overwrite over the profile and writes the
 // result as YAML. Keys keep the profile's order; keys the generator adds

@@ -56,7 +56,7 @@ QCoro::Task<QString> getProfileWithId(CoreConfigReader& core, QCoro::Task<SetupS
         SetupState state = co_await std::move(setupState);
         auto generation = getProfile(core, std::move(patchConfig), std::move(state), std::move(settings));
         const GeneratedConfig generated = co_await std::move(generation);
-        co_return generated.a;
+        co_return QString::fromUtf8(generated.a);
     } catch (const std::exception& e) {
         error = errorText(e);
     }

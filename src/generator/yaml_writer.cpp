@@ -1,7 +1,9 @@
 #include "generator/yaml_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,35 +29,90 @@ bool isUnprintableAt(std::string_view s, std::size_t i) {
            static_cast<unsigned char>(s[i + 1]) <= 0x9f;
 }
 
-void appendHexEscape(std::string& out, unsigned char c) {
+// Bytes a text cannot carry as they are inside double quotes: backslash,
+// double quote, line feed, the unprintable ones, and C2 (the lead byte of a
+// C1 character, checked further).
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c) table[std::size_t(c)] = c != '\t';
+    table['\\'] = table['"'] = table[0x7f] = table[0xc2] = true;
+    return table;
+}();
+
+// The whole text in one buffer of the bytes handed out, sized from a quick
+// walk of the tree: a configuration is megabytes, and every buffer a growing
+// text leaves behind is memory touched for nothing.
+class Output {
+public:
+    explicit Output(std::size_t expected) {
+        m_bytes.resize(qsizetype(std::max<std::size_t>(expected, 64)));
+        m_at = m_bytes.data();
+        m_end = m_at + m_bytes.size();
+    }
+
+    void put(char c) {
+        if (m_at == m_end) grow(1);
+        *m_at++ = c;
+    }
+    void put(std::string_view s) {
+        if (std::size_t(m_end - m_at) < s.size()) grow(s.size());
+        std::memcpy(m_at, s.data(), s.size());
+        m_at += s.size();
+    }
+    void fill(std::size_t n, char c) {
+        if (std::size_t(m_end - m_at) < n) grow(n);
+        std::memset(m_at, c, n);
+        m_at += n;
+    }
+
+    QByteArray take() {
+        m_bytes.truncate(m_at - m_bytes.data());
+        m_at = m_end = nullptr;
+        return std::move(m_bytes);
+    }
+
+private:
+    void grow(std::size_t more) {
+        const qsizetype used = m_at - m_bytes.data();
+        m_bytes.resize(std::max(used + qsizetype(more), m_bytes.size() + m_bytes.size() / 2));
+        m_at = m_bytes.data() + used;
+        m_end = m_bytes.data() + m_bytes.size();
+    }
+
+    QByteArray m_bytes;
+    char* m_at = nullptr;
+    char* m_end = nullptr;
+};
+
+void appendHexEscape(Output& out, unsigned char c) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += digits[c >> 4];
-    out += digits[c & 0x0f];
+    const char escape[] = {'\\', 'x', digits[c >> 4], digits[c & 0x0f]};
+    out.put(std::string_view(escape, sizeof escape));
 }
 
 // A double-quoted text: backslash and double quote escaped, and line breaks
 // and unprintable characters as escapes so they survive the reader.
-void appendQuoted(std::string& out, std::string_view s) {
-    out += '"';
+void appendQuoted(Output& out, std::string_view s) {
+    out.put('"');
     std::size_t plainFrom = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
-        if (c != '\\' && c != '"' && c != '\n' && !isUnprintableAt(s, i)) continue;
-        out.append(s, plainFrom, i - plainFrom);
+        if (!kSpecial[static_cast<unsigned char>(c)] || (c != '\n' && c != '\\' && c != '"' && !isUnprintableAt(s, i)))
+            continue;
+        out.put(s.substr(plainFrom, i - plainFrom));
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
+        case '\\': out.put(std::string_view("\\\\")); break;
+        case '"': out.put(std::string_view("\\\"")); break;
+        case '\n': out.put(std::string_view("\\n")); break;
+        case '\r': out.put(std::string_view("\\r")); break;
         default:
             if (static_cast<unsigned char>(c) == 0xc2) ++i;  // a C1 character: escape its code point
             appendHexEscape(out, static_cast<unsigned char>(s[i]));
         }
         plainFrom = i + 1;
     }
-    out.append(s, plainFrom, s.size() - plainFrom);
-    out += '"';
+    out.put(s.substr(plainFrom));
+    out.put('"');
 }
 
 // A literal block reads back exactly only when every character may stand raw
@@ -81,6 +138,9 @@ bool isNumberLike(std::string_view key) {
     return number.match(QString::fromUtf8(key.data(), qsizetype(key.size()))).hasMatch();
 }
 
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isWordByte(char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-'; }
+
 bool keyNeedsQuotes(std::string_view key) {
     if (key.empty()) return true;
     // Words a YAML 1.1 or 1.2 reader takes for a boolean, null, a merge
@@ -89,8 +149,12 @@ bool keyNeedsQuotes(std::string_view key) {
         {"true", "True", "TRUE", "false", "False", "FALSE", "yes", "Yes", "YES", "no", "No",
          "NO",   "on",   "On",   "ON",    "off",   "Off",   "OFF", "y",   "Y",   "n",  "N",
          "null", "Null", "NULL", "~",     "<<",    "=",     "?",   ":",   "-"});
-    for (std::string_view word : words)
-        if (key == word) return true;
+    if (key.size() <= 5)
+        for (std::string_view word : words)
+            if (key == word) return true;
+    // Most keys are a letter and then letters, digits, "_" or "-": none of the
+    // tests below can hold for them.
+    if (isLetter(key.front()) && std::all_of(key.begin(), key.end(), isWordByte)) return false;
     // A byte order mark starting the text is taken for the stream's own.
     if (key.starts_with("\xEF\xBB\xBF")) return true;
     const char first = key.front();
@@ -117,20 +181,42 @@ bool keyNeedsQuotes(std::string_view key) {
     return false;
 }
 
-// Builds the whole text in one buffer. `node` writes a value's first line
-// where the cursor stands (after "key: ", "- " or at the start) and every
-// further line at `indent` blanks.
+// About how many bytes `j` takes written at `indent`: its texts and keys,
+// their quotes, and the lead of each line. Escapes and numbers are guessed.
+std::size_t expectedSize(const Json& j, std::size_t indent) {
+    switch (j.type()) {
+    case Json::value_t::string: return j.get_ref<const std::string&>().size() + 2;
+    case Json::value_t::array: {
+        std::size_t size = 2;
+        for (const Json& item : j) size += indent + 3 + expectedSize(item, indent + 2);
+        return size;
+    }
+    case Json::value_t::object: {
+        std::size_t size = 2;
+        for (auto it = j.begin(); it != j.end(); ++it)
+            size += indent + 4 + it.key().size() + expectedSize(it.value(), indent + 2);
+        return size;
+    }
+    default: return 8;
+    }
+}
+
+// Writes the whole text. `node` writes a value's first line where the cursor
+// stands (after "key: ", "- " or at the start) and every further line at
+// `indent` blanks.
 class Emitter {
 public:
-    std::string out;
+    explicit Emitter(std::size_t expected) : out(expected) {}
+
+    Output out;
 
     void node(const Json& j, int indent) {
         switch (j.type()) {
-        case Json::value_t::null: out += "null"; return;
-        case Json::value_t::boolean: out += j.get<bool>() ? "true" : "false"; return;
+        case Json::value_t::null: out.put(std::string_view("null")); return;
+        case Json::value_t::boolean: out.put(j.get<bool>() ? std::string_view("true") : std::string_view("false")); return;
         case Json::value_t::number_integer: appendNumber(j.get<std::int64_t>()); return;
         case Json::value_t::number_unsigned: appendNumber(j.get<std::uint64_t>()); return;
-        case Json::value_t::number_float: out += textOfDouble(j.get<double>()).toStdString(); return;
+        case Json::value_t::number_float: out.put(textOfDouble(j.get<double>()).toStdString()); return;
         case Json::value_t::string: text(j.get_ref<const std::string&>(), indent); return;
         case Json::value_t::array: list(j, indent); return;
         case Json::value_t::object: map(j, indent); return;
@@ -140,20 +226,20 @@ public:
 
 private:
     void newline(int indent) {
-        out += '\n';
-        out.append(std::size_t(indent), ' ');
+        out.put('\n');
+        out.fill(std::size_t(indent), ' ');
     }
 
     template <typename N>
     void appendNumber(N n) {
         std::array<char, 24> buffer{};
         const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), n).ptr;
-        out.append(buffer.data(), end);
+        out.put(std::string_view(buffer.data(), std::size_t(end - buffer.data())));
     }
 
     void text(std::string_view s, int indent) {
         if (s.empty()) {
-            out += "\"\"";
+            out.put(std::string_view("\"\""));
             return;
         }
         // A literal block needs a parent to indent under: at the top a reader
@@ -166,15 +252,15 @@ private:
         if (body.back() == '\n') {
             body.remove_suffix(1);
             // More breaks at the end than the one "|" keeps: keep them all.
-            out += body.empty() || body.back() == '\n' ? "|+" : "|";
+            out.put(body.empty() || body.back() == '\n' ? std::string_view("|+") : std::string_view("|"));
         } else {
-            out += "|-";
+            out.put(std::string_view("|-"));
         }
         std::size_t from = 0;
         while (true) {
             const std::size_t to = body.find('\n', from);
             newline(indent);
-            out.append(body.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
+            out.put(body.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from));
             if (to == std::string_view::npos) break;
             from = to + 1;
         }
@@ -182,21 +268,21 @@ private:
 
     void list(const Json& j, int indent) {
         if (j.empty()) {
-            out += "[]";
+            out.put(std::string_view("[]"));
             return;
         }
         bool first = true;
         for (const Json& item : j) {
             if (!first) newline(indent);
             first = false;
-            out += "- ";
+            out.put(std::string_view("- "));
             node(item, indent + 2);
         }
     }
 
     void map(const Json& j, int indent) {
         if (j.empty()) {
-            out += "{}";
+            out.put(std::string_view("{}"));
             return;
         }
         bool first = true;
@@ -205,13 +291,13 @@ private:
             first = false;
             const std::string& key = it.key();
             if (keyNeedsQuotes(key)) appendQuoted(out, key);
-            else out += key;
+            else out.put(key);
             const Json& value = it.value();
             if ((value.is_object() || value.is_array()) && !value.empty()) {
-                out += ':';
+                out.put(':');
                 newline(indent + 2);
             } else {
-                out += ": ";
+                out.put(std::string_view(": "));
             }
             node(value, indent + 2);
         }
@@ -222,13 +308,14 @@ private:
 
 bool yamlKeyNeedsQuotes(const QString& key) { return keyNeedsQuotes(key.toStdString()); }
 
-QString Yaml::encode(const Json& data) const { return QString::fromStdString(encodeUtf8(data)); }
+QString Yaml::encode(const Json& data) const { return QString::fromUtf8(encodeUtf8(data)); }
 
-std::string Yaml::encodeUtf8(const Json& data) const {
-    Emitter emitter;
+QByteArray Yaml::encodeUtf8(const Json& data) const {
+    const std::size_t expected = expectedSize(data, 0);
+    Emitter emitter(expected + expected / 8 + 64);
     emitter.node(data, 0);
-    emitter.out += '\n';
-    return std::move(emitter.out);
+    emitter.out.put('\n');
+    return emitter.out.take();
 }
 
 const Yaml& yaml() {

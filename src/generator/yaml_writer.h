@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-
+#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 
@@ -21,7 +20,7 @@ public:
     // Raises a FormatError for a value JSON cannot hold as data (binary).
     QString encode(const Json& data) const;
     // The same text as UTF-8 bytes, as they are written out.
-    std::string encodeUtf8(const Json& data) const;
+    QByteArray encodeUtf8(const Json& data) const;
 };
 
 const Yaml& yaml();

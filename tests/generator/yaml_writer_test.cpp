@@ -129,6 +129,32 @@ TEST(YamlWriter, TextsTheLiteralBlockCarriesKeepItsLayout) {
               "lead: \" x\\ny\"\n");
 }
 
+// The text is written into a buffer sized from a guess; values written much
+// longer than they are held (escapes, long numbers, lines indented deep)
+// must still come out whole.
+TEST(YamlWriter, ValuesWrittenLongerThanTheyAreHeldComeOutWhole) {
+    const std::string controls(10000, '\x01');
+    std::string expected = "\"";
+    for (std::size_t i = 0; i < controls.size(); ++i) expected += "\\x01";
+    expected += "\"\n";
+    EXPECT_EQ(yaml().encode(Json(controls)).toStdString(), expected);
+
+    EXPECT_EQ(yaml().encode(Json::array({Json(controls)})).toUtf8().size(), qsizetype(expected.size() + 2));
+
+    Json numbers = Json::array();
+    std::string listed;
+    for (int i = 0; i < 1000; ++i) {
+        numbers.push_back(18446744073709551615ULL);
+        listed += (i ? "\n- " : "- ") + std::string("18446744073709551615");
+    }
+    EXPECT_EQ(yaml().encode(numbers).toStdString(), listed + "\n");
+
+    Json deep = Json::object({{"k", std::string(2000, '\n').insert(0, "x")}});
+    for (int level = 0; level < 40; ++level) deep = Json::object({{"k", deep}});
+    const QString text = yaml().encode(deep);
+    EXPECT_EQ(standin::yamlToJson(text.toStdString()), deep);
+}
+
 TEST(YamlWriter, BinaryDataCannotBeWritten) {
     EXPECT_THROW(yaml().encode(Json::binary({1, 2})), FormatError);
 }

@@ -116,12 +116,12 @@ QCoro::Task<> SetupAction::_setupConfig(bool force, Step afterApply, Step preloa
     co_await std::move(running);
 }
 
-QCoro::Task<> SetupAction::writeConfig(QString text, QString digest, Step afterApply, Step preloadInvoke) {
+QCoro::Task<> SetupAction::writeConfig(QByteArray text, QString digest, Step afterApply, Step preloadInvoke) {
     ActionContext& c = context();
     // Writing the file and sending the request happen without a wait in
     // between, so overlapping applies cannot interleave them: the core
     // reads the file of the last request it got.
-    safeWriteAsString(appPath().configFilePath(), text);
+    safeWriteAsBytes(appPath().configFilePath(), text);
     // Until the core accepts this file, no configuration counts as applied,
     // so one the core refuses is sent again by the next apply.
     c.globalState.lastConfigHash.reset();

@@ -92,7 +92,7 @@ public:
 
 private:
     QCoro::Task<> _setupConfig(bool force, Step afterApply, Step preloadInvoke, bool silence);
-    QCoro::Task<> writeConfig(QString text, QString digest, Step afterApply, Step preloadInvoke);
+    QCoro::Task<> writeConfig(QByteArray text, QString digest, Step afterApply, Step preloadInvoke);
     QCoro::Task<> afterApply();
     SetupParams _setupParams() const;
     QCoro::Task<> updateConfig();
