@@ -75,6 +75,8 @@ QFont typeStyleFont(const QString& name, double textScale) {
     f.setFamilies({QString::fromLatin1(kBodyFontFamily), QString::fromLatin1(kCjkFontFamily)});
     f.setPixelSize(qRound(s.size * textScale));
     f.setWeight(s.weight);
+    // Set explicitly so that a control style's own capitalization (Material's upper-case buttons) never wins.
+    f.setCapitalization(QFont::MixedCase);
     return f;
 }
 
