@@ -28,7 +28,7 @@ protected:
     HttpClient& appClient() { return m_client; }
     void SetUp() override {
         m_saved = timings();
-        timings().iconDownloadTimeout = 300ms;
+        timings().iconDownloadTimeout = 5s;  // tests that are about the time-out shorten it
     }
     void TearDown() override { timings() = m_saved; }
 
@@ -43,12 +43,16 @@ struct DownloadCase {
     bool trusted;        // the test CA is trusted
     const char* scheme;  // of the URL asked for
     const char* error;   // part of the error, or null for success
+    // Short only where the time-out is what the case is about: a 1 MiB reply
+    // must not run into it on a loaded machine.
+    std::chrono::milliseconds timeout = 5s;
 };
 
 class IconDownloadTest : public IconTest, public ::testing::WithParamInterface<DownloadCase> {};
 
 TEST_P(IconDownloadTest, GivesTheIconOrRefusesIt) {
     const DownloadCase& c = GetParam();
+    timings().iconDownloadTimeout = c.timeout;
     test::ScriptedHttpServer server(test::testServerTls());
     server.on("/icon.png", c.reply);
     std::optional<test::TrustTestCa> trust;
@@ -83,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         DownloadCase{"announced over the cap", Reply{200, kTooLarge}, true, "https", "larger than 1048576 bytes"},
         DownloadCase{"over the cap without a length", Reply{.status = 200, .body = kTooLarge, .chunked = true}, true,
                      "https", "larger than 1048576 bytes"},
-        DownloadCase{"a server that never answers", Reply{.never = true}, true, "https", "timed out after 300 ms"},
+        DownloadCase{"a server that never answers", Reply{.never = true}, true, "https", "timed out after 300 ms", 300ms},
         DownloadCase{"a trickle that outlasts the limit",
-                     Reply{.status = 200, .body = QByteArray(50, 'x'), .trickle = 20ms}, true, "https", "timed out"},
+                     Reply{.status = 200, .body = QByteArray(50, 'x'), .trickle = 20ms}, true, "https", "timed out", 300ms},
         DownloadCase{"not found", Reply{404, "no"}, true, "https", "HTTP status 404"},
         DownloadCase{"a certificate nobody trusts", Reply{200, kPng}, false, "https", "certificate was refused"},
         DownloadCase{"a local file", Reply{200, kPng}, true, "file", "Not an icon address"}),
@@ -136,6 +140,7 @@ TEST_F(IconImagesTest, TheFirstDownloadIsRecordedOnceAndLaterViewsUseTheCache) {
 }
 
 TEST_F(IconImagesTest, AFailedDownloadShowsNothingRecordsNothingAndIsTriedAgainLater) {
+    timings().iconDownloadTimeout = 300ms;
     m_server.on("/slow.png", Reply{.never = true});
     const QString url = m_server.url("/slow.png", "localhost");
     QSignalSpy recorded(&m_images, &IconImages::recorded);
