@@ -38,22 +38,15 @@
 #include "shell/window_service.h"
 #include "support/test_support.h"
 #include "loopback_servers.h"
+#include "quick_items.h"
 #include "marlowen/session/auth_state.h"
 
 using namespace vantrel;
 using namespace std::chrono_literals;
 using vantrel::test::ScriptedHttpServer;
+using vantrel::test::findItem;
 
 namespace {
-
-// Items a Repeater or Loader made are not QObject children: walk the item tree.
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name)) return found;
-    return nullptr;
-}
 
 // Signed in with a stored token; the service's mirror is a closed loopback
 // port, so nothing leaves the machine and the session stays.

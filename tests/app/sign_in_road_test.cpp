@@ -31,21 +31,15 @@
 #include "shell/window_service.h"
 #include "support/test_support.h"
 #include "loopback_servers.h"
+#include "quick_items.h"
 #include "service_harness.h"
 
 using namespace vantrel;
 using namespace std::chrono_literals;
 using vantrel::test::ScriptedHttpServer;
+using vantrel::test::findItem;
 
 namespace {
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name)) return found;
-    return nullptr;
-}
 
 quint16 unusedPort() {
     QTcpServer probe;
