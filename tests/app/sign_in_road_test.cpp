@@ -27,6 +27,9 @@
 #include "platform/internet_settings.h"
 #include "preferences/preferences.h"
 #include "preferences/secret_store.h"
+#include <QQmlComponent>
+#include <QQmlEngine>
+
 #include "providers/global_state.h"
 #include "shell/window_service.h"
 #include "support/test_support.h"
@@ -191,11 +194,21 @@ TEST(SignInRoad, ANewUserSignsInConnectsAndSignsOutLeavingNoSecretBehind) {
         }, 20s));
         EXPECT_EQ(body.value_or(QByteArray()), QByteArray("hello"));
 
-        // Sign out from the sidebar: back on the sign-in page, the profile gone.
+        // Sign out from the sidebar with a page open over home: back on the
+        // sign-in page with nothing over it, the profile gone.
+        auto* navigator = find("navigator");
+        ASSERT_NE(navigator, nullptr);
+        QQmlComponent page(qmlEngine(navigator));
+        page.setData("import QtQuick\nItem {}", QUrl());
+        QMetaObject::invokeMethod(navigator, "pushPage", Q_ARG(QVariant, QVariant::fromValue(&page)),
+                                  Q_ARG(QVariant, QVariant()));
+        ASSERT_TRUE(test::waitUntil([&] { return navigator->property("depth").toInt() == 2; }));
         auto* home = find("homePage");
         QMetaObject::invokeMethod(home->property("model").value<QObject*>(), "logout");
         ASSERT_TRUE(test::waitUntil([&] { return find("marlowenLoginPage") != nullptr; }, 15s));
         EXPECT_EQ(find("homePage"), nullptr);
+        EXPECT_TRUE(test::waitUntil([&] { return navigator->property("depth").toInt() == 1; }))
+            << "no signed-in page stays over the sign-in page";
         EXPECT_TRUE(test::waitUntil([&] { return c.profiles.get().empty(); }, 15s));
         EXPECT_FALSE(test::runTask(secrets.read(QString::fromLatin1(kMarlowenTokenKey))).has_value());
 

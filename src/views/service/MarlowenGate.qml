@@ -1,6 +1,7 @@
 import QtQuick
 import Vantrel.Pages
 import Vantrel.Service
+import Vantrel.Widgets
 
 // The root of the client: the splash while the stored sign-in is restored,
 // the sign-in page while nobody is signed in, the home page once somebody is.
@@ -24,6 +25,16 @@ Item {
         target: Qt.application
         function onStateChanged() {
             if (Qt.application.state === Qt.ApplicationActive && model.page === "home") model.homeShown(content)
+        }
+    }
+
+    // Signing out leaves none of the signed-in pages or sheets over the sign-in page.
+    Connections {
+        target: model
+        function onPageChanged() {
+            if (model.page === "home") return
+            const navigator = BaseNavigator.of(gate)
+            if (navigator) navigator.popToFirst()
         }
     }
 
