@@ -13,14 +13,6 @@ namespace {
 const QString kEmail = QString::fromLatin1(ServiceHarness::kEmail);
 const QString kPassword = QString::fromLatin1(ServiceHarness::kPassword);
 
-int subscriptionDownloads(ServiceHarness& service) {
-    int count = 0;
-    for (int mirror = 1; mirror <= 4; ++mirror)
-        for (const Json& request : service.journal(mirror))
-            if (request.value("path", "").find("/client/subscribe") != std::string::npos) ++count;
-    return count;
-}
-
 // A session made as the app makes it at start, with the gate built at once
 // (the restore of a stored sign-in is still running or just done).
 struct GateRig : SessionRig {

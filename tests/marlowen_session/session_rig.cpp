@@ -38,4 +38,12 @@ std::optional<QString> SessionRig::storedToken() {
 
 QByteArray SessionRig::preferencesFile() { return readFile(world.preferences.path()); }
 
+int subscriptionDownloads(ServiceHarness& service) {
+    int count = 0;
+    for (int mirror = 1; mirror <= 4; ++mirror)
+        for (const Json& request : service.journal(mirror))
+            if (request.value("path", "").find("/client/subscribe") != std::string::npos) ++count;
+    return count;
+}
+
 }  // namespace vantrel::test

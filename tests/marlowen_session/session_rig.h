@@ -22,6 +22,9 @@ namespace vantrel::test {
 // The fixture seed, changed by `change`.
 Json seedWith(const std::function<void(Json&)>& change);
 
+// Subscription downloads the stand-in service has seen, over all its mirrors.
+int subscriptionDownloads(ServiceHarness& service);
+
 struct SessionRig {
     explicit SessionRig(std::optional<Json> seed = std::nullopt);
     ~SessionRig();

@@ -16,14 +16,6 @@ namespace {
 const QString kEmail = QString::fromLatin1(ServiceHarness::kEmail);
 const QString kPassword = QString::fromLatin1(ServiceHarness::kPassword);
 
-int subscriptionDownloads(ServiceHarness& service) {
-    int count = 0;
-    for (int mirror = 1; mirror <= 4; ++mirror)
-        for (const Json& request : service.journal(mirror))
-            if (request.value("path", "").find("/client/subscribe") != std::string::npos) ++count;
-    return count;
-}
-
 std::vector<Profile> serviceProfiles(SessionRig& rig) {
     std::vector<Profile> found;
     for (const Profile& profile : rig.world.container->profiles.get())

@@ -154,13 +154,7 @@ QCoro::Task<bool> MarlowenAuthNotifier::authenticate(QCoro::Task<MarlowenAuthRes
     auto fetching = bundleOrNothing(m_api, token);
     const MarlowenSubscribeBundle bundle = co_await std::move(fetching);
     if (alive.expired()) co_return false;
-    MarlowenAuthState signedIn;
-    signedIn.status = MarlowenAuthStatus::loggedIn;
-    signedIn.authData = token;
-    signedIn.user = bundle.user;
-    signedIn.subscribeUrl = bundle.subscribeUrl;
-    m_state.set(std::move(signedIn));
-    saveToken(token);
+    signInWith(token, bundle);
     co_return true;
 }
 
@@ -188,13 +182,7 @@ QCoro::Task<bool> MarlowenAuthNotifier::loginWithToken(QString token) {
                                            AppLocalizations::current().mwSessionExpiredSignInAgain()));
         co_return false;
     }
-    MarlowenAuthState signedIn;
-    signedIn.status = MarlowenAuthStatus::loggedIn;
-    signedIn.authData = token;
-    signedIn.user = bundle.user;
-    signedIn.subscribeUrl = bundle.subscribeUrl;
-    m_state.set(std::move(signedIn));
-    saveToken(token);
+    signInWith(token, bundle);
     co_return true;
 }
 
@@ -244,6 +232,16 @@ void MarlowenAuthNotifier::logout() {
     MarlowenAuthState signedOut;
     signedOut.status = MarlowenAuthStatus::loggedOut;
     m_state.set(std::move(signedOut));
+}
+
+void MarlowenAuthNotifier::signInWith(const QString& token, const MarlowenSubscribeBundle& bundle) {
+    MarlowenAuthState signedIn;
+    signedIn.status = MarlowenAuthStatus::loggedIn;
+    signedIn.authData = token;
+    signedIn.user = bundle.user;
+    signedIn.subscribeUrl = bundle.subscribeUrl;
+    m_state.set(std::move(signedIn));
+    saveToken(token);
 }
 
 void MarlowenAuthNotifier::saveToken(const QString& token) {

@@ -14,6 +14,7 @@
 namespace vantrel {
 
 class MarlowenApi;
+struct MarlowenSubscribeBundle;
 class Preferences;
 class SecretStore;
 
@@ -75,6 +76,8 @@ private:
     QCoro::Task<> restore();
     QCoro::Task<std::optional<QString>> readStoredToken();
     QCoro::Task<bool> authenticate(QCoro::Task<MarlowenAuthResult> request);
+    // Signed in with `token`: the state holds its account, the store the token.
+    void signInWith(const QString& token, const MarlowenSubscribeBundle& bundle);
     void saveToken(const QString& token);
     void clearToken();
 
