@@ -29,6 +29,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "bench_home.h"
 #include "common/constants.h"
 #include "common/json.h"
 #include "common/task.h"
@@ -407,13 +408,7 @@ void printRatios() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A home of its own, as the tests have, for the socket folder.
-    QTemporaryDir home;
-    const QByteArray root = home.path().toUtf8();
-    QDir(home.path()).mkpath("runtime");
-    QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
-    qputenv("XDG_DATA_HOME", root + "/data");
+    const vantrel::bench::BenchHome home;
     QCoreApplication app(argc, argv);
     // Quiet: each log line is a console write.
     commonPrint().setAttachedSink(nullptr);

@@ -29,6 +29,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bench_home.h"
 #include "common/constants.h"
 #include "common/log.h"
 #include "common/task.h"
@@ -152,12 +153,7 @@ QCoro::Task<> askInTurn(CoreService& service, Progress& progress, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    const QByteArray root = home.path().toUtf8();
-    QDir(home.path()).mkpath("runtime");
-    QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
-    qputenv("XDG_DATA_HOME", root + "/data");
+    const vantrel::bench::BenchHome home;
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(atoi(argv[1]), 1000) : 100000;
 
