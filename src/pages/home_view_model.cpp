@@ -91,8 +91,10 @@ namespace {
 // A coroutine of its own (no captures): the model may go while it runs.
 QCoro::Task<> runUpdateSubscription(QPointer<HomeViewModel> model, std::optional<Profile> serviceProfile) {
     HomeServices& services = homeServices();
-    const bool ok = serviceProfile ? co_await services.refreshMarlowenProfile(*serviceProfile)
-                                   : co_await services.importMarlowenSubscription();
+    // Each await stands alone: g++ 12 mishandles temporaries of an await inside a conditional.
+    bool ok = false;
+    if (serviceProfile) ok = co_await services.refreshMarlowenProfile(*serviceProfile);
+    else ok = co_await services.importMarlowenSubscription();
     const auto& l = AppLocalizations::current();
     if (globalState().hasContainer()) globalState().showNotifier(ok ? l.mwSubscriptionUpdated() : l.mwUpdateFailedRetry());
     if (model) model->finishUpdating();

@@ -1,6 +1,8 @@
 // Runs the Qt Quick tests of the service's pages over the stand-in service in
 // a fresh temporary home.
 
+#include <memory>
+
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -17,17 +19,22 @@ public slots:
         m_home.start();
         prepareViewModules();
         vantrel::registerServiceQmlModule();
-        m_started = m_service.start(m_home.secrets(), m_home.preferences());
+        // Made once the application exists: its network client needs one.
+        m_service = std::make_unique<ViewService>();
+        m_started = m_service->start(m_home.secrets(), m_home.preferences());
     }
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->rootContext()->setContextProperty(QStringLiteral("serviceStarted"), m_started);
     }
-    void cleanupTestCase() { m_home.stop(); }
+    void cleanupTestCase() {
+        m_service.reset();
+        m_home.stop();
+    }
 
 private:
     ViewHome m_home;  // made before the application: it points the folders at a temporary home
-    ViewService m_service;
+    std::unique_ptr<ViewService> m_service;
     bool m_started = false;
 };
 
