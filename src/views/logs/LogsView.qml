@@ -73,6 +73,7 @@ CommonScaffold {
         }
 
         ScrollToEndBox {
+            objectName: "follower"
             list: list
             reverse: true
             dataSource: [page.viewModel.revision]

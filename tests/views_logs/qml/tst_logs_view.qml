@@ -62,8 +62,9 @@ Item {
             tryCompare(list, "contentY", list.originY)
             verify(page.viewModel.autoScrollToEnd)
 
-            // A scroll by the user.
-            list.flick(0, -3000)
+            // A wheel turned by the user, once the opening run to the newest entry is over.
+            tryCompare(findChild(page, "follower"), "fastRun", false)
+            mouseWheel(list, 300, 200, 0, -360)
             tryCompare(page.viewModel, "autoScrollToEnd", false)
             tryVerify(() => list.contentY > list.originY)
             const scrolled = list.contentY
@@ -79,6 +80,12 @@ Item {
             tryCompare(list, "contentY", list.originY)
             compare(list.itemAtIndex(0).payload, "newest")
             tryCompare(findChild(page, "followIcon"), "name", "block")
+
+            // Following again: the next entry shows at the top.
+            LogsHome.addLog("warning", "newer still")
+            tryCompare(page.viewModel, "count", 62)
+            tryCompare(list, "contentY", list.originY)
+            tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).payload === "newer still")
         }
 
         function test_toolsEntryOpensTheLogsPage() {
