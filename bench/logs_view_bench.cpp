@@ -21,6 +21,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "common/constants.h"
 #include "common/fixed_list.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
