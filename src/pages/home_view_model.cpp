@@ -7,6 +7,7 @@
 #include "pages/home_services.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "views/logs/logs_views.h"
 
 void qml_register_types_Vantrel_Pages();
 
@@ -138,6 +139,7 @@ void HomeViewModel::backOrExit(QQuickItem* from) {
 }
 
 void registerPagesQmlModule() {
+    registerLogsQmlModule();
     static const bool registered = (qml_register_types_Vantrel_Pages(), true);
     Q_UNUSED(registered);
 }

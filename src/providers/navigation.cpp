@@ -25,10 +25,10 @@ QString navigationPageSource(PageLabel label) {
         case PageLabel::detection: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenDetectionView.qml");
         case PageLabel::proxies: return QStringLiteral("qrc:/Vantrel/Views/ProxiesView.qml");
         case PageLabel::profiles: return QStringLiteral("qrc:/Vantrel/Views/ProfilesView.qml");
-        case PageLabel::requests: return QStringLiteral("qrc:/Vantrel/Views/RequestsView.qml");
-        case PageLabel::connections: return QStringLiteral("qrc:/Vantrel/Views/ConnectionsView.qml");
+        case PageLabel::requests: return QStringLiteral("qrc:/Vantrel/Logs/RequestsView.qml");
+        case PageLabel::connections: return QStringLiteral("qrc:/Vantrel/Logs/ConnectionsView.qml");
         case PageLabel::resources: return QStringLiteral("qrc:/Vantrel/Views/ResourcesView.qml");
-        case PageLabel::logs: return QStringLiteral("qrc:/Vantrel/Views/LogsView.qml");
+        case PageLabel::logs: return QStringLiteral("qrc:/Vantrel/Logs/LogsView.qml");
         case PageLabel::tools: return QStringLiteral("qrc:/Vantrel/Views/ToolsView.qml");
     }
     return {};

@@ -1,5 +1,7 @@
 #include "core_env.h"
 
+#include <algorithm>
+
 #include <QTextStream>
 
 namespace standin {
@@ -49,6 +51,12 @@ CoreEnv CoreEnv::fromEnvironment() {
     e.journalPath = qEnvironmentVariable("VANTREL_CORE_JOURNAL");
     e.checkUrls = envList("VANTREL_CORE_CHECK_URLS");
     e.deadProxies = envSet("VANTREL_CORE_DEAD_PROXIES");
+    e.stderrLines = qEnvironmentVariable("VANTREL_CORE_STDERR_LINES").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList rate = qEnvironmentVariable("VANTREL_CORE_STDERR_RATE").split(QLatin1Char(':'));
+    if (rate.size() == 2) {
+        e.stderrRate = std::max(0, rate[0].toInt());
+        e.stderrSeconds = std::max(0, rate[1].toInt());
+    }
 
     const QByteArray events = qgetenv("VANTREL_CORE_EVENTS");
     if (!events.trimmed().isEmpty()) {

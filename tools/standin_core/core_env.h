@@ -33,6 +33,12 @@ struct CoreEnv {
     QString journalPath;
     QStringList checkUrls;
     QSet<QString> deadProxies;
+    // Diagnostic lines for stderr, which the app logs: `stderrLines` once
+    // after connecting; then `stderrRate` numbered lines a second for
+    // `stderrSeconds` seconds.
+    QStringList stderrLines;
+    int stderrRate = 0;
+    int stderrSeconds = 0;
 
     static CoreEnv fromEnvironment();
 };

@@ -1,8 +1,11 @@
 #include "standin_core.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -94,6 +97,26 @@ StandinCore::StandinCore(const CoreEnv& env, CoreLink* link, QObject* parent)
 }
 
 void StandinCore::connected() {
+    {
+        QTextStream err(stderr);
+        for (const QString& line : m_env.stderrLines) err << line << Qt::endl;
+    }
+    if (m_env.stderrRate > 0 && m_env.stderrSeconds > 0) {
+        // Every 10 ms a tenth of a hundredth of the second's lines, so they come evenly.
+        auto* timer = new QTimer(this);
+        auto written = std::make_shared<qint64>(0);
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        const qint64 total = qint64(m_env.stderrRate) * m_env.stderrSeconds;
+        connect(timer, &QTimer::timeout, this, [this, timer, written, clock, total] {
+            const qint64 due = std::min(total, clock->elapsed() * m_env.stderrRate / 1000);
+            QTextStream err(stderr);
+            for (; *written < due; ++*written) err << "stand-in line " << (*written + 1) << '\n';
+            err.flush();
+            if (*written >= total) timer->deleteLater();
+        });
+        timer->start(10);
+    }
     for (const ScriptedEvent& event : m_env.events) {
         auto send = [this, event] { m_link->sendEvent(str(event.type), event.data); };
         QTimer::singleShot(event.afterMs, this, send);

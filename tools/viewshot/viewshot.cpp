@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
@@ -27,10 +28,16 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "common/fixed_list.h"
+#include "common/log.h"
+#include "models/tracker_info.h"
 #include "network/http_client.h"
+#include "providers/app_container.h"
+#include "providers/global_state.h"
 #include "view_home.h"
 #include "widgets/models/icon_images.h"
 #include "view_service.h"
+#include "views/logs/tracker_infos_view_model.h"
 #include "views/service/service_views.h"
 
 namespace {
@@ -42,6 +49,9 @@ struct Picture {
     // Over the stand-in service, and what to do to the sign-in form once drawn.
     bool service = false;
     std::function<void(QObject* form)> prepare = {};
+    // Once the content is up: what to do to it, with the fixture.
+    std::function<void(QQuickItem* root, const QJsonObject& fixture)> arrange = {};
+    int grabAfterMs = 1500;
 };
 
 void typeInto(QObject* form, const char* email, const char* password) {
@@ -56,6 +66,27 @@ void toSignUp(QObject* form) {
     clock.start();
     while (!form->property("codeRequired").toBool() && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName);
+
+// The fixture's "keywords" as the page's keyword chips, and "follow": false
+// as a scroll by the user.
+void arrangeListPage(QQuickItem* root, const QJsonObject& fixture, const QString& pageName) {
+    QQuickItem* page = findItem(root, pageName);
+    if (!page) return;
+    for (const QJsonValue& keyword : fixture.value(QStringLiteral("keywords")).toArray())
+        QMetaObject::invokeMethod(page, "addKeyword", Q_ARG(QVariant, keyword.toString()));
+    if (fixture.value(QStringLiteral("follow")).toBool(true)) return;
+    if (auto* model = page->property("viewModel").value<QObject*>()) QMetaObject::invokeMethod(model, "cancelToEnd");
+}
+
+// The details of the first row of the list named `listName`.
+void openFirstDetails(QQuickItem* root, const QString& listName) {
+    QQuickItem* list = findItem(root, listName);
+    QQuickItem* row = nullptr;
+    if (list) QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 0));
+    if (row) QMetaObject::invokeMethod(row, "openDetails");
 }
 
 const std::map<QString, Picture>& pictures() {
@@ -98,6 +129,24 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("motion"),
          {QStringLiteral("ViewshotMotion { anchors.fill: parent }"),
           QStringLiteral("the animated boxes, effects, scrolling and text utilities")}},
+        {QStringLiteral("logs"),
+         {QStringLiteral("LogsView { anchors.fill: parent }"),
+          QStringLiteral("the logs page (the fixture's \"logs\", \"keywords\" and \"follow\")"), false, {},
+          [](QQuickItem* root, const QJsonObject& fixture) { arrangeListPage(root, fixture, QStringLiteral("logsView")); }}},
+        {QStringLiteral("requests"),
+         {QStringLiteral("RequestsView { anchors.fill: parent }"),
+          QStringLiteral("the requests page (the fixture's \"requests\")"), false, {},
+          [](QQuickItem* root, const QJsonObject& fixture) { arrangeListPage(root, fixture, QStringLiteral("requestsView")); }}},
+        {QStringLiteral("connections"),
+         {QStringLiteral("ConnectionsView { anchors.fill: parent }"),
+          QStringLiteral("the connections page (the fixture's \"connections\")"), false, {},
+          [](QQuickItem* root, const QJsonObject& fixture) {
+              arrangeListPage(root, fixture, QStringLiteral("connectionsView"));
+          }}},
+        {QStringLiteral("connection_detail"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ConnectionsView {} } }"),
+          QStringLiteral("the detail sheet of the first connection (the fixture's \"connections\")"), false, {},
+          [](QQuickItem* root, const QJsonObject&) { openFirstDetails(root, QStringLiteral("connectionList")); }, 2500}},
         {QStringLiteral("splash"),
          {QStringLiteral("MarlowenSplash { anchors.fill: parent }"),
           QStringLiteral("the splash while the stored sign-in is read")}},
@@ -148,6 +197,57 @@ struct Options {
 void forEachItem(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
     visit(item);
     for (QQuickItem* child : item->childItems()) forEachItem(child, visit);
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
+    QQuickItem* found = nullptr;
+    forEachItem(root, [&](QQuickItem* item) {
+        if (!found && item->objectName() == objectName) found = item;
+    });
+    return found;
+}
+
+vantrel::Json toJson(const QJsonValue& value) {
+    return vantrel::Json::parse(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString())[0];
+}
+
+std::vector<vantrel::TrackerInfo> trackerInfos(const QJsonArray& list) {
+    std::vector<vantrel::TrackerInfo> out;
+    for (const QJsonValue& item : list) out.push_back(vantrel::TrackerInfo::fromJson(toJson(item)));
+    return out;
+}
+
+// The connections the fixture names, instead of the core's.
+class FixtureConnections : public vantrel::ConnectionsSource {
+public:
+    explicit FixtureConnections(std::vector<vantrel::TrackerInfo> list) : m_list(std::move(list)) {}
+    QCoro::Task<std::vector<vantrel::TrackerInfo>> getConnections() override { co_return m_list; }
+    QCoro::Task<> closeConnection(QString) override { co_return; }
+    QCoro::Task<> closeConnections() override { co_return; }
+
+private:
+    std::vector<vantrel::TrackerInfo> m_list;
+};
+
+// The fixture's "logs" ({level, payload, dateTime}), "requests" and
+// "connections" (as the core reports them).
+void seedLists(const QJsonObject& fixture) {
+    vantrel::AppStateProviders& app = vantrel::globalState().container().app;
+    std::vector<vantrel::Log> logs;
+    for (const QJsonValue& item : fixture.value(QStringLiteral("logs")).toArray()) {
+        const QJsonObject o = item.toObject();
+        vantrel::Log log;
+        log.logLevel = vantrel::enumFromName<vantrel::LogLevel>(o.value(QStringLiteral("level")).toString())
+                           .value_or(vantrel::LogLevel::info);
+        log.payload = o.value(QStringLiteral("payload")).toString();
+        log.dateTime = o.value(QStringLiteral("dateTime")).toString();
+        logs.push_back(log);
+    }
+    app.logsProvider.set(std::make_shared<const vantrel::FixedList<vantrel::Log>>(1000, logs));
+    app.requestsProvider.set(std::make_shared<const vantrel::FixedList<vantrel::TrackerInfo>>(
+        1000, trackerInfos(fixture.value(QStringLiteral("requests")).toArray())));
+    vantrel::installConnectionsSource(
+        std::make_unique<FixtureConnections>(trackerInfos(fixture.value(QStringLiteral("connections")).toArray())));
 }
 
 // Every sidebar label made long, as a longer language would have it: more
@@ -274,6 +374,7 @@ int main(int argc, char* argv[]) {
     home.setViewSize(options->size.width(), options->size.height());
     home.setGroups(fixture.value(QStringLiteral("groups")).toInt(3));
     if (fixture.contains(QStringLiteral("page"))) home.setPageLabel(fixture.value(QStringLiteral("page")).toString());
+    seedLists(fixture);
 
     // Icons come through the app's HTTP client and icon cache, from loopback.
     std::unique_ptr<FixtureFileServer> iconServer;
@@ -298,6 +399,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.Widgets
         import Vantrel.Pages
         import Vantrel.Service
+        import Vantrel.Logs
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1
@@ -327,11 +429,15 @@ int main(int argc, char* argv[]) {
         if (!form) return 1;
         picture->second.prepare(form);
     }
+    if (picture->second.arrange) {
+        auto arrange = picture->second.arrange;
+        QTimer::singleShot(400, &app, [arrange, window, &fixture] { arrange(window->contentItem(), fixture); });
+    }
     QDir().mkpath(options->outDir);
     const QString file = options->outDir + QLatin1Char('/') + options->name + QStringLiteral(".png");
     int result = 1;
     // Long enough for the first frames, the fonts and the entrance animations.
-    QTimer::singleShot(1500, &app, [&] {
+    QTimer::singleShot(picture->second.grabAfterMs, &app, [&] {
         result = window->grabWindow().save(file) ? 0 : 1;
         if (result == 0) std::printf("%s\n", qPrintable(file));
         app.quit();

@@ -10,6 +10,8 @@ Item {
     property Flickable list
     property var dataSource: []
     property bool enable: true
+    // A list shown newest first: its end is the top.
+    property bool reverse: false
     // The run that `enable` turned on: the user's scroll does not cancel it.
     readonly property bool fastRun: d.fastRun
     signal cancelToEnd()
@@ -39,7 +41,8 @@ Item {
                 d.fastRun = false
                 return
             }
-            const end = Math.max(0, box.list.contentHeight - box.list.height) + box.list.originY
+            const end = box.reverse ? box.list.originY
+                                    : Math.max(0, box.list.contentHeight - box.list.height) + box.list.originY
             if (box.list.contentY === end) {
                 d.fastRun = false
                 return

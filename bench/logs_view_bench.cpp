@@ -1,0 +1,132 @@
+// The logs page while the core writes 1,000 log lines a second for 60 s
+// (VANTREL_BENCH_SECONDS): the UI thread's longest stall, and the resident
+// memory at the end against the memory after the first 10 s, with the page
+// shown in its window, beside the same run with the window hidden. Each run
+// is a child process of its own, so neither inherits the other's memory.
+//
+// The lines take the app's road: the stand-in core writes them to stderr, the
+// core service logs each, the log store keeps the last 1000, the page shows them.
+//
+// Run: build/bin/bench_logs_view (offscreen), or under `xvfb-run -a` with
+// QT_QPA_PLATFORM=xcb (OpenGL).
+
+#include <algorithm>
+#include <cstdio>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "common/constants.h"
+#include "common/fixed_list.h"
+#include "core/core_event_manager.h"
+#include "core/core_service.h"
+#include "platform/ipc_server.h"
+#include "providers/app_container.h"
+#include "providers/global_state.h"
+#include "view_home.h"
+#include "views/logs/logs_timings.h"
+
+using namespace vantrel;
+
+namespace {
+
+double residentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void spin(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+int benchSeconds() {
+    const int seconds = qEnvironmentVariableIntValue("VANTREL_BENCH_SECONDS");
+    return seconds > 10 ? seconds : 60;
+}
+
+// One run in this process: "shown" or "hidden". Prints one line of figures.
+int run(bool shown) {
+    ViewHome home;  // before the application: a temporary home
+    static int argc = 1;
+    static char name[] = "bench_logs_view";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    home.start();
+    prepareViewModules();
+    QCoro::waitFor(globalState().attach());
+    AppStateProviders& state = globalState().container().app;
+    state.logsProvider.set(std::make_shared<const FixedList<Log>>(1000));
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.loadData(QStringLiteral("import QtQuick\nimport Vantrel.Widgets\nimport Vantrel.Logs\n"
+                                   "ThemedWindow { width: 1040; height: 760; visible: %1; LogsView { anchors.fill: parent } }")
+                        .arg(shown ? QStringLiteral("true") : QStringLiteral("false"))
+                        .toUtf8());
+    if (engine.rootObjects().isEmpty()) return 1;
+    spin(500);
+
+    const int seconds = benchSeconds();
+    qputenv("VANTREL_CORE_STDERR_RATE", QByteArray::number(1000) + ':' + QByteArray::number(seconds));
+    CoreEventManager events;
+    CoreService service(windowsPipeName(), createIpcServer(), events, CoreLinkSettings{0, QString()},
+                        QCoreApplication::applicationDirPath() + QStringLiteral("/VantrelCore"));
+    spin(200);
+    QCoro::waitFor(service.preload());
+
+    // The longest gap between two ticks of a 1 ms timer, less the millisecond.
+    qint64 longestStall = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestStall = std::max(longestStall, sinceTick.restart() - 1);
+    });
+    sinceTick.start();
+    ticker.start(1);
+
+    QElapsedTimer clock;
+    clock.start();
+    spin(10'000);
+    const double at10s = residentMegabytes();
+    spin(seconds * 1000 - 10'000);
+    const double atEnd = residentMegabytes();
+    ticker.stop();
+
+    std::printf("%-7s longest stall %4lld ms   RSS after 10 s %7.1f MB   at the end %7.1f MB   growth %+6.1f MB   entries held %zu\n",
+                shown ? "shown" : "hidden", static_cast<long long>(longestStall), at10s, atEnd, atEnd - at10s,
+                state.logsProvider()->size());
+    std::fflush(stdout);
+    QCoro::waitFor(service.destroy());
+    home.stop();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc == 2 && (QByteArray(argv[1]) == "--run=shown" || QByteArray(argv[1]) == "--run=hidden"))
+        return run(QByteArray(argv[1]) == "--run=shown");
+    QCoreApplication app(argc, argv);
+    std::printf("logs page, 1000 core log lines a second for %d s (targets: stall <= 16 ms, growth <= 5 MB)\n",
+                benchSeconds());
+    std::fflush(stdout);
+    for (const char* mode : {"--run=shown", "--run=hidden"}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        child.setStandardErrorFile(QProcess::nullDevice());  // every line the app logs
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) return 1;
+    }
+    return 0;
+}

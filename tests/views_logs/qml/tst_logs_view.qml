@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vantrel.Widgets
+import Vantrel.Logs
+import Vantrel.Views
+import Vantrel.Test
+
+// The logs page as a user drives it: level chips become keywords once,
+// a scroll stops following and the button brings it back, and the tools
+// page's "View logs" entry opens it.
+Item {
+    id: root
+    width: 600
+    height: 500
+
+    Component { id: logsPage; LogsView { anchors.fill: parent } }
+    Component {
+        id: toolsHome
+        Navigator { anchors.fill: parent; home: Component { ToolsView {} } }
+    }
+
+    function entries(count) {
+        const list = []
+        for (let i = 0; i < count; ++i)
+            list.push({ level: i % 3 === 0 ? "error" : "info", payload: "entry " + i })
+        return list
+    }
+
+    TestCase {
+        name: "LogsView"
+        when: windowShown
+
+        function test_levelChipAddsItsKeywordOnce() {
+            LogsHome.setLogs(entries(6))
+            const page = createTemporaryObject(logsPage, root)
+            const list = findChild(page, "logList")
+            tryCompare(page.viewModel, "count", 6)
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            const chip = findChild(list.itemAtIndex(0), "levelChip")  // entry 5: info
+            mouseClick(chip)
+            mouseClick(chip)
+            tryCompare(page.scaffoldState, "keywords", ["info"])
+            tryCompare(page.viewModel, "count", 4)
+            const keywordRow = findChild(page, "keywordRow")
+            verify(keywordRow.visible)
+        }
+
+        function test_emptyLogShowsTheEmptyState() {
+            LogsHome.setLogs([])
+            const page = createTemporaryObject(logsPage, root)
+            const empty = findChild(page, "logsEmpty")
+            tryCompare(empty, "visible", true)
+            compare(findChild(empty, "nullStatusLabel").text, "No Logs yet")
+        }
+
+        function test_scrollStopsFollowingAndTheButtonBringsItBack() {
+            LogsHome.setLogs(entries(60))
+            const page = createTemporaryObject(logsPage, root)
+            const list = findChild(page, "logList")
+            tryCompare(page.viewModel, "count", 60)
+            tryCompare(list, "contentY", list.originY)
+            verify(page.viewModel.autoScrollToEnd)
+
+            // A wheel turned by the user, once the opening run to the newest entry is over.
+            tryCompare(findChild(page, "follower"), "fastRun", false)
+            mouseWheel(list, 300, 200, 0, -360)
+            tryCompare(page.viewModel, "autoScrollToEnd", false)
+            tryVerify(() => list.contentY > list.originY)
+            const scrolled = list.contentY
+            LogsHome.addLog("info", "newest")
+            tryCompare(page.viewModel, "count", 61)
+            wait(100)
+            verify(list.contentY >= scrolled - 1, "the list stays where the user left it")
+
+            tryVerify(() => findChild(page, "followButton") !== null)
+            tryCompare(findChild(page, "followIcon"), "name", "vertical_align_top")
+            mouseClick(findChild(page, "followButton"))
+            tryCompare(page.viewModel, "autoScrollToEnd", true)
+            tryCompare(list, "contentY", list.originY)
+            compare(list.itemAtIndex(0).payload, "newest")
+            tryCompare(findChild(page, "followIcon"), "name", "block")
+
+            // Following again: the next entry shows at the top.
+            LogsHome.addLog("warning", "newer still")
+            tryCompare(page.viewModel, "count", 62)
+            tryCompare(list, "contentY", list.originY)
+            tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).payload === "newer still")
+        }
+
+        function test_toolsEntryOpensTheLogsPage() {
+            LogsHome.setLogs(entries(2))
+            const navigator = createTemporaryObject(toolsHome, root)
+            const entry = findChild(navigator, "viewLogsEntry")
+            tryVerify(() => entry !== null && entry.visible)
+            mouseClick(entry)
+            tryVerify(() => findChild(navigator, "logsView") !== null)
+        }
+    }
+}
