@@ -29,7 +29,6 @@
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 #include "view_home.h"
-#include "views/logs/logs_timings.h"
 
 using namespace vantrel;
 

@@ -14,6 +14,8 @@ struct Timings {
     // Debounce and throttle.
     Millis debounceDefault = 600ms;
     Millis throttleDefault = 600ms;
+    Millis logsRefreshThrottle = 300ms;  // new log entries and requests show at most this often
+    Millis connectionsPoll = 1000ms;  // between two fetches of the open connections
 
     // Retries and waits.
     Millis retryDelay = 200ms;

@@ -20,7 +20,7 @@
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 #include "support/test_support.h"
-#include "views/logs/logs_timings.h"
+#include "common/timings.h"
 #include "views/logs/logs_view_model.h"
 #include "views/logs/tracker_infos_view_model.h"
 
@@ -89,7 +89,7 @@ std::unique_ptr<QTcpSocket> tunnel(quint16 mixedPort, quint16 target) {
 
 TEST(LogsRoad, LinesTheCoreWritesAppearInTheLogsPage) {
     TimingsScope timingsScope;
-    logsViewTimings().refreshThrottle = 100ms;
+    timings().logsRefreshThrottle = 100ms;
     GlobalStateRig rig;
     LogsViewModel page(&globalState().container().app);
     EnvScope env{{"VANTREL_CORE_STDERR_LINES", "core line one\ncore line two"}};
@@ -117,7 +117,7 @@ TEST(LogsRoad, LinesTheCoreWritesAppearInTheLogsPage) {
 
 TEST(ConnectionsRoad, ClosingOneAndAllReachesTheCore) {
     TimingsScope timingsScope;
-    logsViewTimings().connectionsPoll = 100ms;
+    timings().connectionsPoll = 100ms;
     const QString journalPath = tempRoot() + "/connections.jsonl";
     const auto count = [&](const QString& method) { return int(journalRequests(journalPath, method).size()); };
     EnvScope env{{"VANTREL_CORE_JOURNAL", journalPath.toUtf8()}};

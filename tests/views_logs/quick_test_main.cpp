@@ -9,7 +9,6 @@
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 #include "view_home.h"
-#include "views/logs/logs_timings.h"
 
 class LogsHome : public QObject {
     Q_OBJECT
@@ -41,7 +40,7 @@ class Setup : public QObject {
 
 public slots:
     void applicationAvailable() {
-        vantrel::logsViewTimings().refreshThrottle = std::chrono::milliseconds(50);
+        vantrel::timings().logsRefreshThrottle = std::chrono::milliseconds(50);
         m_home.start();
         prepareViewModules();
     }

@@ -18,7 +18,7 @@
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 #include "support/test_support.h"
-#include "views/logs/logs_timings.h"
+#include "common/timings.h"
 #include "views/logs/logs_view_model.h"
 #include "views/logs/tracker_infos_view_model.h"
 
@@ -30,11 +30,11 @@ namespace {
 
 class TimingsScope {
 public:
-    TimingsScope() : m_saved(logsViewTimings()) {}
-    ~TimingsScope() { logsViewTimings() = m_saved; }
+    TimingsScope() : m_saved(timings()) {}
+    ~TimingsScope() { timings() = m_saved; }
 
 private:
-    LogsViewTimings m_saved;
+    Timings m_saved;
 };
 
 Log entry(LogLevel level, const QString& payload) {
@@ -67,7 +67,7 @@ TrackerInfo request(const QString& id, const QString& chain) {
 // published from the throttle's timer though no window draws a frame.
 TEST(LogsViewModel, TenEntriesWithinTheWindowGiveOneRefresh) {
     TimingsScope scope;
-    logsViewTimings().refreshThrottle = 150ms;
+    timings().logsRefreshThrottle = 150ms;
     AppStateProviders app;
     app.logsProvider.set(std::make_shared<const FixedList<Log>>(1000));
     app.addLog(entry(LogLevel::info, "before"));
@@ -100,7 +100,7 @@ TEST(LogsViewModel, TenEntriesWithinTheWindowGiveOneRefresh) {
 
 TEST(LogsViewModel, FollowsUntilTheUserScrollsAndTheButtonBringsItBack) {
     TimingsScope scope;
-    logsViewTimings().refreshThrottle = 20ms;
+    timings().logsRefreshThrottle = 20ms;
     AppStateProviders app;
     app.logsProvider.set(std::make_shared<const FixedList<Log>>(1000));
     LogsViewModel model(&app);
@@ -210,7 +210,7 @@ TEST(LogsViewModel, ExportsEveryStoredEntryThenSaysSo) {
 
 TEST(RequestsViewModel, ABurstGivesOneRefreshNewestFirstAndKeywordsNarrowIt) {
     TimingsScope scope;
-    logsViewTimings().refreshThrottle = 150ms;
+    timings().logsRefreshThrottle = 150ms;
     AppStateProviders app;
     app.requestsProvider.set(std::make_shared<const FixedList<TrackerInfo>>(1000));
     RequestsViewModel model(&app);
@@ -289,7 +289,7 @@ private:
 // visible in an exposed window, one at a time, and stop when either goes.
 TEST(ConnectionsViewModel, PollsOnlyWhileShownAndOneFetchAtATime) {
     TimingsScope scope;
-    logsViewTimings().connectionsPoll = 40ms;
+    timings().connectionsPoll = 40ms;
     HeldSource source;
     source.answer = {request("1", "Proxy"), request("2", "DIRECT")};
     QQuickWindow window;
@@ -344,7 +344,7 @@ TEST(ConnectionsViewModel, PollsOnlyWhileShownAndOneFetchAtATime) {
 
 TEST(ConnectionsViewModel, ClosingOneRemovesItsRowOnceRefetched) {
     TimingsScope scope;
-    logsViewTimings().connectionsPoll = 10s;  // only the fetches the test causes
+    timings().connectionsPoll = 10s;  // only the fetches the test causes
     HeldSource source;
     source.answer = {request("1", "Proxy"), request("2", "DIRECT"), request("3", "Proxy")};
     QQuickWindow window;

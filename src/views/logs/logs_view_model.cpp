@@ -10,7 +10,7 @@
 #include "platform/picker.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
-#include "views/logs/logs_timings.h"
+#include "common/timings.h"
 
 namespace vantrel {
 
@@ -62,7 +62,7 @@ void LogsViewModel::apply(const LogsState& previous, const LogsState& next) {
 void LogsViewModel::updateLogsThrottler() {
     // Published from the timer itself: waiting for a drawn frame would stall
     // a window that draws nothing else.
-    m_throttler.call(FunctionTag::logs, [this] { refresh(); }, logsViewTimings().refreshThrottle);
+    m_throttler.call(FunctionTag::logs, [this] { refresh(); }, timings().logsRefreshThrottle);
 }
 
 void LogsViewModel::refresh() {

@@ -9,7 +9,7 @@
 #include "core/core_controller.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
-#include "views/logs/logs_timings.h"
+#include "common/timings.h"
 #include "views/logs/tracker_info_detail.h"
 
 namespace vantrel {
@@ -104,7 +104,7 @@ RequestsViewModel::RequestsViewModel(AppStateProviders* app, QObject* parent)
 
 void RequestsViewModel::updateRequestsThrottler() {
     // Published from the timer itself, never after a frame that may not come.
-    m_throttler.call(FunctionTag::requests, [this] { refresh(); }, logsViewTimings().refreshThrottle);
+    m_throttler.call(FunctionTag::requests, [this] { refresh(); }, timings().logsRefreshThrottle);
 }
 
 void RequestsViewModel::refresh() {
@@ -155,7 +155,7 @@ ConnectionsViewModel::ConnectionsViewModel(ConnectionsSource* source, QObject* p
         m_source = m_ownSource.get();
     }
     m_pollTimer.setSingleShot(true);
-    m_pollTimer.setInterval(logsViewTimings().connectionsPoll);
+    m_pollTimer.setInterval(timings().connectionsPoll);
     connect(&m_pollTimer, &QTimer::timeout, this, [this] {
         if (m_polling) updateConnections();
     });
