@@ -6,6 +6,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QResource>
 
 #include "common/color_ext.h"
 #include "widgets/items/rounded_box.h"
@@ -160,6 +161,18 @@ TEST(ThemeFonts, BundledFacesLoadAndTheViewNamesFindThem) {
     for (const char* family : {kBodyFontFamily, kMonoFontFamily, kEmojiFontFamily, kIconFontFamily, kCjkFontFamily}) {
         const QFontInfo info(QFont(QString::fromLatin1(family)));
         EXPECT_FALSE(info.family().contains(QLatin1String("DejaVu"))) << family << " → " << info.family().toStdString();
+    }
+}
+
+// Compressed faces would each be unpacked into a heap copy at start (the
+// emoji face alone is 11 MB): they are stored as they are and read in place.
+TEST(ThemeFonts, BundledFacesAreStoredUncompressed) {
+    ASSERT_TRUE(loadBundledFonts());
+    for (const char* file : {"MaterialIcons-Regular.ttf", "Roboto-Regular.ttf", "NotoColorEmoji.ttf", "wqy-microhei.ttc"}) {
+        const QResource resource(QStringLiteral(":/Vantrel/fonts/") + QLatin1String(file));
+        ASSERT_TRUE(resource.isValid()) << file;
+        EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression) << file;
+        EXPECT_EQ(qint64(resource.uncompressedSize()), resource.size()) << file;
     }
 }
 

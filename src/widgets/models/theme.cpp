@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <QByteArray>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 #include <QtGlobal>
 
 #include "common/log.h"
@@ -18,6 +20,21 @@ static void initFontResources() { Q_INIT_RESOURCE(vantrel_fonts); }
 
 namespace vantrel {
 
+namespace {
+
+// The faces are stored uncompressed in the binary: the font database reads
+// them in place instead of holding a heap copy of each (the emoji face alone
+// is 11 MB), and only the pages a face draws from become resident.
+int addBundledFont(const QString& path) {
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data())
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
+    return QFontDatabase::addApplicationFont(path);
+}
+
+}  // namespace
+
 bool loadBundledFonts() {
     static const bool loaded = [] {
         initFontResources();
@@ -25,7 +42,7 @@ bool loadBundledFonts() {
         for (const char* file : {"MaterialIcons-Regular.ttf", "JetBrainsMono-Regular.ttf", "Roboto-Regular.ttf",
                                  "Roboto-Medium.ttf", "Roboto-Bold.ttf", "NotoColorEmoji.ttf", "wqy-microhei.ttc"}) {
             const QString path = QStringLiteral(":/Vantrel/fonts/") + QLatin1String(file);
-            if (QFontDatabase::addApplicationFont(path) < 0) {
+            if (addBundledFont(path) < 0) {
                 appLog(QStringLiteral("The bundled font %1 is missing").arg(QLatin1String(file)), LogLevel::warning);
                 all = false;
             }
