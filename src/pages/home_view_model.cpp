@@ -7,6 +7,8 @@
 #include "pages/home_services.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "views/dashboard/dashboard_models.h"
+#include "views/settings/network_settings_model.h"
 
 void qml_register_types_Vantrel_Pages();
 
@@ -136,6 +138,9 @@ void HomeViewModel::backOrExit(QQuickItem* from) {
 }
 
 void registerPagesQmlModule() {
+    // The pages the home page reaches come with it.
+    registerSettingsQmlModule();
+    registerDashboardQmlModule();
     static const bool registered = (qml_register_types_Vantrel_Pages(), true);
     Q_UNUSED(registered);
 }

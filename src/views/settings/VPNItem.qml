@@ -1,0 +1,14 @@
+import QtQuick
+import Vantrel.Widgets
+import Vantrel.L10n
+
+ListItem {
+    objectName: "vpnItem"
+    NetworkSettingsModel { id: settings }
+    title: "VPN"
+    subtitle: L10n.texts.vpnEnableDesc
+    delegate: SwitchDelegate {
+        value: settings.vpnEnable
+        onChanged: value => settings.vpnEnable = value
+    }
+}
