@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrel.Dashboard
 import Vantrel.Widgets
 
 // One of the eight account pictures, as an oval.

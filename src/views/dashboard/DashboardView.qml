@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrel.Dashboard
 import QtQuick.Controls
 import Vantrel.Widgets
 import Vantrel.L10n
@@ -73,12 +74,16 @@ CommonScaffold {
                 crossAxisSpacing: dash.spacing
                 Repeater {
                     model: dash.editing ? [] : dash.cards
-                    delegate: Loader {
+                    delegate: Item {
                         required property string modelData
                         objectName: "card_" + modelData
                         GridItem.crossAxisCellCount: dash.crossAxisCellCount(modelData)
-                        source: page.sources[modelData]
-                        implicitHeight: page.cardHeight(modelData, item)
+                        implicitHeight: page.cardHeight(modelData, cardLoader.item)
+                        Loader {
+                            id: cardLoader
+                            anchors.fill: parent
+                            source: page.sources[parent.modelData]
+                        }
                     }
                 }
             }
@@ -104,10 +109,15 @@ CommonScaffold {
                         mainAxisSpacing: dash.spacing
                         crossAxisSpacing: dash.spacing
                         model: dash.cards.map(name => ({ name: name, crossAxisCellCount: dash.crossAxisCellCount(name) }))
-                        delegate: Loader {
+                        delegate: Item {
+                            id: editCell
                             required property var modelData
-                            source: page.sources[modelData.name]
-                            implicitHeight: page.cardHeight(modelData.name, item)
+                            implicitHeight: page.cardHeight(modelData.name, editLoaderItem.item)
+                            Loader {
+                                id: editLoaderItem
+                                anchors.fill: parent
+                                source: page.sources[editCell.modelData.name]
+                            }
                         }
                         onUpdated: page.save()
                     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrel.Dashboard
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrel.Widgets

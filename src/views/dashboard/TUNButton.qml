@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrel.Dashboard
 import Vantrel.Widgets
 import Vantrel.L10n
 import Vantrel.Settings

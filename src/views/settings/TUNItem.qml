@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrel.Settings
 import Vantrel.Widgets
 import Vantrel.L10n
 
