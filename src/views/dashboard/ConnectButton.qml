@@ -18,7 +18,9 @@ Item {
                                   : button.isStart ? green
                                   : button.starting ? Scheme.primary : "white"
     readonly property color content: (button.look === "suspended" || button.isStart) ? "white"
-                                     : button.starting ? Scheme.onPrimary : Scheme.primary
+                                     : button.starting ? Scheme.onPrimary
+                                     // The dark theme's primary is too light on the white circle.
+                                     : Scheme.dark ? Scheme.primaryContainer : Scheme.primary
     readonly property color accent: button.look === "suspended" ? amber
                                     : button.isStart ? green : Scheme.primary
 

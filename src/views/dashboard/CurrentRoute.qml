@@ -35,6 +35,7 @@ CommonCard {
                 Layout.fillWidth: true
                 plainText: route.routeName
                 font: Theme.titleSmall
+                color: Scheme.onSurface
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

@@ -27,6 +27,7 @@ CommonCard {
             Repeater {
                 model: ["rule", "global"]
                 delegate: ListItem {
+                    id: row
                     required property string modelData
                     objectName: "mode_" + modelData
                     width: group.width
@@ -37,8 +38,8 @@ CommonCard {
                     horizontalTitleGap: 8
                     minVerticalPadding: 0
                     delegate: RadioDelegate {
-                        value: modelData
-                        onTapped: outbound.changeMode(modelData)
+                        value: row.modelData
+                        onTapped: outbound.changeMode(row.modelData)
                     }
                 }
             }

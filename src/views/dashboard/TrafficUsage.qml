@@ -10,8 +10,9 @@ import Vantrel.L10n
 CommonCard {
     id: card
     objectName: "trafficUsage"
-    readonly property color upColor: darken(Scheme.primaryContainer, 0.3)
-    readonly property color downColor: darken(Scheme.secondaryContainer, 0.2)
+    // Darkened containers vanish on a dark card: the dark theme takes the base roles.
+    readonly property color upColor: Scheme.dark ? Scheme.primary : darken(Scheme.primaryContainer, 0.3)
+    readonly property color downColor: Scheme.dark ? Scheme.secondary : darken(Scheme.secondaryContainer, 0.2)
     readonly property alias model: usage
     info: ({ label: L10n.texts.trafficUsage, iconName: "data_saver_off" })
     pressable: false

@@ -46,6 +46,8 @@ Item {
             const card = createTemporaryObject(modeComponent, root)
             const model = card.model
             tryCompare(model, "mode", "rule")
+            // Rows are placed at the first polish; until then they overlap.
+            tryVerify(() => findChild(card, "mode_global").y > 0)
             let changes = 0
             const count = () => ++changes
             model.modeChanged.connect(count)
