@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickItem>
+#include <QTimer>
 
 #include "common/fixed_list.h"
 #include "common/task.h"
@@ -131,5 +132,6 @@ void ViewDashboard::afterLoad(QQuickItem* root) {
     QQuickItem* button = nullptr;
     waitFor([&] { return (button = findNamed(root, QStringLiteral("connectButton"))) != nullptr; }, 5000);
     QObject* model = button ? button->property("model").value<QObject*>() : nullptr;
-    if (model) QMetaObject::invokeMethod(model, "tap");
+    // Once the window shows, so the circle's colour change runs as it does for a user.
+    if (model) QTimer::singleShot(500, model, [model] { QMetaObject::invokeMethod(model, "tap"); });
 }
