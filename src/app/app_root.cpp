@@ -116,6 +116,14 @@ public:
         if (m_marlowen) m_marlowen->auth().logout();
         co_return;
     }
+    const Readable<bool>& marlowenImporting() override {
+        MarlowenSubscriptionImport* import = m_marlowen ? m_marlowen->subscriptionImport() : nullptr;
+        return import ? import->importing() : HomeServices::marlowenImporting();
+    }
+    const Readable<bool>& marlowenImportFailed() override {
+        MarlowenSubscriptionImport* import = m_marlowen ? m_marlowen->subscriptionImport() : nullptr;
+        return import ? import->importFailed() : HomeServices::marlowenImportFailed();
+    }
 
 private:
     SystemAction& m_system;

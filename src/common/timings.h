@@ -16,6 +16,10 @@ struct Timings {
     Millis throttleDefault = 600ms;
     Millis logsRefreshThrottle = 300ms;  // new log entries and requests show at most this often
     Millis connectionsPoll = 1000ms;  // between two fetches of the open connections
+    Millis connectCountdownStep = 600ms;   // one step of the connect button's 3-2-1
+    Millis connectCheck = 15s;             // a start tap without a running proxy this long after gets a notice
+    Millis connectStatusDebounce = 300ms;  // taps on the connect button this close give one start or stop
+    Millis memoryRefresh = 2s;             // the memory card measures again this long after its last measurement
 
     // Retries and waits.
     Millis retryDelay = 200ms;

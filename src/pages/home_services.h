@@ -41,6 +41,13 @@ public:
     virtual QCoro::Task<bool> refreshMarlowenProfile(Profile) { co_return false; }
     virtual QCoro::Task<> clearMarlowenProfiles() { co_return; }
     virtual QCoro::Task<> logout() { co_return; }
+    // The service's subscription import: under way, and whether the last one failed.
+    virtual const Readable<bool>& marlowenImporting() { return m_importing; }
+    virtual const Readable<bool>& marlowenImportFailed() { return m_importFailed; }
+
+protected:
+    Cell<bool> m_importing{false};
+    Cell<bool> m_importFailed{false};
 
 private:
     Cell<std::optional<QString>> m_updateVersion;

@@ -8,6 +8,8 @@
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 #include "views/logs/logs_views.h"
+#include "views/dashboard/dashboard_models.h"
+#include "views/settings/network_settings_model.h"
 
 void qml_register_types_Vantrel_Pages();
 
@@ -140,6 +142,9 @@ void HomeViewModel::backOrExit(QQuickItem* from) {
 
 void registerPagesQmlModule() {
     registerLogsQmlModule();
+    // The pages the home page reaches come with it.
+    registerSettingsQmlModule();
+    registerDashboardQmlModule();
     static const bool registered = (qml_register_types_Vantrel_Pages(), true);
     Q_UNUSED(registered);
 }

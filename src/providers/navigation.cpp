@@ -20,7 +20,7 @@ NavigationItem item(const char* icon, PageLabel label, bool keep, std::vector<Na
 
 QString navigationPageSource(PageLabel label) {
     switch (label) {
-        case PageLabel::dashboard: return QStringLiteral("qrc:/Vantrel/Views/DashboardView.qml");
+        case PageLabel::dashboard: return QStringLiteral("qrc:/Vantrel/Dashboard/DashboardView.qml");
         case PageLabel::shop: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenShopPage.qml");
         case PageLabel::detection: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenDetectionView.qml");
         case PageLabel::proxies: return QStringLiteral("qrc:/Vantrel/Views/ProxiesView.qml");

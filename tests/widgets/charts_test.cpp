@@ -168,18 +168,20 @@ void PrintTo(const DegenerateCase& c, std::ostream* out) {
 
 class DonutDegenerateTest : public ::testing::TestWithParam<DegenerateCase> {};
 
-// Boxes too small for the stroke and its gaps, and many slices: every angle
-// stays a number, arcs keep their order round the ring and do not wrap past it.
+// Boxes too small for the stroke and its gaps draw nothing; with many
+// slices every angle stays a number, arcs keep their order round the ring
+// and do not wrap past it.
 TEST_P(DonutDegenerateTest, GivesASensibleRing) {
     const DegenerateCase& c = GetParam();
     const donut_chart::Ring ring = donut_chart::ring(slices(std::vector<double>(std::size_t(c.slices), 2)), c.size, 14);
-    if (std::min(c.size.width(), c.size.height()) <= 0) {
+    // The ring runs on a circle of side − stroke; no wider than the stroke, its gap has no angle.
+    if (std::min(c.size.width(), c.size.height()) - 14 <= 14) {
         EXPECT_TRUE(ring.arcs.empty());
         return;
     }
     EXPECT_TRUE(std::isfinite(ring.gapAngle));
     EXPECT_GT(ring.diameter, 0);
-    EXPECT_LE(ring.strokeWidth, std::min(c.size.width(), c.size.height()) / 4 + 1e-12);
+    EXPECT_EQ(ring.strokeWidth, 14);
     ASSERT_EQ(int(ring.arcs.size()), c.slices);
     double total = 0;
     for (const auto& arc : ring.arcs) {
@@ -191,7 +193,7 @@ TEST_P(DonutDegenerateTest, GivesASensibleRing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DonutDegenerateTest,
-                         ::testing::Values(DegenerateCase{{100, 100}, 2}, DegenerateCase{{28, 28}, 2},
+                         ::testing::Values(DegenerateCase{{100, 100}, 2}, DegenerateCase{{28, 28}, 2}, DegenerateCase{{29, 29}, 2},
                                            DegenerateCase{{20, 300}, 3}, DegenerateCase{{10, 10}, 2},
                                            DegenerateCase{{1, 1}, 1}, DegenerateCase{{60, 60}, 40},
                                            DegenerateCase{{0, 50}, 2}, DegenerateCase{{-5, 50}, 2}), CaseName());

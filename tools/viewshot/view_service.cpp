@@ -61,14 +61,14 @@ ViewService::~ViewService() {
     }
 }
 
-bool ViewService::start(SecretStore& secrets, Preferences& preferences) {
+bool ViewService::start(SecretStore& secrets, Preferences& preferences, const QString& seed) {
     const QString folder = m_folder.path();
     if (!makeTls(folder)) {
         std::fputs("viewshot: openssl could not make the stand-in service's certificate\n", stderr);
         return false;
     }
     m_standin.start(QCoreApplication::applicationDirPath() + QStringLiteral("/MarlowenStandin"),
-                    {QStringLiteral("--seed"), QStringLiteral(VANTREL_DEMO_SEED), QStringLiteral("--cert"),
+                    {QStringLiteral("--seed"), seed.isEmpty() ? QStringLiteral(VANTREL_DEMO_SEED) : seed, QStringLiteral("--cert"),
                      folder + QStringLiteral("/server.pem"), QStringLiteral("--key"), folder + QStringLiteral("/server.key")});
     QByteArray out;
     QElapsedTimer clock;

@@ -20,7 +20,7 @@ public:
     ViewService();
     ~ViewService();
     // Starts the stand-in (beside this program) and makes the session; false when it could not.
-    bool start(vantrel::SecretStore& secrets, vantrel::Preferences& preferences);
+    bool start(vantrel::SecretStore& secrets, vantrel::Preferences& preferences, const QString& seed = QString());
     vantrel::MarlowenSession* session() { return m_session.get(); }
 
 private:

@@ -36,6 +36,7 @@
 #include "providers/global_state.h"
 #include "view_home.h"
 #include "widgets/models/icon_images.h"
+#include "view_dashboard.h"
 #include "view_service.h"
 #include "views/logs/tracker_infos_view_model.h"
 #include "views/service/service_views.h"
@@ -174,6 +175,10 @@ const std::map<QString, Picture>& pictures() {
               typeInto(form, "new@marlowen.example", "");
               QMetaObject::invokeMethod(form, "sendCode");
           }}},
+        {QStringLiteral("dashboard"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage {} } }"),
+          QStringLiteral("the dashboard; the fixture's \"dashboard\" sets the account, profile, running state and traffic"),
+          true}},
         {QStringLiteral("sign_in_browser_wait"),
          {QStringLiteral("MarlowenLoginPage { anchors.fill: parent }"),
           QStringLiteral("the sign-in page while the browser sign-in waits"), true,
@@ -368,13 +373,18 @@ int main(int argc, char* argv[]) {
     prepareViewModules();
     vantrel::registerServiceQmlModule();
     ViewService service;
-    if (picture->second.service && !service.start(home.secrets(), home.preferences())) return 1;
+    const QJsonObject dashboard = fixture.value(QStringLiteral("dashboard")).toObject();
+    QString seed = dashboard.value(QStringLiteral("serviceSeed")).toString();
+    if (!seed.isEmpty()) seed = QFileInfo(options->fixture).dir().absoluteFilePath(seed);
+    if (picture->second.service && !service.start(home.secrets(), home.preferences(), seed)) return 1;
     home.setTheme(options->dark, options->scale, options->pureBlack);
     home.setLocale(options->locale);
     home.setViewSize(options->size.width(), options->size.height());
     home.setGroups(fixture.value(QStringLiteral("groups")).toInt(3));
     if (fixture.contains(QStringLiteral("page"))) home.setPageLabel(fixture.value(QStringLiteral("page")).toString());
     seedLists(fixture);
+    ViewDashboard dashboardState;
+    if (!dashboardState.apply(dashboard, service.session())) return 1;
 
     // Icons come through the app's HTTP client and icon cache, from loopback.
     std::unique_ptr<FixtureFileServer> iconServer;
@@ -420,6 +430,7 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(1000, &app, [&] {
             lengthenSidebarLabels(window->contentItem(), labels == QLatin1String("compound"));
         });
+    dashboardState.afterLoad(window->contentItem());
     if (picture->second.prepare) {
         QObject* page = nullptr;
         forEachItem(window->contentItem(), [&](QQuickItem* item) {

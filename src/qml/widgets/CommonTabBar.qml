@@ -13,6 +13,9 @@ SegmentedControl {
     property var model: []
     property var groupValue
     property color thumbColor: Material.background
+    // The selected segment's text; the others keep the default colour.
+    property color selectedTextColor: Material.foreground
+    property real labelPixelSize: 13
 
     signal valueChanged(var value)
 
@@ -89,7 +92,7 @@ SegmentedControl {
             // The segment is sized for its label at its boldest.
             TextMetrics {
                 id: boldLabel
-                font.pixelSize: 13
+                font.pixelSize: control.labelPixelSize
                 font.weight: Font.DemiBold
                 text: segment.modelData.text
                 onWidthChanged: control.setLabelSize(segment.index, width, height)
@@ -105,8 +108,8 @@ SegmentedControl {
                 anchors.centerIn: parent
                 text: segment.modelData.text
                 textFormat: Text.PlainText
-                color: Material.foreground
-                font.pixelSize: 13
+                color: segment.index === control.groupIndex ? control.selectedTextColor : Material.foreground
+                font.pixelSize: control.labelPixelSize
                 font.weight: segment.highlighted ? Font.DemiBold : Font.Medium
                 opacity: segment.pressed && !segment.highlighted ? 0.2 : 1
                 scale: pressScale.value

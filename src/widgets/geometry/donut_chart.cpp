@@ -50,8 +50,10 @@ Ring ring(const std::vector<DonutChartData>& slices, QSizeF size, double strokeW
 
     constexpr double pi = std::numbers::pi;
     const int count = int(slices.size());
-    ring.strokeWidth = std::min(strokeWidth, side / 4);
+    ring.strokeWidth = strokeWidth;
     ring.diameter = side - ring.strokeWidth;  // (r − s / 2) × 2 with r = side / 2
+    // A ring no wider than its stroke has no gap angle: nothing is drawn.
+    if (!(ring.strokeWidth > 0) || !(ring.diameter > ring.strokeWidth)) return ring;
     ring.gapAngle = std::min(std::asin(ring.strokeWidth / ring.diameter) * 2 * 1.2, pi / count);
     const double available = 2 * pi - count * ring.gapAngle;
     double start = ring.gapAngle / 2 - pi / 2;

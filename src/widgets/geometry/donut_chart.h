@@ -45,9 +45,9 @@ struct Ring {
     std::vector<Arc> arcs;
 };
 
-// The ring in a box of `size`. A box too small for the stroke narrows the
-// stroke (a quarter of the smaller side at most) and gaps never take more
-// than half the ring, so every angle stays finite.
+// The ring in a box of `size`. A box too small for the stroke and its gap
+// draws nothing, and gaps never take more than half the ring, so every
+// angle stays finite.
 Ring ring(const std::vector<DonutChartData>& slices, QSizeF size, double strokeWidth);
 
 }  // namespace donut_chart

@@ -1,0 +1,119 @@
+// The dashboard's cost while the proxy runs: the page with a traffic sample
+// every second, visible and then hidden, against an empty window of the same
+// size that draws one frame a second, in the same run. Real time,
+// VANTREL_BENCH_SECONDS seconds per scene (60 by default); the measure is the
+// process's CPU time (every thread). Targets: visible ≤ 2× the empty window,
+// hidden ≈ the empty window.
+//
+// Run: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/bench_dashboard
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "common/fixed_list.h"
+#include "providers/app_container.h"
+#include "providers/global_state.h"
+#include "view_home.h"
+
+using namespace vantrel;
+
+namespace {
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+int seconds() {
+    const int value = qEnvironmentVariableIntValue("VANTREL_BENCH_SECONDS");
+    return value > 0 ? value : 60;
+}
+
+// One second of traffic, as CommonAction.updateTraffic hands it over.
+void addSample(int t) {
+    AppContainer& c = globalState().container();
+    const Traffic sample{40000 + 30000 * std::sin(t * 0.45), 900000 + 600000 * std::sin(t * 0.3)};
+    const auto& list = c.app.trafficsProvider();
+    c.app.trafficsProvider.set(list ? list->withAdded(sample)
+                                    : std::make_shared<const FixedList<Traffic>>(30, std::vector<Traffic>{sample}));
+    c.app.totalTrafficProvider.update([&](const Traffic& total) { return Traffic{total.up + sample.up, total.down + sample.down}; });
+}
+
+// CPU seconds over the scene's run, ticking once a second.
+double run(QQuickWindow* window, bool traffic) {
+    const double start = processCpuSeconds();
+    QTimer clock;
+    clock.setTimerType(Qt::PreciseTimer);
+    int t = 0;
+    QEventLoop loop;
+    QObject::connect(&clock, &QTimer::timeout, &loop, [&] {
+        ++t;
+        if (traffic)
+            addSample(t);
+        else if (window->isVisible())
+            window->update();  // the baseline's frame a second
+        if (t >= seconds()) loop.quit();
+    });
+    clock.start(1000);
+    loop.exec();
+    return processCpuSeconds() - start;
+}
+
+QQuickWindow* load(QQmlApplicationEngine& engine, const char* content) {
+    engine.loadData(QByteArray(R"(
+        import QtQuick
+        import Vantrel.Widgets
+        import Vantrel.Pages
+        ThemedWindow { width: 1040; height: 760; visible: true; )") + content + "}");
+    return qobject_cast<QQuickWindow*>(engine.rootObjects().last());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ViewHome home;
+    QApplication app(argc, argv);
+    home.start();
+    prepareViewModules();
+    home.setViewSize(1040, 760);
+    home.setGroups(3);
+    AppContainer& c = globalState().container();
+    c.settings.networkSettingProvider.update([](NetworkProps props) {
+        props.systemProxy = true;
+        return props;
+    });
+    c.app.runTimeProvider.set(1000);  // running: no idle pulse
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow* empty = load(engine, "");
+    QTimer::singleShot(1500, &app, &QCoreApplication::quit);
+    app.exec();
+    const double emptyVisible = run(empty, false);
+    empty->hide();
+    const double emptyHidden = run(empty, false);
+    empty->close();
+
+    QQuickWindow* page = load(engine, "Navigator { anchors.fill: parent; home: Component { HomePage {} } }");
+    QTimer::singleShot(1500, &app, &QCoreApplication::quit);
+    app.exec();
+    const double visible = run(page, true);
+    page->hide();
+    const double hidden = run(page, true);
+
+    std::printf("CPU time in %d s: empty window %.1f ms visible, %.1f ms hidden; dashboard with traffic %.1f ms visible "
+                "(%.2fx), %.1f ms hidden (%.2fx)\n",
+                seconds(), 1000 * emptyVisible, 1000 * emptyHidden, 1000 * visible, visible / emptyVisible,
+                1000 * hidden, hidden / emptyHidden);
+    engine.clearComponentCache();
+    home.stop();
+    return 0;
+}

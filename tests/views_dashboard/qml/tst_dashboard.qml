@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vantrel.Widgets
+import Vantrel.Dashboard
+import Vantrel.Settings
+import Vantrel.Test
+
+// The dashboard over the app's state: the grid follows the content width,
+// the mode cards change the stored mode (never to the mode already set), and
+// the switch cards write their one field and open their sheets.
+Item {
+    id: root
+    width: 1040
+    height: 760
+
+    Component { id: viewComponent; DashboardView { anchors.fill: parent } }
+    Component { id: modeComponent; OutboundMode { width: 300; height: 174 } }
+    Component { id: modeV2Component; OutboundModeV2 { width: 300; height: 80 } }
+    Component { id: tunComponent; Navigator { anchors.fill: parent; home: Component { Item { TUNButton { objectName: "tun"; width: 300; height: 80 } } } } }
+    Component { id: systemProxyComponent; SystemProxyButton { width: 300; height: 80 } }
+    Component { id: settingsComponent; NetworkSettingsModel {} }
+
+    TestCase {
+        name: "Dashboard"
+        when: windowShown
+
+        function test_gridColumnsFollowTheContentWidth() {
+            const view = createTemporaryObject(viewComponent, root)
+            const grid = findChild(view, "dashboardGrid")
+            verify(grid)
+            const cases = [[760, 12], [1000, 16], [1400, 20], [500, 8]]
+            for (const c of cases) {
+                TestHome.setViewSize(c[0], 760)
+                tryCompare(grid, "crossAxisCount", c[1], 2000, "width " + c[0])
+            }
+            TestHome.setViewSize(1040, 760)
+            compare(view.dashboard.cards, ["marlowenAccount", "connectButton", "currentRoute", "outboundMode",
+                                           "tunButton", "systemProxyButton", "trafficUsage", "networkSpeed"])
+            tryVerify(() => findChild(view, "connectButton") !== null)
+            tryVerify(() => findChild(view, "trafficUsage") !== null)
+            compare(grid.mainAxisSpacing, 14)
+        }
+
+        function test_theCurrentModeAgainChangesNothing() {
+            const card = createTemporaryObject(modeComponent, root)
+            const model = card.model
+            tryCompare(model, "mode", "rule")
+            // Rows are placed at the first polish; until then they overlap.
+            tryVerify(() => findChild(card, "mode_global").y > 0)
+            let changes = 0
+            const count = () => ++changes
+            model.modeChanged.connect(count)
+            mouseClick(findChild(card, "mode_rule"))
+            wait(50)
+            compare(changes, 0)
+            compare(model.mode, "rule")
+            mouseClick(findChild(card, "mode_global"))
+            tryCompare(model, "mode", "global")
+            compare(changes, 1)
+            model.changeMode("global")
+            compare(changes, 1)
+            model.changeMode("direct")
+            tryCompare(model, "mode", "direct")
+            model.changeMode("rule")
+            tryCompare(model, "mode", "rule")
+            model.modeChanged.disconnect(count)
+        }
+
+        function test_theSwitchWritesOnlyItsFieldAndTheCardOpensItsSheet() {
+            const settings = createTemporaryObject(settingsComponent, root)
+            settings.tunStack = "gvisor"
+            settings.tunEnabled = false
+            const nav = createTemporaryObject(tunComponent, root)
+            tryVerify(() => findChild(nav, "tun") !== null)
+            const card = findChild(nav, "tun")
+            const toggle = findChild(card, "cardSwitch")
+            mouseClick(toggle)
+            tryCompare(settings, "tunEnabled", true)
+            compare(settings.tunStack, "gvisor")
+            verify(findChild(nav, "tunItem") === null, "a tap on the switch opens nothing")
+            mouseClick(card, 40, 20)
+            tryVerify(() => findChild(nav, "tunStackItem") !== null)
+            tryVerify(() => findChild(nav, "tunItem") !== null)
+            settings.tunEnabled = false
+        }
+
+        function test_systemProxySwitchKeepsTheBypassList() {
+            const settings = createTemporaryObject(settingsComponent, root)
+            settings.bypassDomain = ["a.example", "*.b.example"]
+            settings.systemProxy = true
+            const card = createTemporaryObject(systemProxyComponent, root)
+            mouseClick(findChild(card, "cardSwitch"))
+            tryCompare(settings, "systemProxy", false)
+            compare(settings.bypassDomain, ["a.example", "*.b.example"])
+        }
+    }
+}
