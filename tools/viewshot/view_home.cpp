@@ -14,6 +14,7 @@
 #include "providers/global_state.h"
 #include "qml/widgets/widgets_module.h"
 #include "support/temp_home.h"
+#include "views/proxies/proxies_models.h"
 
 using namespace vantrel;
 
@@ -102,4 +103,5 @@ void prepareViewModules() {
     registerWidgetsQmlModule();
     registerL10nQmlModule();
     registerPagesQmlModule();
+    registerProxiesQmlModule();
 }
