@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTextLayout>
+
 #include "views/proxies/proxies_geometry.h"
 #include "views/proxies/proxy_card.h"
 #include "views/proxies/tab_controller.h"
@@ -249,4 +251,31 @@ TEST(TabControllerKeeper, FirstEmptyListIsReported) {
     EXPECT_TRUE(keeper.update({}, std::nullopt));
     EXPECT_FALSE(keeper.hasController());
     EXPECT_EQ(keeper.generation(), 0);
+}
+
+TEST(ProxyCard, LongNamesAreCutToTheirLinesWithAnEllipsis) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    const QString longName = QStringLiteral("US-01 Los Angeles premium line with a very long name that needs two lines");
+    for (int lines : {1, 2}) {
+        const QString cut = elideToLines(longName, font, 150, lines);
+        EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+        EXPECT_TRUE(longName.startsWith(cut.chopped(1).trimmed())) << cut.toStdString();
+        // What is left fits the lines it was cut for.
+        QTextLayout layout(cut, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int used = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(150);
+            ++used;
+        }
+        layout.endLayout();
+        EXPECT_LE(used, lines) << cut.toStdString();
+    }
+    EXPECT_GT(elideToLines(longName, font, 150, 2).size(), elideToLines(longName, font, 150, 1).size());
+    EXPECT_EQ(elideToLines("HK-01", font, 150, 1), "HK-01");
+    EXPECT_EQ(elideToLines(longName, font, 0, 2), longName);  // not laid out yet
 }

@@ -42,6 +42,8 @@ struct Picture {
     // Over the stand-in service, and what to do to the sign-in form once drawn.
     bool service = false;
     std::function<void(QObject* form)> prepare = {};
+    // A current profile with this many proxies in its first group (see ViewHome::seedProxies).
+    int proxies = 0;
 };
 
 void typeInto(QObject* form, const char* email, const char* password) {
@@ -98,6 +100,22 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("motion"),
          {QStringLiteral("ViewshotMotion { anchors.fill: parent }"),
           QStringLiteral("the animated boxes, effects, scrolling and text utilities")}},
+        {QStringLiteral("proxies"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent }"),
+          QStringLiteral("the proxies page: a url-test group with its selected and pinned, fast, slow, timed-out, running and untested cards"),
+          false, {}, 40}},
+        {QStringLiteral("proxies_shrink"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent; mode: \"shrink\" }"),
+          QStringLiteral("the proxies page with shrunk cards"), false, {}, 40}},
+        {QStringLiteral("proxies_search"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent; mode: \"search\" }"),
+          QStringLiteral("the proxies page searching \"hk\""), false, {}, 40}},
+        {QStringLiteral("proxies_settings"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent; mode: \"settings\" }"),
+          QStringLiteral("the proxies page's display settings sheet"), false, {}, 40}},
+        {QStringLiteral("proxies_2000"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent }"),
+          QStringLiteral("the proxies page with a group of 2,000 proxies"), false, {}, 2000}},
         {QStringLiteral("splash"),
          {QStringLiteral("MarlowenSplash { anchors.fill: parent }"),
           QStringLiteral("the splash while the stored sign-in is read")}},
@@ -273,6 +291,7 @@ int main(int argc, char* argv[]) {
     home.setLocale(options->locale);
     home.setViewSize(options->size.width(), options->size.height());
     home.setGroups(fixture.value(QStringLiteral("groups")).toInt(3));
+    if (picture->second.proxies > 0) home.seedProxies(picture->second.proxies);
     if (fixture.contains(QStringLiteral("page"))) home.setPageLabel(fixture.value(QStringLiteral("page")).toString());
 
     // Icons come through the app's HTTP client and icon cache, from loopback.
@@ -318,6 +337,24 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(1000, &app, [&] {
             lengthenSidebarLabels(window->contentItem(), labels == QLatin1String("compound"));
         });
+    if (options->picture == QLatin1String("proxies_search") || options->picture == QLatin1String("proxies_settings")) {
+        const bool search = options->picture == QLatin1String("proxies_search");
+        QTimer::singleShot(300, &app, [window, search] {
+            QQuickItem* page = nullptr;
+            forEachItem(window->contentItem(), [&](QQuickItem* item) {
+                if (item->objectName() == QLatin1String("proxiesView")) page = item;
+            });
+            if (!page) return;
+            if (!search) {
+                QMetaObject::invokeMethod(page, "openSettings");
+                return;
+            }
+            QObject* state = page->property("scaffoldState").value<QObject*>();
+            if (!state) return;
+            QMetaObject::invokeMethod(state, "enterSearch");
+            QMetaObject::invokeMethod(state, "setSearchText", Q_ARG(QString, QStringLiteral("hk")));
+        });
+    }
     if (picture->second.prepare) {
         QObject* page = nullptr;
         forEachItem(window->contentItem(), [&](QQuickItem* item) {

@@ -48,7 +48,10 @@ Item {
             Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 48
-                readonly property bool overflow: tabBar.contentWidth > tabBar.width + 1
+                // Worked out after layout: the padding it sets would feed back into the bar.
+                property bool overflow: false
+                function updateOverflow() { overflow = tabBar.contentWidth > width - 32 + 0.5 }
+                onWidthChanged: Qt.callLater(updateOverflow)
 
                 TabBar {
                     id: tabBar
@@ -59,6 +62,7 @@ Item {
                     background: Item {}
                     currentIndex: pages.currentIndex
                     Component.onCompleted: currentIndex = tabModel.initialIndex
+                    onContentWidthChanged: Qt.callLater(parent.updateOverflow)
                     Repeater {
                         model: tabModel.groupNames
                         TabButton {

@@ -23,6 +23,8 @@ Item {
     required property string delayText
     required property color delayColor
     property string cardType: "expand"
+    // Cuts the name to its lines: rich text cannot elide.
+    property var elider: null
     signal picked()
     signal testRequested()
 
@@ -67,7 +69,8 @@ Item {
                 objectName: "proxyName"
                 width: parent.width
                 height: card.cardType === "min" ? card.bm : 2 * card.bm
-                plainText: card.displayName
+                plainText: card.elider ? card.elider.elideName(card.displayName, Theme.bodyMedium, width, maximumLineCount)
+                                       : card.displayName
                 font: Theme.bodyMedium
                 color: frame.foreground
                 wrapMode: Text.Wrap

@@ -51,6 +51,7 @@ Item {
             width: grid.cellWidth - 8
             height: groupView.itemHeight
             cardType: groupView.cardType
+            elider: groupModel
             onPicked: groupModel.pick(index)
             onTestRequested: groupModel.testDelay(index)
         }

@@ -365,6 +365,10 @@ double ProxyGroupModel::locateTarget(int columns, double itemHeight, double maxS
     return vantrel::locateTarget(offset, maxScrollExtent).value_or(-1);
 }
 
+QString ProxyGroupModel::elideName(const QString& text, const QFont& font, double width, int maxLines) const {
+    return elideToLines(text, font, width, maxLines);
+}
+
 double ProxyGroupModel::storedOffset() const {
     AppContainer* c = container();
     const std::optional<qint64> id = c ? c->settings.currentProfileIdProvider() : std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -173,6 +174,8 @@ public:
     Q_INVOKABLE void testDelay(int row);
     // Where locate scrolls to, or -1 when the grid cannot scroll.
     Q_INVOKABLE double locateTarget(int columns, double itemHeight, double maxScrollExtent) const;
+    // A card's name as it fits its lines (see elideToLines).
+    Q_INVOKABLE QString elideName(const QString& text, const QFont& font, double width, int maxLines) const;
     // The grid's scroll offset, kept per profile and group for the process.
     Q_INVOKABLE double storedOffset() const;
     Q_INVOKABLE void storeOffset(double offset) const;
