@@ -68,7 +68,8 @@ void CoreLink::onData() {
     }
 }
 
-void CoreLink::sendReply(const std::string& method, const Json& data, const Json& id, int code) {
+void CoreLink::sendReply(const std::string& method, const Json& data, const Json& id, int code, int inFlight) {
+    if (inFlight > 0) journal(Json{{"kind", "reply"}, {"method", method}, {"id", id}, {"inFlight", inFlight}});
     send(Json{{"method", method}, {"data", data}, {"id", id}, {"code", code}});
 }
 

@@ -26,7 +26,9 @@ public:
     // Tries to connect until `timeoutMs` has passed; `onConnected` or `onGaveUp` follows.
     void connectWithRetry(int timeoutMs);
 
-    void sendReply(const std::string& method, const Json& data, const Json& id, int code = 0);
+    // `inFlight`: requests of this method received and not yet answered,
+    // this one included; the journal records it with the reply.
+    void sendReply(const std::string& method, const Json& data, const Json& id, int code = 0, int inFlight = 0);
     void sendEvent(const std::string& type, const Json& data);
     // Writes out everything queued (before the process ends on purpose).
     void flush();

@@ -151,7 +151,10 @@ void StandinCore::handle(const Json& request) {
         if (m_env.noReply.contains(name)) return finish();
         if (m_env.wrongType.contains(name)) reply.data = reply.data.is_string() ? Json(true) : Json("wrong type");
         auto send = [this, method, id, reply, finish] {
-            m_link->sendReply(method, reply.data, id, reply.code);
+            // Delay tests are journalled with how many were in flight: tests check the app's limit.
+            const int inFlight = method == "asyncTestDelay" ? m_inFlight[method] : 0;
+            m_link->sendReply(method, reply.data, id, reply.code, inFlight);
+            --m_inFlight[method];
             finish();
         };
         const int delay = m_env.replyDelayMs.value(name, 0);
@@ -159,6 +162,7 @@ void StandinCore::handle(const Json& request) {
         else send();
     };
 
+    ++m_inFlight[method];
     bool later = false;
     const Reply reply = dispatch(method, request.value("data", Json()), respond, later);
     if (!later) respond(reply);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -64,6 +65,7 @@ private:
     ProfileModel m_model;
     QString m_mode = QStringLiteral("rule");
     int m_mixedPort = 0;
+    std::map<std::string, int> m_inFlight;  // requests per method not answered yet
     bool m_allowLan = false;
     QString m_logLevel = QStringLiteral("info");
     bool m_logging = false;

@@ -14,6 +14,7 @@
 #include "providers/global_state.h"
 #include "qml/widgets/widgets_module.h"
 #include "support/temp_home.h"
+#include "views/proxies/proxies_models.h"
 
 using namespace vantrel;
 
@@ -79,6 +80,49 @@ void ViewHome::setGroups(int count) {
     c.app.initProvider.set(true);
 }
 
+void ViewHome::seedProxies(int proxies) {
+    AppContainer& c = globalState().container();
+    const char* regions[] = {"HK", "JP", "SG", "US", "Taiwan", "London", "Germany", "Korea"};
+    std::vector<Proxy> all;
+    for (int i = 0; i < proxies; ++i) {
+        const QString name = QStringLiteral("%1-%2").arg(QLatin1String(regions[i % 8])).arg(i / 8 + 1, 2, 10, QLatin1Char('0'));
+        const QString type = i % 5 == 3 ? QStringLiteral("Vmess") : (i % 5 == 4 ? QStringLiteral("Shadowsocks") : QStringLiteral("Trojan"));
+        all.push_back(Proxy{name, type, std::nullopt});
+    }
+    if (!all.empty()) all[3].name = QStringLiteral("US-01 Los Angeles premium line with a very long name that needs two lines");
+    auto group = [](const QString& name, GroupType type, std::vector<Proxy> members, std::optional<QString> now) {
+        Group g;
+        g.name = name;
+        g.type = type;
+        g.all = std::move(members);
+        g.now = std::move(now);
+        g.hidden = false;
+        return g;
+    };
+    std::vector<Proxy> selector{{QStringLiteral("━━━ 剩余流量：120.5 GB ━━━"), QStringLiteral("Http"), std::nullopt},
+                                {QStringLiteral("Auto"), QStringLiteral("URLTest"), QStringLiteral("HK-02")}};
+    for (size_t i = 0; i < all.size() && i < 12; ++i) selector.push_back(all[i]);
+    std::vector<Group> groups{group(QStringLiteral("Auto"), GroupType::URLTest, all, QStringLiteral("HK-02")),
+                              group(QStringLiteral("Proxy"), GroupType::Selector, selector, QStringLiteral("Auto")),
+                              group(QStringLiteral("Balance"), GroupType::LoadBalance,
+                                    std::vector<Proxy>(all.begin(), all.begin() + std::min<size_t>(all.size(), 4)),
+                                    std::nullopt)};
+    c.app.groupsProvider.set(groups);
+    c.app.initProvider.set(true);
+    Profile profile = Profile::normal(QString(), QStringLiteral("Marlowen"));
+    profile.id = 1;
+    profile.currentGroupName = QStringLiteral("Auto");
+    profile.selectedMap.insert_or_assign(QStringLiteral("Auto"), QStringLiteral("HK-02"));
+    c.profiles.put(profile);
+    c.settings.currentProfileIdProvider.set(profile.id);
+    const QString url = c.settings.appSettingProvider().testUrl;
+    const int values[] = {120, 0, 85, 640, -1, 230, 1450, 0, 330, -1, 95, 599, 600};
+    for (int i = 0; i < proxies; ++i) {
+        if (i % 16 == 15) continue;  // never tested
+        c.app.setDelay(Delay{all[size_t(i)].name, url, values[i % 13] == 0 && i > 10 ? 180 + i : values[i % 13]});
+    }
+}
+
 void ViewHome::setLocale(const QString& locale) {
     globalState().container().settings.appSettingProvider.update([&](AppSettingProps p) {
         p.locale = locale;
@@ -102,4 +146,5 @@ void prepareViewModules() {
     registerWidgetsQmlModule();
     registerL10nQmlModule();
     registerPagesQmlModule();
+    registerProxiesQmlModule();
 }

@@ -40,6 +40,10 @@ public slots:
     void setAnimateToPage(bool animate);
     // Started up, with this many proxy groups in the current mode.
     void setGroups(int count);
+    // A current profile whose first group, a url-test over `proxies` proxies
+    // of several regions, has a pinned and selected proxy and delays of every
+    // kind; a selector and a load-balance group follow.
+    void seedProxies(int proxies);
     void setLocale(const QString& locale);
     // The theme setting: dark or light, and the text scale (1 leaves it off).
     void setTheme(bool dark, double textScale, bool pureBlack = false);

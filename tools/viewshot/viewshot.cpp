@@ -53,6 +53,8 @@ struct Picture {
     // Once the content is up: what to do to it, with the fixture.
     std::function<void(QQuickItem* root, const QJsonObject& fixture)> arrange = {};
     int grabAfterMs = 1500;
+    // A current profile with this many proxies in its first group (see ViewHome::seedProxies).
+    int proxies = 0;
 };
 
 void typeInto(QObject* form, const char* email, const char* password) {
@@ -148,6 +150,22 @@ const std::map<QString, Picture>& pictures() {
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ConnectionsView {} } }"),
           QStringLiteral("the detail sheet of the first connection (the fixture's \"connections\")"), false, {},
           [](QQuickItem* root, const QJsonObject&) { openFirstDetails(root, QStringLiteral("connectionList")); }, 2500}},
+        {QStringLiteral("proxies"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent }"),
+          QStringLiteral("the proxies page: a url-test group with its selected and pinned, fast, slow, timed-out, running and untested cards"),
+          false, {}, {}, 1500, 40}},
+        {QStringLiteral("proxies_shrink"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent; mode: \"shrink\" }"),
+          QStringLiteral("the proxies page with shrunk cards"), false, {}, {}, 1500, 40}},
+        {QStringLiteral("proxies_search"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent; mode: \"search\" }"),
+          QStringLiteral("the proxies page searching \"hk\""), false, {}, {}, 1500, 40}},
+        {QStringLiteral("proxies_settings"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent; mode: \"settings\" }"),
+          QStringLiteral("the proxies page's display settings sheet"), false, {}, {}, 1500, 40}},
+        {QStringLiteral("proxies_2000"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent }"),
+          QStringLiteral("the proxies page with a group of 2,000 proxies"), false, {}, {}, 1500, 2000}},
         {QStringLiteral("splash"),
          {QStringLiteral("MarlowenSplash { anchors.fill: parent }"),
           QStringLiteral("the splash while the stored sign-in is read")}},
@@ -381,6 +399,7 @@ int main(int argc, char* argv[]) {
     home.setLocale(options->locale);
     home.setViewSize(options->size.width(), options->size.height());
     home.setGroups(fixture.value(QStringLiteral("groups")).toInt(3));
+    if (picture->second.proxies > 0) home.seedProxies(picture->second.proxies);
     if (fixture.contains(QStringLiteral("page"))) home.setPageLabel(fixture.value(QStringLiteral("page")).toString());
     seedLists(fixture);
     ViewDashboard dashboardState;
@@ -431,6 +450,24 @@ int main(int argc, char* argv[]) {
             lengthenSidebarLabels(window->contentItem(), labels == QLatin1String("compound"));
         });
     dashboardState.afterLoad(window->contentItem());
+    if (options->picture == QLatin1String("proxies_search") || options->picture == QLatin1String("proxies_settings")) {
+        const bool search = options->picture == QLatin1String("proxies_search");
+        QTimer::singleShot(300, &app, [window, search] {
+            QQuickItem* page = nullptr;
+            forEachItem(window->contentItem(), [&](QQuickItem* item) {
+                if (item->objectName() == QLatin1String("proxiesView")) page = item;
+            });
+            if (!page) return;
+            if (!search) {
+                QMetaObject::invokeMethod(page, "openSettings");
+                return;
+            }
+            QObject* state = page->property("scaffoldState").value<QObject*>();
+            if (!state) return;
+            QMetaObject::invokeMethod(state, "enterSearch");
+            QMetaObject::invokeMethod(state, "setSearchText", Q_ARG(QString, QStringLiteral("hk")));
+        });
+    }
     if (picture->second.prepare) {
         QObject* page = nullptr;
         forEachItem(window->contentItem(), [&](QQuickItem* item) {

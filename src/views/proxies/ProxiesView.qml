@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import Vantrel.L10n
+import Vantrel.Widgets
+import Vantrel.Proxies
+
+// The proxies page: the frame around the chosen style, its search, the
+// locate and settings actions and the floating delay test.
+CommonScaffold {
+    id: page
+    objectName: "proxiesView"
+    title: L10n.texts.proxies
+    isLoading: pageModel.loading
+    searchState: ({ autoAddSearch: true, query: null })
+    onSearch: text => pageModel.search(text)
+
+    readonly property Item tabView: body.item && pageModel.isTab ? body.item : null
+
+    ProxiesPageModel {
+        id: pageModel
+        onPageLeft: page.handleExitSearching()
+    }
+
+    actions: [
+        ToolButton {
+            objectName: "locateButton"
+            visible: pageModel.isTab
+            width: 48
+            height: 48
+            contentItem: MaterialIcon { name: "adjust"; color: Scheme.onSurfaceVariant }
+            onClicked: if (page.tabView) page.tabView.scrollToGroupSelected()
+        },
+        CommonPopupBox {
+            id: moreBox
+            ToolButton {
+                objectName: "moreButton"
+                width: 48
+                height: 48
+                contentItem: MaterialIcon { name: "more_vert"; color: Scheme.onSurfaceVariant }
+                onClicked: moreBox.open(Qt.point(0, ViewEnvironment.mobileView ? 0 : 20))
+            }
+            popup: Component {
+                CommonPopupMenu {
+                    items: [
+                        { label: L10n.texts.settings, icon: "tune", onPressed: () => page.openSettings() },
+                    ]
+                }
+            }
+        }
+    ]
+
+    function openSettings() {
+        return BaseNavigator.showSheet(page, settingsSheet, {}, { isScrollControlled: true })
+    }
+
+    Component {
+        id: settingsSheet
+        AdaptiveSheetScaffold {
+            title: L10n.texts.settings
+            ProxiesSetting { anchors.fill: parent }
+        }
+    }
+
+    Loader {
+        id: body
+        anchors.fill: parent
+        sourceComponent: pageModel.isTab ? tabStyle : listStyle
+    }
+    Component {
+        id: tabStyle
+        ProxiesTabView {}
+    }
+    // The list style comes later; until then it says so.
+    Component {
+        id: listStyle
+        NullStatus {
+            label: L10n.texts.noData
+            illustration: ProxyEmptyIllustration {}
+        }
+    }
+
+    floatingActionButton: pageModel.isTab ? fab : null
+    DelayTestButton {
+        id: fab
+        objectName: "delayTestButton"
+        visible: pageModel.isTab
+        running: page.tabView ? page.tabView.testing : false
+        onTriggered: if (page.tabView) page.tabView.delayTestCurrentGroup()
+    }
+}

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTest>
+
+#include "app/app_root.h"
+#include "app/main_window.h"
+#include "common/app_path.h"
+#include "common/json.h"
+#include "common/timings.h"
+#include "database/database.h"
+#include "database/profiles_dao.h"
+#include "marlowen/session/auth_state.h"
+#include "platform/connectivity.h"
+#include "platform/deep_link_server.h"
+#include "preferences/preferences.h"
+#include "preferences/secret_store.h"
+#include "providers/app_container.h"
+#include "providers/global_state.h"
+#include "shell/qml/shell_bridge.h"
+#include "shell/window_service.h"
+#include "support/test_support.h"
+#include "loopback_servers.h"
+#include "quick_items.h"
+
+using namespace vantrel;
+using namespace std::chrono_literals;
+using vantrel::test::findItem;
+using vantrel::test::ScriptedHttpServer;
+
+namespace {
+
+// 3 groups over 40 proxies: a selector of all, a url-test and a load-balance.
+QByteArray fortyProxies() {
+    QByteArray yaml = "proxies:\n";
+    QByteArray names;
+    const char* regions[] = {"HK", "JP", "SG", "US"};
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray name = QByteArray(regions[i % 4]) + "-" + QByteArray::number(i / 4 + 1).rightJustified(2, '0');
+        yaml += "  - {name: " + name + ", type: http, server: 127.0.0.1, port: " + QByteArray::number(1 + i) + "}\n";
+        names += (names.isEmpty() ? "" : ", ") + name;
+    }
+    yaml += "proxy-groups:\n"
+            "  - {name: Proxy, type: select, proxies: [" + names + "]}\n"
+            "  - {name: Auto, type: url-test, proxies: [HK-01, JP-01, SG-01], url: 'http://check.test/generate_204'}\n"
+            "  - {name: Balance, type: load-balance, proxies: [HK-02, JP-02]}\n"
+            "rules:\n  - MATCH,Proxy\n";
+    return yaml;
+}
+
+std::vector<Json> journalEntries(const QString& path, const char* kind, const char* method) {
+    std::vector<Json> found;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return found;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const Json entry = Json::parse(line.toStdString(), nullptr, false);
+        if (entry.is_object() && entry.value("kind", "") == kind && entry.value("method", "") == method)
+            found.push_back(entry);
+    }
+    return found;
+}
+
+// The card of `name` in the shown grid.
+QQuickItem* cardOf(QQuickItem* grid, const QString& name) {
+    if (!grid) return nullptr;
+    QQuickItem* content = grid->property("contentItem").value<QQuickItem*>();
+    if (!content) return nullptr;
+    for (QQuickItem* child : content->childItems())
+        if (child->objectName() == "proxyCard" && child->isVisible() && child->property("name").toString() == name)
+            return child;
+    return nullptr;
+}
+
+void click(QQuickWindow* window, QQuickItem* item) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+struct ProxiesRoad : ::testing::Test {
+    MemorySecretStore secrets;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<db::Database> database;
+    QQmlApplicationEngine engine;
+    std::unique_ptr<AppRoot> root;
+    ScriptedHttpServer server;
+    QString journal;
+
+    void SetUp() override {
+        timings().silentUpdateDelay = 1h;
+        timings().debounceDefault = 150ms;
+        setApplicationStyle();
+        // Signed in offline: the service's mirror is a closed loopback port.
+        test::runTask(secrets.write(QString::fromLatin1(kMarlowenTokenKey), QStringLiteral("proxies-road-token")));
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        qputenv("VANTREL_MARLOWEN_MIRRORS", "https://127.0.0.1:" + QByteArray::number(probe.serverPort()));
+        journal = test::tempRoot() + "/proxies-road.jsonl";
+        qputenv("VANTREL_CORE_JOURNAL", journal.toUtf8());
+        // Tests held a little, so the journal sees how many the app lets run at once.
+        qputenv("VANTREL_CORE_DELAY_REPLY", "asyncTestDelay:30");
+        prefs = std::make_unique<Preferences>(appPath().sharedPreferencesPath(), secrets);
+        Config config;
+        config.appSettingProps.autoCheckUpdate = false;
+        EXPECT_TRUE(test::runTask(prefs->saveConfig(config)));
+        prefs->setVersion();
+        database = std::make_unique<db::Database>(appPath().databasePath());
+        root = std::make_unique<AppRoot>(engine, *database, *prefs);
+        root->setConnectivity(std::make_unique<ScriptedConnectivity>());
+        ScriptedHttpServer::Reply reply;
+        reply.body = fortyProxies();
+        server.on("/sub", reply);
+    }
+
+    void TearDown() override {
+        timings() = Timings{};
+        for (const char* name : {"VANTREL_MARLOWEN_MIRRORS", "VANTREL_CORE_JOURNAL", "VANTREL_CORE_DELAY_REPLY"})
+            qunsetenv(name);
+    }
+
+    QQuickWindow* window() { return qobject_cast<QQuickWindow*>(vantrel::window().qwindow()); }
+    QQuickItem* find(const char* name) { return findItem(window()->contentItem(), name); }
+    AppContainer& container() { return globalState().container(); }
+};
+
+}  // namespace
+
+TEST_F(ProxiesRoad, APickReachesTheCoreOnceAndOutlivesTheAppAGroupTestHoldsAtMostOneHundred) {
+    test::runTask(root->start(10));
+    ASSERT_TRUE(test::waitUntil([&] { return globalState().isAttached(); }, 20s));
+    ASSERT_TRUE(test::waitUntil([&] { return window()->isVisible(); }));
+
+    // The subscription becomes the current profile; its groups come from the core.
+    deepLinkServer().addLink("clash://install-config?url=" + QString::fromLatin1(QUrl::toPercentEncoding(server.url("/sub"))));
+    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 1; }));
+    ShellBridge::instance().closeDialog(ShellBridge::instance().dialogs()[0].toMap()["id"].toString(), true);
+    ASSERT_TRUE(test::waitUntil([&] { return container().app.groupsProvider().size() >= 3; }, 20s));
+
+    // "Routes" in the navigation opens the page on the first group's tab.
+    container().app.currentPageLabelProvider.set(PageLabel::proxies);
+    QQuickItem* grid = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        grid = find("proxyGrid");
+        return grid && cardOf(grid, "HK-01") && cardOf(grid, "JP-02");
+    }, 10s));
+    EXPECT_EQ(grid->property("count").toInt(), 40);
+
+    // Two quick taps: both stored at once, only the last reaches the core.
+    const int changesBefore = int(journalEntries(journal, "request", "changeProxy").size());
+    click(window(), cardOf(grid, "HK-01"));
+    click(window(), cardOf(grid, "JP-02"));
+    const auto stored = [&] {
+        const auto profile = container().derived.currentProfileProvider();
+        const QString* name = profile ? profile->selectedMap.get("Proxy") : nullptr;
+        return name ? *name : QString();
+    };
+    EXPECT_EQ(stored(), "JP-02");
+    ASSERT_TRUE(test::waitUntil([&] { return cardOf(grid, "JP-02")->property("selected").toBool(); }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return int(journalEntries(journal, "request", "changeProxy").size()) == changesBefore + 1; }));
+    test::spinFor(400ms);
+    const auto changes = journalEntries(journal, "request", "changeProxy");
+    ASSERT_EQ(int(changes.size()), changesBefore + 1);
+    EXPECT_EQ(Json::parse(changes.back()["data"].get<std::string>()),
+              (Json{{"group-name", "Proxy"}, {"proxy-name", "JP-02"}}));
+
+    // The floating button tests the whole group: a delay for every proxy.
+    QQuickItem* fab = find("delayTestButton");
+    ASSERT_NE(fab, nullptr);
+    click(window(), fab);
+    const QString testUrl = container().settings.appSettingProvider().testUrl;
+    ASSERT_TRUE(test::waitUntil([&] {
+        const DelayMap& delays = container().app.delayDataSourceProvider();
+        const auto forUrl = delays.find(testUrl);
+        if (forUrl == delays.end() || forUrl->second.size() < 40) return false;
+        for (const auto& [name, value] : forUrl->second)
+            if (!value || *value == 0) return false;
+        return true;
+    }, 20s));
+    const auto replies = journalEntries(journal, "reply", "asyncTestDelay");
+    EXPECT_EQ(replies.size(), 40u);
+    int most = 0;
+    for (const Json& reply : replies) most = std::max(most, reply.value("inFlight", 0));
+    EXPECT_GT(most, 1);
+    EXPECT_LE(most, 100);
+    ASSERT_TRUE(test::waitUntil([&] { return cardOf(grid, "HK-01")->property("delayLook").toString() != "untested"; }));
+    if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
+        window()->grabWindow().save(dir + "/proxies_road.png");
+
+    // The choice is in the stored profile, which a new start reads and sends
+    // to its core with the configuration ("selected-map").
+    root.reset();
+    database->close();
+    db::Database reopened(appPath().databasePath());
+    const std::vector<Profile> storedProfiles = test::runTask(reopened.profilesDao().query().get());
+    reopened.close();
+    ASSERT_EQ(storedProfiles.size(), 1u);
+    const QString* kept = storedProfiles[0].selectedMap.get("Proxy");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(*kept, "JP-02");
+}
