@@ -6,6 +6,16 @@
 //            [--fixture=FILE.json] [--out=DIR] [--name=FILE_STEM]
 //
 // `viewshot --list` names the pictures it knows.
+//
+// A picture with `core` set is drawn over the stand-in core (VantrelCore,
+// built beside viewshot), reached through the app's own pipe server and
+// actions (view_core.h): the core connects, gets the home, and the current
+// profile is applied, so the app's state holds what the core reported (the
+// groups, the selections) and appActions() works for view models. The
+// profile is ViewCore::sampleProfile(), or the YAML file the fixture names
+// under "profile" (beside the fixture). Nothing is started, so no port is
+// opened and the picture is the same on every run. The request journal of
+// the core goes to the file in VANTREL_CORE_JOURNAL when that is set.
 
 #include <cstdio>
 #include <functional>
@@ -34,6 +44,7 @@
 #include "network/http_client.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "view_core.h"
 #include "view_home.h"
 #include "widgets/models/icon_images.h"
 #include "view_dashboard.h"
@@ -55,6 +66,8 @@ struct Picture {
     int grabAfterMs = 1500;
     // A current profile with this many proxies in its first group (see ViewHome::seedProxies).
     int proxies = 0;
+    // Over the stand-in core, with the picture's profile applied.
+    bool core = false;
 };
 
 void typeInto(QObject* form, const char* email, const char* password) {
@@ -166,6 +179,10 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("proxies_2000"),
          {QStringLiteral("ViewshotProxies { anchors.fill: parent }"),
           QStringLiteral("the proxies page with a group of 2,000 proxies"), false, {}, {}, 1500, 2000}},
+        {QStringLiteral("core_groups"),
+         {QStringLiteral("ViewshotCoreGroups { anchors.fill: parent }"),
+          QStringLiteral("the groups the stand-in core reported for the profile, with the member each uses"), false,
+          {}, {}, 1500, 0, true}},
         {QStringLiteral("splash"),
          {QStringLiteral("MarlowenSplash { anchors.fill: parent }"),
           QStringLiteral("the splash while the stored sign-in is read")}},
@@ -398,7 +415,22 @@ int main(int argc, char* argv[]) {
     home.setTheme(options->dark, options->scale, options->pureBlack);
     home.setLocale(options->locale);
     home.setViewSize(options->size.width(), options->size.height());
-    home.setGroups(fixture.value(QStringLiteral("groups")).toInt(3));
+    ViewCore core;
+    qmlRegisterSingletonInstance("Vantrel.ViewCore", 1, 0, "ViewCore", &core);
+    if (picture->second.core) {
+        QByteArray profile = ViewCore::sampleProfile();
+        if (fixture.contains(QStringLiteral("profile"))) {
+            QFile file(QFileInfo(options->fixture).dir().absoluteFilePath(fixture.value(QStringLiteral("profile")).toString()));
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "viewshot: cannot read the profile %s\n", qPrintable(file.fileName()));
+                return 2;
+            }
+            profile = file.readAll();
+        }
+        if (!core.start(home.preferences(), profile)) return 1;
+    } else {
+        home.setGroups(fixture.value(QStringLiteral("groups")).toInt(3));
+    }
     if (picture->second.proxies > 0) home.seedProxies(picture->second.proxies);
     if (fixture.contains(QStringLiteral("page"))) home.setPageLabel(fixture.value(QStringLiteral("page")).toString());
     seedLists(fixture);
@@ -491,6 +523,7 @@ int main(int argc, char* argv[]) {
         app.quit();
     });
     app.exec();
+    core.stop();
     home.stop();
     return result;
 }

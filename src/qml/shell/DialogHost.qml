@@ -17,10 +17,13 @@ Item {
         Item {
             id: entry
             required property var modelData
+            // The view is a popup dialog (CommonDialog), which dims and dismisses by itself.
+            property bool popupView: false
             anchors.fill: parent
 
             Rectangle {
                 anchors.fill: parent
+                visible: !entry.popupView
                 color: Qt.rgba(0, 0, 0, 0.4)
                 MouseArea {
                     anchors.fill: parent
@@ -81,13 +84,25 @@ Item {
                 Component {
                     id: customDialog
                     Loader {
+                        objectName: "dialogView"
                         source: entry.modelData.view + ".qml"
                         // A view that cannot be built must not leave a dimmed, empty overlay.
                         onStatusChanged: if (status === Loader.Error) Shell.closeDialog(entry.modelData.id, undefined)
                         onLoaded: {
                             const props = entry.modelData.properties
                             for (const key in props) item[key] = props[key]
-                            item.closed.connect(answer => Shell.closeDialog(entry.modelData.id, answer))
+                            const id = entry.modelData.id
+                            if (item.answered !== undefined && typeof item.open === "function") {
+                                // A popup's own `closed` carries no value: its answer comes with `answered`.
+                                entry.popupView = true
+                                item.destroyOnClose = false
+                                if (!entry.modelData.cancelable) item.closePolicy = Popup.NoAutoClose
+                                // Answered from inside the popup's own calls: it goes once they are done.
+                                item.answered.connect(answer => Qt.callLater(() => Shell.closeDialog(id, answer)))
+                                item.open()
+                            } else {
+                                item.closed.connect(answer => Shell.closeDialog(id, answer))
+                            }
                         }
                     }
                 }

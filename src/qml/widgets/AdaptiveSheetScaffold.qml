@@ -36,7 +36,8 @@ Item {
     readonly property bool bottomSheet: type === "bottomSheet"
     readonly property color sheetColor: bottomSheet ? Scheme.surfaceContainerLow : Scheme.surface
     readonly property bool scrolled: floatingHeader && scrollTarget !== null
-                                     && SheetLayout.floatingHeaderScrolled(scrollTarget.contentY - scrollTarget.originY)
+                                     && SheetLayout.floatingHeaderScrolled(scrollTarget.contentY - scrollTarget.originY
+                                                                           + scrollTarget.topMargin)
 
     implicitWidth: 360
     implicitHeight: (bottomSheet ? (floatingHeader ? 0 : headerBlock.height) + insets.height : 56)

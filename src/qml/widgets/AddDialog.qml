@@ -35,7 +35,7 @@ CommonDialog {
         touched = true
         if (keyError !== "" || valueError !== "") return
         dialog.submitted(keyField.text, valueField.text)
-        dialog.close()
+        dialog.finish(hasKey ? { key: keyField.text, value: valueField.text } : valueField.text)
     }
 
     Column {

@@ -12,7 +12,29 @@ Dialog {
     property alias actions: actionRow.data
     // Made for one use: gone once closed.
     property bool destroyOnClose: false
-    onClosed: if (destroyOnClose) dialog.destroy()
+    // What a dismissal (Escape, a tap outside) answers.
+    property var dismissedAnswer: undefined
+    // Told once per opening, with what the dialog closed with: the value
+    // given to finish(), else `dismissedAnswer`.
+    signal answered(var answer)
+    property bool answerGiven: false
+
+    // Closes the dialog with `value` as its answer.
+    function finish(value) {
+        if (!answerGiven) {
+            answerGiven = true
+            dialog.answered(value)
+        }
+        dialog.close()
+    }
+    onAboutToShow: answerGiven = false
+    onClosed: {
+        if (!answerGiven) {
+            answerGiven = true
+            dialog.answered(dialog.dismissedAnswer)
+        }
+        if (destroyOnClose) dialog.destroy()
+    }
     readonly property real boxWidth: ListGeometry.dialogContentWidth(parent ? parent.width : 340)
     readonly property real boxMaxHeight: ListGeometry.dialogContentMaxHeight(parent ? parent.height : 540)
     readonly property alias scrollView: scroll

@@ -31,7 +31,7 @@ CommonDialog {
         touched = true
         if (error !== "") return
         dialog.submitted(field.text)
-        dialog.close()
+        dialog.finish(field.text)
     }
 
     Column {
@@ -87,9 +87,13 @@ CommonDialog {
             flat: true
             text: dialog.offersReset ? L10n.texts.reset : L10n.texts.cancel
             onClicked: {
-                if (dialog.offersReset) dialog.submitted(dialog.resetValueAtStart)
-                else dialog.cancelled()
-                dialog.close()
+                if (dialog.offersReset) {
+                    dialog.submitted(dialog.resetValueAtStart)
+                    dialog.finish(dialog.resetValueAtStart)
+                } else {
+                    dialog.cancelled()
+                    dialog.finish(undefined)
+                }
             }
         }
     ]

@@ -11,6 +11,13 @@ import Vantrel.Widgets
 Item {
     id: listItem
     property Item leading: null
+    // A Material icon given as `leading` takes this size, which grows with the text scale.
+    property real leadingIconSize: 24 * Theme.layoutScale
+    function sizeLeadingIcon() {
+        if (leading && leading.materialIcon === true) leading.size = Qt.binding(() => listItem.leadingIconSize)
+    }
+    onLeadingChanged: sizeLeadingIcon()
+    Component.onCompleted: sizeLeadingIcon()
     property string title
     property string subtitle
     property Item trailing: null
@@ -97,6 +104,7 @@ Item {
         OpenContainer {
             closedBuilder: tile
             openBuilder: listItem.delegate ? listItem.delegate.page : null
+            openProperties: listItem.delegate ? listItem.delegate.pageProperties : ({})
             onClosed: result => listItem.deliver(result)
         }
     }

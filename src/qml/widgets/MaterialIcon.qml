@@ -5,6 +5,8 @@ import Vantrel.Widgets
 Text {
     property string name
     property real size: 24
+    // Rows that size their icons by the text scale recognise it by this.
+    readonly property bool materialIcon: true
     text: name
     // The face is built into the app and loaded once by Theme.
     font.family: Theme.iconFamily

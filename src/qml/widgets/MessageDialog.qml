@@ -9,10 +9,9 @@ CommonDialog {
     property string text
     property string cancelText: L10n.texts.cancel
     property string confirmText: L10n.texts.confirm
-    signal answered(bool confirmed)
 
     title: L10n.texts.tip
-    onRejected: dialog.answered(false)
+    dismissedAnswer: false
 
     Label {
         width: parent.width
@@ -26,13 +25,13 @@ CommonDialog {
             objectName: "confirmButton"
             flat: true
             text: dialog.confirmText
-            onClicked: { dialog.answered(true); dialog.close() }
+            onClicked: dialog.finish(true)
         },
         Button {
             objectName: "cancelButton"
             flat: true
             text: dialog.cancelText
-            onClicked: { dialog.answered(false); dialog.close() }
+            onClicked: dialog.finish(false)
         }
     ]
 }

@@ -9,13 +9,17 @@ import Vantrel.Widgets
 //
 // `closedBuilder` and `openBuilder` make the two views; a view that declares
 // `property var container` gets this item, to call `container.openContainer()`
-// (closed view) or `container.closeContainer(result)` (page).
+// (closed view) or `container.closeContainer(result)` (page). While open, the
+// page stands over its navigator like a sheet: a back request closes it first,
+// with nothing.
 Item {
     id: root
 
     property Component closedBuilder
     property Component openBuilder
-    // The area the page covers: the window's content unless given.
+    // Given to the page when it is made.
+    property var openProperties: ({})
+    // The area the page covers: the nearest navigator's, else the window's content.
     property Item navigator: null
 
     signal closed(var result)
@@ -54,13 +58,16 @@ Item {
     function openContainer() {
         if (route || !openBuilder)
             return
-        const area = navigator ?? root.Window.contentItem
+        const area = navigator ?? Scopes.nearest(root, "navigator") ?? root.Window.contentItem
         if (!area)
             return
         route = routeComponent.createObject(area, {
             "container": root,
             "navigatorItem": area
         })
+        // The navigator's back closes its sheets before its pages: the open page is one of them.
+        if (area.sheets)
+            area.sheets.add(route)
         takeMeasurements()
         route.open()
     }
@@ -96,6 +103,8 @@ Item {
 
     // The route reports its end here.
     function routeDismissed(result) {
+        if (route.navigatorItem && route.navigatorItem.sheets)
+            route.navigatorItem.sheets.remove(route)
         toggleHideable(false)
         route.destroy()
         route = null

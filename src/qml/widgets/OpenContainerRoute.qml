@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Vantrel.Widgets
 
 // The transition of an OpenContainer, over its whole navigator area.
@@ -60,7 +59,7 @@ FocusScope {
         y: animation.rect.y
         width: animation.rect.width
         height: animation.rect.height
-        color: Material.background
+        color: Scheme.surface
         clip: true
         antialiasing: true
 
@@ -85,7 +84,10 @@ FocusScope {
                 id: page
                 anchors.fill: parent
                 onContentChanged: route.container.giveContainer(content)
-                Component.onCompleted: delegate = route.container.openBuilder
+                Component.onCompleted: {
+                    initialProperties = route.container.openProperties
+                    delegate = route.container.openBuilder
+                }
             }
         }
     }

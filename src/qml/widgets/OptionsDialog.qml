@@ -16,7 +16,7 @@ CommonDialog {
 
     function choose(option) {
         dialog.chosen(option)
-        dialog.close()
+        dialog.finish(option)
     }
 
     leftPadding: 8

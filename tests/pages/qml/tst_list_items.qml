@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Vantrel.Widgets
+import Vantrel.Test
 
 // Settings rows and what a tap on each kind does; the options dialog.
 Item {
@@ -228,6 +229,38 @@ Item {
             mouseClick(findChild(a, "listRadio"))
             compare(root.received, ["tapped", "a", "a"])
             verify(!findChild(a, "listRadio").checked)  // the group decides
+        }
+    }
+
+    Component {
+        id: iconRow
+        ListItem {
+            width: 400
+            title: "Ports"
+            leading: MaterialIcon { objectName: "rowIcon"; name: "lan" }
+        }
+    }
+
+    TestCase {
+        name: "ListItemIcon"
+        when: windowShown
+
+        function cleanup() { TestHome.setTheme(false, 1.0) }
+
+        // The leading icon grows with the text scale, half as fast as the text.
+        function test_theLeadingIconFollowsTheTextScale_data() {
+            return [{ tag: "0.8", scale: 0.8, size: 21.6 }, { tag: "1.0", scale: 1.0, size: 24 },
+                    { tag: "1.4", scale: 1.4, size: 28.8 }]
+        }
+        function test_theLeadingIconFollowsTheTextScale(data) {
+            const row = createTemporaryObject(iconRow, root)
+            const icon = findChild(row, "rowIcon")
+            TestHome.setTheme(false, data.scale)
+            fuzzyCompare(icon.size, data.size, 0.01)
+            fuzzyCompare(icon.font.pixelSize, data.size, 1)
+            // A row made while the scale is in force starts at that size.
+            const later = createTemporaryObject(iconRow, root)
+            fuzzyCompare(findChild(later, "rowIcon").size, data.size, 0.01)
         }
     }
 

@@ -278,6 +278,12 @@ Item {
                 compare(content.scrolled, translucent, "offset " + offset)
                 fuzzyCompare(block.color.a, translucent ? 153 / 255 : 1, 0.01)
             }
+            // Content that starts below the header (a top margin) counts its offset from its own top.
+            list.topMargin = 68
+            for (const [offset, translucent] of [[0, false], [6, false], [7, true]]) {
+                list.contentY = offset - 68
+                compare(content.scrolled, translucent, "offset " + offset + " below a margin")
+            }
             sheet.close(undefined)
         }
 

@@ -40,6 +40,36 @@ Item {
         }
     }
 
+    // A container in a list inside a navigator, with properties for its page.
+    Component {
+        id: inNavigator
+        Navigator {
+            anchors.fill: parent
+            home: Component {
+                Item {
+                    OpenContainer {
+                        objectName: "row"
+                        x: 20
+                        y: 40
+                        width: 200
+                        height: 60
+                        closedBuilder: entry
+                        openBuilder: labelledPage
+                        openProperties: ({ label: "Logs" })
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: labelledPage
+        Rectangle {
+            property var container
+            property string label
+            objectName: "page"
+        }
+    }
+
     SignalSpy {
         id: closed
         signalName: "closed"
@@ -102,6 +132,32 @@ Item {
             verify(animation.transitionWasInterrupted)
             compare(animation.rect, before)
             tryCompare(closed, "count", 1, 2000)
+        }
+
+        // The page covers the nearest navigator, gets its properties, and
+        // the navigator's back closes it (with nothing) before any page.
+        function test_inANavigatorTheBackRequestClosesThePage() {
+            const navigator = createTemporaryObject(inNavigator, testRoot)
+            tryCompare(navigator, "busy", false)
+            const container = findChild(navigator, "row")
+            closed.target = container
+            closed.clear()
+            waitForRendering(container)
+            mouseClick(container)
+            verify(container.route)
+            compare(container.route.parent, navigator)
+            tryCompare(container.route.animation, "status", OpenContainerAnimation.Completed, 2000)
+            compare(container.route.animation.rect, Qt.rect(0, 0, navigator.width, navigator.height))
+            compare(findChild(container.route, "page").label, "Logs")
+            // The row keeps its size while it is hidden, so the list keeps its layout.
+            compare(container.implicitHeight, 60)
+            verify(navigator.canPop)
+            verify(navigator.maybePop())
+            tryCompare(closed, "count", 1, 2000)
+            compare(closed.signalArguments[0][0], undefined)
+            compare(navigator.depth, 1)
+            verify(!navigator.canPop)
+            verify(container.isVisible)
         }
 
         function test_removedWithoutItsAnimationTheEntryShowsAgain() {
