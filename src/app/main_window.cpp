@@ -13,6 +13,7 @@
 #include "pages/home_view_model.h"
 #include "qml/shell/shell_module.h"
 #include "qml/widgets/widgets_module.h"
+#include "views/profiles/profiles_views.h"
 #include "views/service/service_views.h"
 
 namespace vantrel {
@@ -32,6 +33,7 @@ void registerPlugins() {
         {"Vantrel.Shell", registerShellQmlModule},
         {"Vantrel.Pages", registerPagesQmlModule},
         {"Vantrel.Service", registerServiceQmlModule},
+        {"Vantrel.Profiles", registerProfilesQmlModule},
     };
     for (const auto& [name, registration] : plugins) {
         try {

@@ -31,9 +31,46 @@
 #include "view_home.h"
 #include "widgets/models/icon_images.h"
 #include "view_service.h"
+#include "views/profiles/profiles_views.h"
 #include "views/service/service_views.h"
 
 namespace {
+
+const char kPreviewText[] = R"(mixed-port: 7890
+allow-lan: false
+mode: rule
+log-level: info
+external-controller: ""
+dns:
+  enable: true
+  ipv6: false
+  nameserver:
+    - https://doh.pub/dns-query
+    - 223.5.5.5
+proxies:
+  - name: "HK 01"
+    type: ss
+    server: hk1.example.com
+    port: 443
+    cipher: aes-128-gcm
+    password: "******"
+  - name: "JP 02"
+    type: trojan
+    server: jp2.example.com
+    port: 443
+    sni: jp2.example.com
+proxy-groups:
+  - name: Proxy
+    type: select
+    proxies:
+      - "HK 01"
+      - "JP 02"
+      - DIRECT
+rules:
+  - DOMAIN-SUFFIX,example.com,Proxy
+  - GEOIP,CN,DIRECT
+  - MATCH,Proxy
+)";
 
 struct Picture {
     // The window's content, inside a ThemedWindow.
@@ -98,6 +135,18 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("motion"),
          {QStringLiteral("ViewshotMotion { anchors.fill: parent }"),
           QStringLiteral("the animated boxes, effects, scrolling and text utilities")}},
+        {QStringLiteral("profiles"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ProfilesView {} } }"),
+          QStringLiteral("the profiles page (the fixture's \"profiles\" seeds four cards)")}},
+        {QStringLiteral("profile_edit"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { EditProfileView { profileId: \"1\" } } }"),
+          QStringLiteral("the edit form of a subscription profile")}},
+        {QStringLiteral("editor_find"),
+         {QStringLiteral("ViewshotEditor { anchors.fill: parent }"),
+          QStringLiteral("the code editor with YAML highlighted and the find bar open")}},
+        {QStringLiteral("profile_preview"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { PreviewProfileView { profileId: \"1\" } } }"),
+          QStringLiteral("the read-only preview of a profile's configuration")}},
         {QStringLiteral("splash"),
          {QStringLiteral("MarlowenSplash { anchors.fill: parent }"),
           QStringLiteral("the splash while the stored sign-in is read")}},
@@ -274,6 +323,11 @@ int main(int argc, char* argv[]) {
     home.setViewSize(options->size.width(), options->size.height());
     home.setGroups(fixture.value(QStringLiteral("groups")).toInt(3));
     if (fixture.contains(QStringLiteral("page"))) home.setPageLabel(fixture.value(QStringLiteral("page")).toString());
+    if (fixture.value(QStringLiteral("profiles")).toBool()) home.seedProfiles();
+    // The preview's text as the generator writes it; the picture needs no core.
+    vantrel::ProfilesDeps deps = vantrel::profilesDeps();
+    deps.preview = [](qint64) -> QCoro::Task<QString> { co_return QString::fromUtf8(kPreviewText); };
+    vantrel::setProfilesDeps(deps);
 
     // Icons come through the app's HTTP client and icon cache, from loopback.
     std::unique_ptr<FixtureFileServer> iconServer;
@@ -298,6 +352,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.Widgets
         import Vantrel.Pages
         import Vantrel.Service
+        import Vantrel.Profiles
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1
