@@ -14,6 +14,8 @@ namespace {
 // The editor as its page opens it: a document with the opening text.
 struct EditorRig {
     explicit EditorRig(const QString& content, const QString& title = "Home") {
+        // Laid out, as the text item's document is: only then does it report its changes.
+        document.documentLayout();
         model.setInitialTitle(title);
         model.attachDocument(&document);
         model.setContent(content);
@@ -55,6 +57,7 @@ TEST(CodeEditor, SaveFollowsTheTextAndTheTitleAndUndoComesBack) {
 
 TEST(CodeEditor, ALateTextReplacesTheLoadingAndCannotBeUndoneAway) {
     QTextDocument document;
+    document.documentLayout();
     CodeEditorModel model;
     model.setReadOnly(true);
     model.attachDocument(&document);

@@ -133,7 +133,8 @@ void ViewHome::seedProfiles() {
              60 * 24 * 40),
         make(4, QStringLiteral("Office (file)"), QString(), std::nullopt, 60 * 3),
     };
-    c.profiles.setAndReorder(profiles);
+    // Newest first: put in reverse, each stored with its position.
+    for (auto it = profiles.rbegin(); it != profiles.rend(); ++it) c.profiles.put(*it);
     c.settings.currentProfileIdProvider.set(1);
     c.app.isUpdatingProvider(profiles[1].updatingKey()).set(true);
 }

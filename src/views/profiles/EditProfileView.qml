@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vantrel.L10n
 import Vantrel.Widgets
+import Vantrel.Profiles
 
 // One profile's name, link and auto-update, and its file replaced by an
 // upload or by an edit in the code editor. Stored only on save.

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vantrel.L10n
 import Vantrel.Widgets
+import Vantrel.Profiles
 
 // The full-page code editor: an editable title, highlighting, line numbers,
 // undo and redo, a find bar, a context menu and imports. Without `saveAction`
@@ -43,6 +44,13 @@ Item {
             flick.contentY = Math.max(0, Math.min(rect.y - flick.height / 3, flick.contentHeight - flick.height))
     }
 
+    component EntryItem: MenuItem {
+        property string key
+        visible: contextMenu.entries.indexOf(key) >= 0
+        height: visible ? implicitHeight : 0
+        text: L10n.texts.lookupKey(key)
+    }
+
     CodeEditorModel {
         id: model
         initialTitle: page.title
@@ -51,10 +59,18 @@ Item {
         dark: Scheme.dark
     }
 
-    onContentChanged: if (page.content !== null && area.textDocument) Qt.callLater(() => model.setContent(page.content))
+    // The text opens at its top, whenever it arrives.
+    function loadContent() {
+        model.setContent(page.content)
+        area.cursorPosition = 0
+        flick.contentY = 0
+        syncGutter()
+    }
+    function syncGutter() { gutter.contentY = flick.contentY - gutter.firstLineY }
+    onContentChanged: if (page.content !== null && area.textDocument) Qt.callLater(loadContent)
     Component.onCompleted: {
         model.attach(area.textDocument)
-        if (page.content !== null) model.setContent(page.content)
+        if (page.content !== null) loadContent()
     }
 
     Rectangle { anchors.fill: parent; color: Scheme.surface }
@@ -163,7 +179,8 @@ Item {
                     interactive: false
                     clip: true
                     model: Math.max(1, area.lineCount)
-                    contentY: flick.contentY - area.topPadding
+                    // Set, not bound: the list moves itself back when its count changes.
+                    onCountChanged: Qt.callLater(page.syncGutter)
                     delegate: Text {
                         required property int index
                         width: gutter.width - 20
@@ -173,7 +190,18 @@ Item {
                         font: area.font
                         color: Scheme.outline
                     }
-                    readonly property real lineHeight: area.lineCount > 0 ? (area.contentHeight / area.lineCount) : metrics.height
+                    // Measured on the text itself, so the numbers sit on their lines.
+                    property real lineHeight: metrics.height
+                    property real firstLineY: area.topPadding
+                    function measure() {
+                        const first = area.positionToRectangle(0)
+                        const last = area.positionToRectangle(area.length)
+                        firstLineY = first.y
+                        // The spacing of the lines, not the height of the first (an italic comment differs).
+                        if (area.lineCount > 1) lineHeight = (last.y - first.y) / (area.lineCount - 1)
+                        else if (first.height > 0) lineHeight = first.height
+                        page.syncGutter()
+                    }
                 }
                 FontMetrics { id: metrics; font: area.font }
 
@@ -186,6 +214,7 @@ Item {
                     contentWidth: area.implicitWidth
                     contentHeight: area.implicitHeight
                     boundsBehavior: Flickable.StopAtBounds
+                    onContentYChanged: page.syncGutter()
                     ScrollBar.vertical: ScrollBar {}
                     ScrollBar.horizontal: ScrollBar {}
 
@@ -208,6 +237,8 @@ Item {
                                 event.accepted = true
                             }
                         }
+                        onContentHeightChanged: gutter.measure()
+                        Component.onCompleted: gutter.measure()
                         TapHandler {
                             acceptedButtons: Qt.RightButton
                             onTapped: (point) => contextMenu.openAt(point.position)
@@ -243,19 +274,10 @@ Item {
             const p = area.mapToItem(page, position.x, position.y)
             popup(page, p.x, p.y)
         }
-        Repeater {
-            model: contextMenu.entries
-            MenuItem {
-                required property string modelData
-                text: L10n.texts.lookupKey(modelData)
-                onTriggered: {
-                    if (modelData === "copy") area.copy()
-                    else if (modelData === "paste") area.paste()
-                    else if (modelData === "cut") area.cut()
-                    else if (modelData === "selectAll") area.selectAll()
-                }
-            }
-        }
+        EntryItem { key: "copy"; onTriggered: area.copy() }
+        EntryItem { key: "paste"; onTriggered: area.paste() }
+        EntryItem { key: "cut"; onTriggered: area.cut() }
+        EntryItem { key: "selectAll"; onTriggered: area.selectAll() }
     }
 
     InputDialog {

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vantrel.L10n
 import Vantrel.Widgets
+import Vantrel.Profiles
 
 // The editor's find bar: the pattern, "2/3" or "none", previous and next,
 // case and regular-expression toggles, close. No room while find is closed.
@@ -55,32 +56,28 @@ Rectangle {
                     Keys.onEscapePressed: panel.editor.closeFind()
                 }
                 Item { width: 4; height: 1 }
-                Button {
+                ToolButton {
                     objectName: "caseToggle"
                     text: "Aa"
-                    flat: !checked
                     checkable: true
+                    background: Rectangle { radius: 6; color: parent.checked ? Scheme.secondaryContainer : "transparent" }
                     checked: panel.editor ? panel.editor.caseSensitive : false
                     implicitWidth: 28
                     implicitHeight: 28
                     padding: 0
-                    topInset: 0
-                    bottomInset: 0
                     font: Theme.labelMedium
                     onToggled: { panel.editor.caseSensitive = checked; panel.reveal() }
                 }
                 Item { width: 4; height: 1 }
-                Button {
+                ToolButton {
                     objectName: "regexToggle"
                     text: ".*"
-                    flat: !checked
                     checkable: true
+                    background: Rectangle { radius: 6; color: parent.checked ? Scheme.secondaryContainer : "transparent" }
                     checked: panel.editor ? panel.editor.regex : false
                     implicitWidth: 28
                     implicitHeight: 28
                     padding: 0
-                    topInset: 0
-                    bottomInset: 0
                     font: Theme.labelMedium
                     onToggled: { panel.editor.regex = checked; panel.reveal() }
                 }

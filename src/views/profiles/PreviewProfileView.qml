@@ -1,5 +1,6 @@
 import QtQuick
 import Vantrel.Widgets
+import Vantrel.Profiles
 
 // The configuration the core would get for a profile, made on the spot and
 // shown read-only.

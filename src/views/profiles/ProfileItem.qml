@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vantrel.L10n
 import Vantrel.Widgets
+import Vantrel.Profiles
 
 // One profile's card: its name, its subscription's usage and last update,
 // an update button for a subscription and a menu of what can be done with it.

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vantrel.L10n
 import Vantrel.Widgets
+import Vantrel.Profiles
 
 // The stored profiles as cards: the current one marked, a tap makes one
 // current; each card updates, edits, previews, exports and deletes its profile.

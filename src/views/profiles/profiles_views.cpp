@@ -648,12 +648,12 @@ bool CodeEditorModel::canUndo() const { return m_document && m_document->isUndoA
 bool CodeEditorModel::canRedo() const { return m_document && m_document->isRedoAvailable(); }
 
 void CodeEditorModel::installHighlighter() {
-    m_highlighter.reset();
+    delete m_highlighter.data();
     if (!m_document) return;
     CodeHighlighter::Kind kind = CodeHighlighter::Kind::yaml;
     if (m_language == QLatin1String("javaScript")) kind = CodeHighlighter::Kind::javaScript;
     else if (m_language == QLatin1String("json")) kind = CodeHighlighter::Kind::json;
-    m_highlighter = std::make_unique<CodeHighlighter>(m_document, kind, m_dark);
+    m_highlighter = new CodeHighlighter(m_document, kind, m_dark);
 }
 
 void CodeEditorModel::attach(QQuickTextDocument* document) { attachDocument(document ? document->textDocument() : nullptr); }
@@ -664,7 +664,9 @@ void CodeEditorModel::attachDocument(QTextDocument* doc) {
     m_document = doc;
     if (!doc) return;
     m_baseline = doc->toPlainText();
-    connect(doc, &QTextDocument::contentsChanged, this, [this] {
+    connect(doc, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        // The highlighter's colours change no text.
+        if (removed == 0 && added == 0) return;
         refreshSave();
         if (m_findOpen) refreshMatches();
     });

@@ -321,7 +321,8 @@ private:
     QString m_initialTitle, m_language = QStringLiteral("yaml"), m_title;
     bool m_readOnly = false, m_dark = false, m_saveEnabled = false, m_loaded = false;
     QPointer<QTextDocument> m_document;
-    std::unique_ptr<CodeHighlighter> m_highlighter;
+    // A child of the document, which goes with its text item.
+    QPointer<CodeHighlighter> m_highlighter;
     QString m_baseline;
     bool m_findOpen = false, m_caseSensitive = false, m_regex = false;
     QString m_findPattern;
