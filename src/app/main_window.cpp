@@ -14,6 +14,7 @@
 #include "qml/shell/shell_module.h"
 #include "qml/widgets/widgets_module.h"
 #include "views/proxies/proxies_models.h"
+#include "views/profiles/profiles_views.h"
 #include "views/service/service_views.h"
 
 namespace vantrel {
@@ -34,6 +35,7 @@ void registerPlugins() {
         {"Vantrel.Pages", registerPagesQmlModule},
         {"Vantrel.Service", registerServiceQmlModule},
         {"Vantrel.Proxies", registerProxiesQmlModule},
+        {"Vantrel.Profiles", registerProfilesQmlModule},
     };
     for (const auto& [name, registration] : plugins) {
         try {

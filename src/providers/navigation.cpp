@@ -24,7 +24,7 @@ QString navigationPageSource(PageLabel label) {
         case PageLabel::shop: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenShopPage.qml");
         case PageLabel::detection: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenDetectionView.qml");
         case PageLabel::proxies: return QStringLiteral("qrc:/Vantrel/Proxies/ProxiesView.qml");
-        case PageLabel::profiles: return QStringLiteral("qrc:/Vantrel/Views/ProfilesView.qml");
+        case PageLabel::profiles: return QStringLiteral("qrc:/Vantrel/Profiles/ProfilesView.qml");
         case PageLabel::requests: return QStringLiteral("qrc:/Vantrel/Logs/RequestsView.qml");
         case PageLabel::connections: return QStringLiteral("qrc:/Vantrel/Logs/ConnectionsView.qml");
         case PageLabel::resources: return QStringLiteral("qrc:/Vantrel/Views/ResourcesView.qml");

@@ -149,3 +149,24 @@ TEST(Apply, CoreParametersArePushedWithTheRealTunState) {
     spinFor(timings().debounceDefault * 2);
     EXPECT_EQ(rig.journal.count("updateConfig"), 1);
 }
+
+TEST(Apply, ThePreviewIsTheGeneratedConfigurationWithTunAsStoredAndHandsNothingOver) {
+    ActionsRig rig;
+    rig.addProfile(1);
+    rig.addProfile(3, QString());  // no file, no URL: the core cannot read it
+    rig.connect();
+    rig.setPatch([](PatchClashConfig& p) { p.tun.enable = true; });
+    ASSERT_FALSE(rig.container.app.realTunEnableProvider());
+
+    const QString text = runTask(rig.setup().getProfileWithId(1));
+    EXPECT_TRUE(text.contains("proxy-groups:")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Auto")) << "the profile's own groups";
+    const qsizetype tun = text.indexOf("\ntun:");
+    ASSERT_GE(tun, 0) << text.toStdString();
+    EXPECT_TRUE(text.mid(tun, 200).contains("enable: true")) << "TUN as stored, not as granted";
+    EXPECT_EQ(rig.journal.count("setupConfig"), 0);
+    EXPECT_TRUE(rig.notices().isEmpty());
+
+    EXPECT_EQ(runTask(rig.setup().getProfileWithId(3)), "");
+    EXPECT_EQ(rig.notices().size(), 1) << "the failure is a notice";
+}

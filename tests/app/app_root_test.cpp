@@ -593,3 +593,44 @@ TEST_F(WiredAppFixture, ClearingAllDataEndsTheAppThroughTheOrderlyExit) {
     EXPECT_FALSE(QFile::exists(appPath().databasePath()));
     EXPECT_FALSE(prefs->getConfigMap().has_value());
 }
+
+TEST_F(WiredAppFixture, AProfileAddedThroughTheDialogShowsAsTheCurrentCardAndReachesTheCore) {
+    ScriptedHttpServer::Reply reply;
+    reply.body = "proxies:\n  - {name: road, type: http, server: 127.0.0.1, port: 1}\n"
+                 "proxy-groups:\n  - {name: Proxy, type: select, proxies: [road]}\n"
+                 "rules:\n  - MATCH,Proxy\n";
+    reply.headers = {{"subscription-userinfo", "upload=1073741824; download=1073741824; total=10737418240; expire=0"},
+                     {"content-disposition", "attachment; filename=\"Road\""}};
+    server.on("/road", reply);
+    startApp();
+    QQuickItem* navigator = find("navigator");
+    ASSERT_NE(navigator, nullptr);
+    QQmlComponent page(&engine, QUrl(QStringLiteral("qrc:/Vantrel/Profiles/ProfilesView.qml")));
+    ASSERT_TRUE(page.isReady()) << page.errorString().toStdString();
+    QJSValue stack = engine.toScriptValue<QObject*>(navigator);
+    stack.property("pushPage").callWithInstance(stack, {engine.toScriptValue<QObject*>(&page)});
+    ASSERT_TRUE(test::waitUntil([&] { return find("profilesView") != nullptr; }));
+
+    const QString url = server.url("/road");
+    deepLinkServer().addLink("clash://install-config?url=" + QString::fromLatin1(QUrl::toPercentEncoding(url)));
+    ASSERT_TRUE(test::waitUntil([&] { return find("addProfileDialog") != nullptr; }));
+    QQuickItem* confirm = findItem(find("addProfileDialog"), "dialogConfirm");
+    ASSERT_NE(confirm, nullptr);
+    QMetaObject::invokeMethod(confirm, "clicked");
+
+    ASSERT_TRUE(test::waitUntil([&] { return profiles().size() == 1; }, 10s));
+    const Profile added = profiles()[0];
+    const QByteArray cardName = "profileItem_" + QByteArray::number(added.id);
+    ASSERT_TRUE(test::waitUntil([&] { return find(cardName.constData()) != nullptr; }));
+    QQuickItem* card = find(cardName.constData());
+    EXPECT_EQ(findItem(card, "profileLabel")->property("text"), "Road");
+    EXPECT_TRUE(card->property("isSelected").toBool()) << "the new profile is the current one";
+    QQuickItem* usage = findItem(card, "usageText");
+    ASSERT_NE(usage, nullptr);
+    EXPECT_TRUE(usage->property("text").toString().startsWith("2GB / 10GB")) << usage->property("text").toString().toStdString();
+    EXPECT_TRUE(findItem(card, "usageBar")->isVisible());
+
+    // The stand-in core took the profile's configuration.
+    ASSERT_TRUE(test::waitUntil([] { return globalState().lastConfigHash.has_value(); }, 20s));
+    EXPECT_TRUE(QString::fromUtf8(test::readFile(appPath().configFilePath())).contains("road"));
+}

@@ -15,6 +15,8 @@
 #include "qml/widgets/widgets_module.h"
 #include "support/temp_home.h"
 #include "views/proxies/proxies_models.h"
+#include "views/profiles/profiles_views.h"
+#include "common/file_ext.h"
 
 using namespace vantrel;
 
@@ -147,4 +149,37 @@ void prepareViewModules() {
     registerL10nQmlModule();
     registerPagesQmlModule();
     registerProxiesQmlModule();
+    registerProfilesQmlModule();
+}
+
+void ViewHome::seedProfiles() {
+    AppContainer& c = globalState().container();
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto make = [&](qint64 id, const QString& label, const QString& url, std::optional<SubscriptionInfo> info,
+                          qint64 minutesAgo) {
+        Profile p = Profile::normal(url, label);
+        p.id = id;
+        p.subscriptionInfo = info;
+        p.lastUpdateDate = now.addSecs(-60 * minutesAgo);
+        p.order = int(id);
+        safeWriteAsBytes(p.file(), QByteArrayLiteral("proxies: []\nrules:\n  - MATCH,DIRECT\n"));
+        return p;
+    };
+    const qint64 gb = qint64(1) << 30;
+    const qint64 inAMonth = now.addDays(30).toSecsSinceEpoch();
+    const qint64 lastWeek = now.addDays(-7).toSecsSinceEpoch();
+    std::vector<Profile> profiles{
+        make(1, QStringLiteral("Home subscription"), QStringLiteral("https://sub.example.com/home?token=1"),
+             SubscriptionInfo{3 * gb, 20 * gb, 100 * gb, inAMonth}, 5),
+        make(2, QStringLiteral("Travel"), QStringLiteral("https://sub.example.net/travel?token=2"),
+             SubscriptionInfo{gb, 2 * gb, 50 * gb, 0}, 60 * 26),
+        make(3, QStringLiteral("Expired plan with a rather long name that does not fit"),
+             QStringLiteral("https://old.example.org/s?token=3"), SubscriptionInfo{40 * gb, 60 * gb, 100 * gb, lastWeek},
+             60 * 24 * 40),
+        make(4, QStringLiteral("Office (file)"), QString(), std::nullopt, 60 * 3),
+    };
+    // Newest first: put in reverse, each stored with its position.
+    for (auto it = profiles.rbegin(); it != profiles.rend(); ++it) c.profiles.put(*it);
+    c.settings.currentProfileIdProvider.set(1);
+    c.app.isUpdatingProvider(profiles[1].updatingKey()).set(true);
 }

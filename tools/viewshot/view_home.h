@@ -47,6 +47,8 @@ public slots:
     void setLocale(const QString& locale);
     // The theme setting: dark or light, and the text scale (1 leaves it off).
     void setTheme(bool dark, double textScale, bool pureBlack = false);
+    // Four profiles: the current subscription, one updating, one expired and a file.
+    void seedProfiles();
 
 private:
     QTemporaryDir m_root;

@@ -50,9 +50,46 @@
 #include "view_dashboard.h"
 #include "view_service.h"
 #include "views/logs/tracker_infos_view_model.h"
+#include "views/profiles/profiles_views.h"
 #include "views/service/service_views.h"
 
 namespace {
+
+const char kPreviewText[] = R"(mixed-port: 7890
+allow-lan: false
+mode: rule
+log-level: info
+external-controller: ""
+dns:
+  enable: true
+  ipv6: false
+  nameserver:
+    - https://doh.pub/dns-query
+    - 223.5.5.5
+proxies:
+  - name: "HK 01"
+    type: ss
+    server: hk1.example.com
+    port: 443
+    cipher: aes-128-gcm
+    password: "******"
+  - name: "JP 02"
+    type: trojan
+    server: jp2.example.com
+    port: 443
+    sni: jp2.example.com
+proxy-groups:
+  - name: Proxy
+    type: select
+    proxies:
+      - "HK 01"
+      - "JP 02"
+      - DIRECT
+rules:
+  - DOMAIN-SUFFIX,example.com,Proxy
+  - GEOIP,CN,DIRECT
+  - MATCH,Proxy
+)";
 
 struct Picture {
     // The window's content, inside a ThemedWindow.
@@ -183,6 +220,18 @@ const std::map<QString, Picture>& pictures() {
          {QStringLiteral("ViewshotCoreGroups { anchors.fill: parent }"),
           QStringLiteral("the groups the stand-in core reported for the profile, with the member each uses"), false,
           {}, {}, 1500, 0, true}},
+        {QStringLiteral("profiles"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ProfilesView {} } }"),
+          QStringLiteral("the profiles page (the fixture's \"profiles\" seeds four cards)")}},
+        {QStringLiteral("profile_edit"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { EditProfileView { profileId: \"1\" } } }"),
+          QStringLiteral("the edit form of a subscription profile")}},
+        {QStringLiteral("editor_find"),
+         {QStringLiteral("ViewshotEditor { anchors.fill: parent }"),
+          QStringLiteral("the code editor with YAML highlighted and the find bar open")}},
+        {QStringLiteral("profile_preview"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { PreviewProfileView { profileId: \"1\" } } }"),
+          QStringLiteral("the read-only preview of a profile's configuration")}},
         {QStringLiteral("splash"),
          {QStringLiteral("MarlowenSplash { anchors.fill: parent }"),
           QStringLiteral("the splash while the stored sign-in is read")}},
@@ -436,6 +485,11 @@ int main(int argc, char* argv[]) {
     seedLists(fixture);
     ViewDashboard dashboardState;
     if (!dashboardState.apply(dashboard, service.session())) return 1;
+    if (fixture.value(QStringLiteral("profiles")).toBool()) home.seedProfiles();
+    // The preview's text as the generator writes it; the picture needs no core.
+    vantrel::ProfilesDeps deps = vantrel::profilesDeps();
+    deps.preview = [](qint64) -> QCoro::Task<QString> { co_return QString::fromUtf8(kPreviewText); };
+    vantrel::setProfilesDeps(deps);
 
     // Icons come through the app's HTTP client and icon cache, from loopback.
     std::unique_ptr<FixtureFileServer> iconServer;
@@ -461,6 +515,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.Pages
         import Vantrel.Service
         import Vantrel.Logs
+        import Vantrel.Profiles
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1

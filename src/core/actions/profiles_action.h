@@ -39,6 +39,8 @@ public:
     // answered or the core refused the content. Never raises.
     QCoro::Task<bool> refreshMarlowenProfile(Profile profile, bool showLoading = false);
     void updateCurrentSelectedMap(const QString& groupName, const QString& proxyName);
+    // The service's own profile, refreshed through its mirrors.
+    bool isMarlowenProfile(const Profile& profile) const { return m_hooks.isMarlowenProfile(profile); }
 
 private:
     void setUpdating(const Profile& profile, bool value);

@@ -154,6 +154,20 @@ void SetupAction::autoApplyProfile() {
     });
 }
 
+QCoro::Task<QString> SetupAction::getProfileWithId(qint64 profileId) {
+    ActionContext& c = context();
+    const NetworkProps network = c.container.settings.networkSettingProvider();
+    GenerationSettings generation;
+    generation.defaultUA = packageUserAgent(c.globalState.packageInfo());
+    generation.appendSystemDns = network.appendSystemDns;
+    generation.routeMode = network.routeMode;
+    generation.overrideDns = c.container.settings.overrideDnsProvider();
+    auto reader = std::make_shared<ControllerConfigReader>(c.core);
+    auto generating = vantrel::getProfileWithId(*reader, setupStateProvider(c.container, profileId),
+                                                c.container.settings.patchClashConfigProvider(), std::move(generation));
+    co_return co_await std::move(generating);
+}
+
 void SetupAction::fullSetup() {
     AppContainer& container = context().container;
     if (!container.app.initProvider()) return;

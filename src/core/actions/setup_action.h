@@ -42,6 +42,9 @@ public:
     QCoro::Task<> applyProfile(bool force = false, Step preloadInvoke = {}, bool silence = false);
     void applyProfileDebounce(bool force = false);
     void autoApplyProfile();
+    // The configuration the profile would give the core, with TUN as stored;
+    // "" after a notice when anything fails.
+    QCoro::Task<QString> getProfileWithId(qint64 profileId);
     // A new current profile: the delays, logs and requests of the old one go.
     void fullSetup();
     // Pushes changed core parameters without a full apply.

@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vantrel.L10n
+import Vantrel.Widgets
+import Vantrel.Profiles
+
+// One profile's card: its name, its subscription's usage and last update,
+// an update button for a subscription and a menu of what can be done with it.
+CommonCard {
+    id: card
+    objectName: "profileItem_" + profileId
+    property string profileId
+    property string label
+    property string url
+    property bool isUrl: false
+    property bool isCurrent: false
+    property bool updating: false
+    property bool isService: false
+    property var subscriptionInfo: null
+    property string lastUpdateText
+    property var model: null
+    signal changed()
+
+    isSelected: isCurrent
+    onPressed: card.changed()
+
+    function openEdit() {
+        BaseNavigator.showExtend(card, editComponent, { profileId: card.profileId }, { forcePage: true })
+    }
+    function openPreview() {
+        BaseNavigator.push(card, previewComponent, { profileId: card.profileId })
+    }
+
+    Component {
+        id: editComponent
+        EditProfileView {}
+    }
+    Component {
+        id: previewComponent
+        PreviewProfileView {}
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 8
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
+        spacing: 4
+
+        Column {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 8
+            Label {
+                objectName: "profileLabel"
+                width: parent.width
+                text: card.label
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font: Theme.titleMedium
+                color: card.foreground
+            }
+            SubscriptionInfoView {
+                width: parent.width
+                visible: card.isUrl && card.subscriptionInfo !== null && card.subscriptionInfo.total > 0
+                subscriptionInfo: card.isUrl ? card.subscriptionInfo : null
+            }
+            Label {
+                objectName: "lastUpdateText"
+                visible: text !== ""
+                text: card.lastUpdateText
+                textFormat: Text.PlainText
+                font: Theme.labelMedium
+                color: Qt.rgba(card.foreground.r, card.foreground.g, card.foreground.b, 0.6)
+            }
+        }
+        ToolButton {
+            objectName: "cardUpdateButton"
+            visible: card.isUrl
+            enabled: !card.updating
+            Layout.alignment: Qt.AlignVCenter
+            contentItem: MaterialIcon { name: "sync"; color: parent.enabled ? Scheme.primary : Scheme.outline }
+            ToolTip.visible: hovered
+            ToolTip.text: L10n.texts.updateSubscription
+            onClicked: card.model.updateProfile(card.profileId)
+        }
+        Item {
+            visible: !card.isService
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+            Layout.alignment: Qt.AlignVCenter
+            BusyIndicator {
+                objectName: "cardProgress"
+                anchors.fill: parent
+                anchors.margins: 8
+                padding: 0
+                visible: card.updating
+                running: visible
+            }
+            CommonPopupBox {
+                id: box
+                anchors.fill: parent
+                visible: !card.updating
+                ToolButton {
+                    objectName: "cardMenuButton"
+                    width: 40
+                    height: 40
+                    contentItem: MaterialIcon { name: "more_vert"; color: Scheme.onSurfaceVariant }
+                    onClicked: box.open()
+                }
+                popup: Component {
+                    CommonPopupMenu {
+                        items: {
+                            const l = L10n.texts
+                            const entries = [
+                                { label: l.edit, icon: "edit", onPressed: () => card.openEdit() },
+                                { label: l.preview, icon: "visibility", onPressed: () => card.openPreview() },
+                            ]
+                            if (card.isUrl)
+                                entries.push({ label: l.updateSubscription, icon: "sync",
+                                               onPressed: () => card.model.updateProfile(card.profileId) })
+                            const more = [
+                                // Opens the overwrite page once it exists.
+                                { label: l.override, icon: "extension" },
+                            ]
+                            if (card.isUrl)
+                                more.push({ label: l.copyLink, icon: "content_copy",
+                                            onPressed: () => card.model.copyLink(card.profileId) })
+                            more.push({ label: l.exportFile, icon: "file_copy",
+                                        onPressed: () => card.model.exportFile(card.profileId) })
+                            entries.push({ label: l.more, icon: "emergency", subItems: more })
+                            entries.push({ label: l.lookupKey("delete"), icon: "delete", danger: true,
+                                           onPressed: () => card.model.deleteProfile(card.profileId) })
+                            return entries
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "profiles_rig.h"
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+// The editor as its page opens it: a document with the opening text.
+struct EditorRig {
+    explicit EditorRig(const QString& content, const QString& title = "Home") {
+        // Laid out, as the text item's document is: only then does it report its changes.
+        document.documentLayout();
+        model.setInitialTitle(title);
+        model.attachDocument(&document);
+        model.setContent(content);
+    }
+    void type(const QString& text) {
+        QTextCursor cursor(&document);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text);
+    }
+    QTextDocument document;
+    CodeEditorModel model;
+};
+
+}  // namespace
+
+TEST(CodeEditor, SaveFollowsTheTextAndTheTitleAndUndoComesBack) {
+    EditorRig e("a: 1\n");
+    EXPECT_FALSE(e.model.saveEnabled()) << "as opened";
+    EXPECT_FALSE(e.model.canUndo()) << "the opening text cannot be undone away";
+    e.type("b: 2\n");
+    EXPECT_TRUE(e.model.saveEnabled());
+    EXPECT_TRUE(e.model.canUndo());
+    e.model.undo();
+    EXPECT_EQ(e.model.text(), "a: 1\n");
+    EXPECT_FALSE(e.model.saveEnabled());
+    EXPECT_TRUE(e.model.canRedo());
+    e.model.redo();
+    EXPECT_TRUE(e.model.saveEnabled());
+    e.model.undo();
+
+    e.model.setTitle("Other");
+    EXPECT_TRUE(e.model.saveEnabled());
+    e.model.setTitle("Home");
+    EXPECT_FALSE(e.model.saveEnabled());
+    // A 21st character is refused.
+    e.model.setTitle(QString(21, 'x'));
+    EXPECT_EQ(e.model.title(), QString(20, 'x'));
+}
+
+TEST(CodeEditor, ALateTextReplacesTheLoadingAndCannotBeUndoneAway) {
+    QTextDocument document;
+    document.documentLayout();
+    CodeEditorModel model;
+    model.setReadOnly(true);
+    model.attachDocument(&document);
+    EXPECT_FALSE(model.loaded());
+    model.setContent("mixed-port: 7890\n");
+    EXPECT_TRUE(model.loaded());
+    EXPECT_FALSE(model.canUndo());
+    model.undo();
+    EXPECT_EQ(model.text(), "mixed-port: 7890\n");
+    EXPECT_EQ(model.contextEntries(0, 17), QStringList{}) << "read-only, nothing selected: no menu";
+}
+
+TEST(CodeEditor, FindCountsMatchesAndSaysWhereItIs) {
+    EditorRig e("proxy-providers: {}\nproxies:\n  - name: a\nproxy-groups:\n  - name: Proxy\n");
+    e.model.openFind(QString(), 0);
+    EXPECT_TRUE(e.model.findOpen());
+    EXPECT_EQ(e.model.resultText(), "none");
+    e.model.setFindPattern("nothing here");
+    EXPECT_EQ(e.model.resultText(), "none");
+    EXPECT_EQ(e.model.matchCount(), 0);
+
+    e.model.setFindPattern("proxy");
+    EXPECT_EQ(e.model.matchCount(), 3);
+    EXPECT_EQ(e.model.resultText(), "1/3");
+    e.model.findNext();
+    EXPECT_EQ(e.model.resultText(), "2/3");
+    EXPECT_EQ(e.model.matchStart(), e.model.text().indexOf("proxy-groups"));
+    EXPECT_EQ(e.model.matchLength(), 5);
+    e.model.findPrevious();
+    e.model.findPrevious();
+    EXPECT_EQ(e.model.resultText(), "3/3") << "wraps around";
+
+    e.model.setCaseSensitive(true);
+    EXPECT_EQ(e.model.matchCount(), 2);
+    e.model.setRegex(true);
+    e.model.setFindPattern("name: \\w+");
+    EXPECT_EQ(e.model.matchCount(), 2);
+    e.model.setFindPattern("([");  // not a valid expression: no match, no error
+    EXPECT_EQ(e.model.resultText(), "none");
+
+    // A one-line selection starts the search; closing clears it.
+    e.model.setRegex(false);
+    e.model.openFind("name", 0);
+    EXPECT_EQ(e.model.findPattern(), "name");
+    EXPECT_EQ(e.model.matchCount(), 2);
+    e.model.closeFind();
+    EXPECT_FALSE(e.model.findOpen());
+    EXPECT_EQ(e.model.matchCount(), 0);
+}
+
+TEST(CodeEditor, ImportsReplaceTheTextAsOneStepAndFailuresChangeNothing) {
+    ProfilesRig w;
+    EditorRig e("const main = (config) => {\n  return config;\n}");
+    e.model.setLanguage("javaScript");
+    EXPECT_EQ(e.model.importUrlError(""), "Value cannot be empty");
+    EXPECT_EQ(e.model.importUrlError("not a url"), "Value must be a url");
+    EXPECT_EQ(e.model.importUrlError("https://example.com/s.js"), "");
+
+    // Not a URL: nothing is fetched.
+    runTask(e.model.runImportFromUrl("file:///etc/passwd"));
+    EXPECT_TRUE(w.fetchedTexts.empty());
+
+    w.fetchAnswer = std::nullopt;  // a failed download
+    runTask(e.model.runImportFromUrl("https://example.com/s.js"));
+    EXPECT_EQ(e.model.text(), "const main = (config) => {\n  return config;\n}");
+
+    w.fetchAnswer = "const main = (c) => c;";
+    runTask(e.model.runImportFromUrl("https://example.com/s.js"));
+    EXPECT_EQ(e.model.text(), "const main = (c) => c;");
+    e.model.undo();
+    EXPECT_EQ(e.model.text(), "const main = (config) => {\n  return config;\n}") << "one undoable step";
+
+    // A file: UTF-8 replaces the text; anything else leaves it.
+    auto owned = std::make_unique<RecordingPicker>();
+    RecordingPicker* chooser = owned.get();
+    installPicker(std::move(owned));
+    const QString good = tempRoot() + "/good.js";
+    writeFile(good, "// ünïcode\n");
+    chooser->opened = good;
+    runTask(e.model.runImportFromFile());
+    EXPECT_EQ(e.model.text(), QString::fromUtf8("// ünïcode\n"));
+    const QString bad = tempRoot() + "/bad.js";
+    writeFile(bad, QByteArray::fromHex("fffe00626164"));
+    chooser->opened = bad;
+    runTask(e.model.runImportFromFile());
+    EXPECT_EQ(e.model.text(), QString::fromUtf8("// ünïcode\n"));
+    chooser->opened = std::nullopt;  // cancelled
+    runTask(e.model.runImportFromFile());
+    EXPECT_EQ(e.model.text(), QString::fromUtf8("// ünïcode\n"));
+    installPicker(nullptr);
+}
+
+TEST(ProfilePreview, ShowsTheGeneratedTextOnceMade) {
+    ProfilesRig w;
+    w.action.putProfile(w.profile(3, "  ", QString()));
+    ProfilePreviewModel preview;
+    preview.setProfileId("3");
+    EXPECT_EQ(preview.title(), "3");
+    EXPECT_FALSE(preview.ready());
+    runTask(preview.runLoad());
+    EXPECT_TRUE(preview.ready());
+    EXPECT_EQ(preview.text(), "mixed-port: 7890\n");
+    EXPECT_EQ(w.previewed, std::vector<qint64>{3});
+}
