@@ -630,7 +630,11 @@ TEST_F(WiredAppFixture, AProfileAddedThroughTheDialogShowsAsTheCurrentCardAndRea
     EXPECT_TRUE(usage->property("text").toString().startsWith("2GB / 10GB")) << usage->property("text").toString().toStdString();
     EXPECT_TRUE(findItem(card, "usageBar")->isVisible());
 
-    // The stand-in core took the profile's configuration.
-    ASSERT_TRUE(test::waitUntil([] { return globalState().lastConfigHash.has_value(); }, 20s));
-    EXPECT_TRUE(QString::fromUtf8(test::readFile(appPath().configFilePath())).contains("road"));
+    // The stand-in core took the profile's configuration. The start-up apply
+    // already left a hash behind, so the hash alone proves nothing.
+    const auto applied = [] {
+        return globalState().lastConfigHash.has_value() &&
+               QString::fromUtf8(test::readFile(appPath().configFilePath())).contains("road");
+    };
+    EXPECT_TRUE(test::waitUntil(applied, 20s)) << test::readFile(appPath().configFilePath()).left(400).toStdString();
 }

@@ -193,6 +193,9 @@ Item {
                     // Measured on the text itself, so the numbers sit on their lines.
                     property real lineHeight: metrics.height
                     property real firstLineY: area.topPadding
+                    // Without the margins the list pulls a contentY above its first line back to 0.
+                    topMargin: firstLineY
+                    bottomMargin: area.bottomPadding
                     function measure() {
                         const first = area.positionToRectangle(0)
                         const last = area.positionToRectangle(area.length)
