@@ -24,6 +24,7 @@
 #include "support/test_support.h"
 #include "loopback_servers.h"
 #include "quick_items.h"
+#include "service_app.h"
 #include "service_harness.h"
 
 using namespace vantrel;
@@ -67,37 +68,13 @@ void click(QQuickWindow* window, QQuickItem* item) {
 TEST(DashboardRoad, TheConnectButtonStartsAndStopsTheProxyAndTheTrafficCardFollows) {
     timings().silentUpdateDelay = 1h;
     timings().debounceDefault = 100ms;
-    const Json seed = Json::parse(
-        test::readFile(QStringLiteral(VANTREL_TEST_DATA_DIR "/../../tools/standin_service/demo_seed.json")).toStdString());
-    test::ServiceHarness service(seed);
-    ASSERT_TRUE(service.isRunning());
-    QStringList bases;
-    for (const QUrl& base : service.bases()) bases << base.toString();
-    qputenv("VANTREL_MARLOWEN_MIRRORS", bases.join(',').toUtf8());
-    qputenv("VANTREL_TEST_CA_FILE", service.tls().caFile.toUtf8());
     ScriptedHttpServer web;
     web.on("/big", {200, QByteArray(4 * 1024 * 1024, 'x')});
-
-    setApplicationStyle();
-    MemorySecretStore secrets;
-    Preferences prefs(appPath().sharedPreferencesPath(), secrets);
+    test::ServiceApp app;
     const int mixedPort = freePort();
-    Config config;
-    config.appSettingProps.autoCheckUpdate = false;
-    config.patchClashConfig.mixedPort = mixedPort;
-    config.patchClashConfig.tun.enable = false;
-    config.networkProps.systemProxy = true;
-    ASSERT_TRUE(test::runTask(prefs.saveConfig(config)));
-    prefs.setVersion();
-    db::Database database(appPath().databasePath());
-    QQmlApplicationEngine engine;
-    AppRoot root(engine, database, prefs);
-    root.setConnectivity(std::make_unique<ScriptedConnectivity>());
-    test::runTask(root.start(10));
-    ASSERT_TRUE(test::waitUntil([] { return globalState().isAttached(); }, 20s));
-    auto* w = qobject_cast<QQuickWindow*>(window().qwindow());
-    ASSERT_NE(w, nullptr);
-    const auto find = [w](const char* name) { return findItem(w->contentItem(), name); };
+    ASSERT_TRUE(app.start(mixedPort));
+    QQuickWindow* w = app.window;
+    const auto find = [&app](const char* name) { return app.find(name); };
     AppContainer& c = globalState().container();
 
     ASSERT_TRUE(test::waitUntil([&] { return find("marlowenLoginPage") != nullptr; }));

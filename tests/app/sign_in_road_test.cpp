@@ -35,6 +35,7 @@
 #include "support/test_support.h"
 #include "loopback_servers.h"
 #include "quick_items.h"
+#include "service_app.h"
 #include "service_harness.h"
 
 using namespace vantrel;
@@ -105,38 +106,13 @@ TEST(SignInRoad, ANewUserSignsInConnectsAndSignsOutLeavingNoSecretBehind) {
         timings().debounceDefault = 100ms;
         timings().marlowenConnectTimeout = 3s;
         timings().marlowenReceiveTimeout = 5s;
-        const Json seed = Json::parse(
-            test::readFile(QStringLiteral(VANTREL_TEST_DATA_DIR "/../../tools/standin_service/demo_seed.json")).toStdString());
-        test::ServiceHarness service(seed);
-        ASSERT_TRUE(service.isRunning());
-        QStringList bases;
-        for (const QUrl& base : service.bases()) bases << base.toString();
-        qputenv("VANTREL_MARLOWEN_MIRRORS", bases.join(',').toUtf8());
-        qputenv("VANTREL_TEST_CA_FILE", service.tls().caFile.toUtf8());
         ScriptedHttpServer web;
         web.on("/hello", {200, "hello"});
-
-        setApplicationStyle();
-        MemorySecretStore secrets;
-        Preferences prefs(appPath().sharedPreferencesPath(), secrets);
-        // No update check off this machine, and a mixed port of this test's own.
+        test::ServiceApp app;
+        test::ServiceHarness& service = app.service;
         const int mixedPort = unusedPort();
-        Config config;
-        config.appSettingProps.autoCheckUpdate = false;
-        config.patchClashConfig.mixedPort = mixedPort;
-        config.patchClashConfig.tun.enable = false;
-        config.networkProps.systemProxy = true;
-        ASSERT_TRUE(test::runTask(prefs.saveConfig(config)));
-        prefs.setVersion();
-        db::Database database(appPath().databasePath());
-        QQmlApplicationEngine engine;
-        AppRoot root(engine, database, prefs);
-        root.setConnectivity(std::make_unique<ScriptedConnectivity>());
-        test::runTask(root.start(10));
-        ASSERT_TRUE(test::waitUntil([] { return globalState().isAttached(); }, 20s));
-        auto* w = qobject_cast<QQuickWindow*>(window().qwindow());
-        ASSERT_NE(w, nullptr);
-        const auto find = [w](const char* name) { return findItem(w->contentItem(), name); };
+        ASSERT_TRUE(app.start(mixedPort));
+        const auto find = [&app](const char* name) { return app.find(name); };
         AppContainer& c = globalState().container();
 
         // Nobody is signed in: the sign-in page, and no profile.
@@ -210,10 +186,10 @@ TEST(SignInRoad, ANewUserSignsInConnectsAndSignsOutLeavingNoSecretBehind) {
         EXPECT_TRUE(test::waitUntil([&] { return navigator->property("depth").toInt() == 1; }))
             << "no signed-in page stays over the sign-in page";
         EXPECT_TRUE(test::waitUntil([&] { return c.profiles.get().empty(); }, 15s));
-        EXPECT_FALSE(test::runTask(secrets.read(QString::fromLatin1(kMarlowenTokenKey))).has_value());
+        EXPECT_FALSE(test::runTask(app.secrets.read(QString::fromLatin1(kMarlowenTokenKey))).has_value());
 
         // The settings are written; then the app ends as it does at exit.
-        test::runTask(prefs.saveConfig(c.settings.configProvider()));
+        test::runTask(app.prefs->saveConfig(c.settings.configProvider()));
         test::spinFor(500ms);
         for (const Log& line : c.app.logsProvider.get()->items()) {
             EXPECT_FALSE(line.payload.contains(token)) << line.payload.toStdString();
