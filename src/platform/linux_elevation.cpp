@@ -42,7 +42,9 @@ qint64 LinuxElevation::shellExecute(const QString& verb, const QString& file, co
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VANTREL_HELPER_STATE_FILE"), m_helper.stateFilePath);
     helper.setProcessEnvironment(environment);
+    // A service has no console: it must not hold the launcher's output open either.
     helper.setStandardOutputFile(QProcess::nullDevice());
+    helper.setStandardErrorFile(QProcess::nullDevice());
     // Like a service, it outlives the app.
     if (!helper.startDetached()) {
         appLog(QStringLiteral("elevation stand-in: cannot start ") + m_helper.helperPath, LogLevel::warning);

@@ -101,6 +101,17 @@ bool ViewCore::start(Preferences& preferences, const QByteArray& profileYaml) {
     }
     runToEnd(m_actions->coreAction().initCore());
 
+    // A first start offers TUN, which would register the helper service and
+    // fall back to the system proxy: a picture starts neither.
+    c.settings.patchClashConfigProvider.update([](PatchClashConfig config) {
+        config.tun.enable = false;
+        return config;
+    });
+    c.settings.networkSettingProvider.update([](NetworkProps network) {
+        network.systemProxy = false;
+        return network;
+    });
+
     // The profile, stored as the app stores an imported one, made current.
     constexpr qint64 kProfileId = 1;
     safeWriteAsString(appPath().getProfilePath(QString::number(kProfileId)), QString::fromUtf8(profileYaml));
