@@ -102,7 +102,8 @@ TEST(DashboardRoad, TheConnectButtonStartsAndStopsTheProxyAndTheTrafficCardFollo
     EXPECT_TRUE(test::waitUntil([&] { return model->property("starting").toBool(); }, 2s));
     ASSERT_TRUE(test::waitUntil([&] { return c.derived.isStartProvider(); }, 20s));
     EXPECT_TRUE(test::waitUntil([&] { return model->property("look").toString() == "connected"; }));
-    EXPECT_TRUE(portOpen(mixedPort));
+    // The run counts from the tap; the core opens its port a moment later.
+    EXPECT_TRUE(test::waitUntil([&] { return portOpen(mixedPort); }, 10s));
     EXPECT_TRUE(c.settings.networkSettingProvider().systemProxy);
     EXPECT_FALSE(c.settings.patchClashConfigProvider().tun.enable) << "the system proxy carries the traffic";
 
