@@ -46,9 +46,10 @@ Window {
         Flickable {
             id: f
             property string content
+            property alias textArea: plainArea
             anchors.fill: parent
             clip: true
-            TextArea.flickable: TextArea { text: f.content; wrapMode: TextEdit.NoWrap; font.family: "JetBrainsMono" }
+            TextArea.flickable: TextArea { id: plainArea; text: f.content; wrapMode: TextEdit.NoWrap; font.family: "JetBrainsMono" }
         }
     }
     function open(text) { view = (%1).createObject(contentItem, { content: text }) }
@@ -115,11 +116,11 @@ void BM_OpenPlainTextArea(benchmark::State& state) { openText(state, kPlain, "pl
 void BM_OpenEditorPage(benchmark::State& state) { openText(state, kEditor, "editor"); }
 
 // Keys typed into the middle of the 5 MB text, each until its frame is drawn.
-void BM_TypeInEditor(benchmark::State& state) {
+void typeInto(benchmark::State& state, const char* component, const std::string& name) {
     static const QString text = profileText(5 * 1024 * 1024);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.loadData(QString::fromLatin1(kWindow).arg(QString::fromLatin1(kEditor)).toUtf8());
+    engine.loadData(QString::fromLatin1(kWindow).arg(QString::fromLatin1(component)).toUtf8());
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     if (!window) {
         state.SkipWithError("the window did not load");
@@ -151,12 +152,16 @@ void BM_TypeInEditor(benchmark::State& state) {
         total += seconds;
         ++keys;
     }
-    g_ms["key"] = keys ? 1000 * total / keys : 0;
-    state.counters["ms_per_key"] = g_ms["key"];
+    g_ms[name] = keys ? 1000 * total / keys : 0;
+    state.counters["ms_per_key"] = g_ms[name];
 }
+
+void BM_TypeInPlainTextArea(benchmark::State& state) { typeInto(state, kPlain, "plainKey"); }
+void BM_TypeInEditor(benchmark::State& state) { typeInto(state, kEditor, "key"); }
 
 BENCHMARK(BM_OpenPlainTextArea)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_OpenEditorPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_TypeInPlainTextArea)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 BENCHMARK(BM_TypeInEditor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 
 }  // namespace
@@ -176,7 +181,7 @@ int main(int argc, char** argv) {
 
     if (g_ms["plain"] > 0)
         std::printf("Opening 5 MB: plain TextArea %.0f ms, editor page %.0f ms (%.2fx; target 3x); typing %.2f ms a key "
-                    "(target 16 ms)\n",
-                    g_ms["plain"], g_ms["editor"], g_ms["editor"] / g_ms["plain"], g_ms["key"]);
+                    "(target 16 ms; the plain TextArea %.2f ms)\n",
+                    g_ms["plain"], g_ms["editor"], g_ms["editor"] / g_ms["plain"], g_ms["key"], g_ms["plainKey"]);
     return 0;
 }

@@ -65,6 +65,7 @@ ThemedWindow {
             DialogHost {
                 anchors.fill: parent
                 z: 1
+                backdrop: navigator
             }
         }
 

@@ -24,8 +24,9 @@ public:
     QVariant lastAnswer() const { return m_lastAnswer; }
     bool lastDismissed() const { return m_lastDismissed; }
 
-    Q_INVOKABLE void open(const QString& view, const QVariantMap& properties, bool cancelable) {
+    Q_INVOKABLE void open(const QString& view, const QVariantMap& properties, bool cancelable, bool blur = true) {
         vantrel::DialogRequest request;
+        request.blurBehind = blur;
         request.kind = vantrel::DialogRequest::Kind::custom;
         request.view = view;
         request.properties = properties;

@@ -2,13 +2,16 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vantrel.Shell
+import Vantrel.Widgets
 
 // The app's dialogs, newest on top, inside the content area so the title bar
-// stays usable. A tap outside a cancelable dialog dismisses it.
+// stays usable. A tap outside a cancelable dialog dismisses it. Under a
+// dialog that asks for it, `backdrop` shows blurred.
 Item {
     id: host
     objectName: "dialogHost"
     visible: repeater.count > 0
+    property Item backdrop: null
 
     Repeater {
         id: repeater
@@ -21,6 +24,13 @@ Item {
             property bool popupView: false
             anchors.fill: parent
 
+            BackdropBlur {
+                objectName: "dialogBlur"
+                anchors.fill: parent
+                source: entry.modelData.blurBehind && !entry.popupView ? host.backdrop : null
+                sigma: 5
+                visible: source !== null
+            }
             Rectangle {
                 anchors.fill: parent
                 visible: !entry.popupView
@@ -96,6 +106,7 @@ Item {
                                 // A popup's own `closed` carries no value: its answer comes with `answered`.
                                 entry.popupView = true
                                 item.destroyOnClose = false
+                                if (item.blurSource !== undefined && entry.modelData.blurBehind) item.blurSource = host.backdrop
                                 if (!entry.modelData.cancelable) item.closePolicy = Popup.NoAutoClose
                                 // Answered from inside the popup's own calls: it goes once they are done.
                                 item.answered.connect(answer => Qt.callLater(() => Shell.closeDialog(id, answer)))

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Vantrel.Widgets
 
 // Sheet content that adapts to how it is shown. As a page or side sheet: a
@@ -143,6 +144,27 @@ Item {
             id: sheetBody
             anchors { left: parent.left; right: parent.right; bottom: insets.top
                       top: scaffold.floatingHeader ? parent.top : headerBlock.bottom }
+        }
+        // While the content scrolls under it, the floating header shows it
+        // blurred, within the sheet's rounded top.
+        BackdropBlur {
+            objectName: "sheetHeaderBlur"
+            anchors.fill: headerBlock
+            visible: scaffold.scrolled
+            source: visible ? sheetBody : null
+            sigma: 12
+            layer.enabled: visible
+            layer.effect: OpacityMask { maskSource: headerShape }
+        }
+        Rectangle {
+            id: headerShape
+            anchors.fill: headerBlock
+            radius: headerBlock.radius
+            visible: false
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: parent.radius
+            }
         }
         Rectangle {
             id: headerBlock

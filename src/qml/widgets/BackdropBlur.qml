@@ -6,27 +6,40 @@ import Vantrel.Widgets
 // directions, edges clamped): the backdrop of a header floating over a list
 // (sigma 12), or of the page behind a dialog or side sheet (sigma 5). Put it
 // under the header's own background; `source` must not contain this item.
+//
+// The blur runs at half resolution with half the sigma and is drawn scaled
+// up, which looks the same and costs an eighth; it is kept as a texture and
+// redone only when the backdrop changes, so fading it costs nothing more.
 Item {
     id: backdrop
     property Item source
     property real sigma: 5
     readonly property rect area: source ? backdrop.mapToItem(source, 0, 0, width, height) : Qt.rect(0, 0, 0, 0)
 
-    ShaderEffectSource {
-        id: cut
-        anchors.fill: parent
-        sourceItem: backdrop.source
-        sourceRect: backdrop.area
-        live: true
-        visible: false
-    }
-    GaussianBlur {
-        anchors.fill: parent
-        visible: backdrop.source !== null && backdrop.sigma > 0
-        source: cut
-        deviation: backdrop.sigma
-        radius: Math.ceil(backdrop.sigma * 2.5)
-        samples: 2 * radius + 1
-        transparentBorder: false
+    Item {
+        width: Math.ceil(backdrop.width / 2)
+        height: Math.ceil(backdrop.height / 2)
+        scale: 2
+        transformOrigin: Item.TopLeft
+
+        ShaderEffectSource {
+            id: cut
+            anchors.fill: parent
+            sourceItem: backdrop.source
+            sourceRect: backdrop.area
+            textureSize: Qt.size(width, height)
+            live: true
+            visible: false
+        }
+        GaussianBlur {
+            anchors.fill: parent
+            visible: backdrop.source !== null && backdrop.sigma > 0
+            source: cut
+            cached: true
+            deviation: backdrop.sigma / 2
+            radius: Math.ceil(backdrop.sigma / 2 * 2.5)
+            samples: 2 * radius + 1
+            transparentBorder: false
+        }
     }
 }

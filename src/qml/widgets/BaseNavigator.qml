@@ -40,7 +40,9 @@ QtObject {
         if (!navigator) return null
         const o = options || {}
         return navigator.showSheet(sideSheet, { content: component, properties: properties || {},
-                                                maxWidth: o.maxWidth !== undefined ? o.maxWidth : 360 })
+                                                maxWidth: o.maxWidth !== undefined ? o.maxWidth : 360,
+                                                blur: o.blur !== undefined ? !!o.blur : true,
+                                                backdrop: navigator.currentItem })
     }
 
     function showSheet(context, component, properties, options) {

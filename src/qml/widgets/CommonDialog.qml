@@ -18,6 +18,9 @@ Dialog {
     // given to finish(), else `dismissedAnswer`.
     signal answered(var answer)
     property bool answerGiven: false
+    // What shows blurred under the dimming (never an item that holds the
+    // dialog); none: the dimming alone.
+    property Item blurSource: null
 
     // Closes the dialog with `value` as its answer.
     function finish(value) {
@@ -52,6 +55,19 @@ Dialog {
     // Set, not taken from the content: the wrapped title would feed back into it.
     width: boxWidth + leftPadding + rightPadding
     modal: true
+    Overlay.modal: Item {
+        BackdropBlur {
+            anchors.fill: parent
+            source: dialog.blurSource
+            sigma: 5
+            visible: source !== null
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: dialog.Material.backgroundDimColor
+        }
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+    }
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     header: Label {
         text: dialog.title

@@ -3,15 +3,19 @@ import QtQuick.Controls
 import Vantrel.Widgets
 
 // A sheet that slides in from the right edge of its navigator (300 ms in,
-// 200 ms out, standard decelerate) over a darkened page; a tap beside it
-// closes it with no result. At most `maxWidth` wide; narrower content sits
-// flush with the right edge.
+// 200 ms out, standard decelerate) over a darkened page, blurred unless
+// `blur` is off; a tap beside it closes it with no result. At most
+// `maxWidth` wide; narrower content sits flush with the right edge.
 Item {
     id: sheet
     property Component content
     property var properties: ({})
     property real maxWidth: 360
     property color backgroundColor: Scheme.surface
+    // The page under the sheet, which the blur draws from: never an item
+    // that holds the sheet itself.
+    property Item backdrop: null
+    property bool blur: true
     property real progress: 0
     property var result
     readonly property Item contentItem: loader.item
@@ -39,6 +43,14 @@ Item {
         onFinished: { sheet.closed(sheet.result); sheet.destroy() }
     }
 
+    BackdropBlur {
+        objectName: "sheetBlur"
+        anchors.fill: parent
+        source: sheet.blur ? sheet.backdrop : null
+        sigma: 5
+        opacity: Curves.easeAt(sheet.progress)
+        visible: source !== null
+    }
     Rectangle {
         objectName: "sheetBarrier"
         anchors.fill: parent

@@ -79,6 +79,7 @@ QVariantList ShellBridge::dialogs() const {
                                 {QStringLiteral("title"), d.title},
                                 {QStringLiteral("text"), d.text},
                                 {QStringLiteral("cancelable"), d.cancelable},
+                                {QStringLiteral("blurBehind"), d.blurBehind},
                                 {QStringLiteral("cancelText"), d.cancelText},
                                 {QStringLiteral("confirmText"), d.confirmText},
                                 {QStringLiteral("view"), d.view},

@@ -14,9 +14,16 @@ Item {
     width: 1040
     height: 760
 
+    Rectangle {
+        id: page
+        anchors.fill: parent
+        color: "white"
+    }
+
     DialogHost {
         id: host
         anchors.fill: parent
+        backdrop: page
     }
 
     TestCase {
@@ -58,6 +65,17 @@ Item {
             mouseClick(findChild(dialog.contentItem, "option0"))
             tryCompare(DialogProbe, "answers", before + 1)
             compare(DialogProbe.lastAnswer, "x")
+        }
+
+        // A request that asks for the blur gets the page under the dimming blurred; one that does not, none.
+        function test_theBlurFollowsTheRequest() {
+            for (const blur of [true, false]) {
+                DialogProbe.open("qrc:/Vantrel/Widgets/OptionsDialog", { options: ["a"] }, true, blur)
+                const dialog = waitForDialog()
+                compare(dialog.blurSource, blur ? page : null, "blur " + blur)
+                mouseClick(root, 5, 5)
+                tryVerify(() => !host.visible)
+            }
         }
 
         // The dialog the host shows for the newest request, once it is open.

@@ -5,10 +5,13 @@ import Vantrel.Widgets
 import Vantrel.Pages
 
 // A side sheet open over the home page: with header actions, or a navigator
-// of its own at its second level (back first, no close).
+// of its own at its second level (back first, no close). With `floating`
+// (in a narrow window) a bottom sheet whose content has scrolled under its
+// floating header.
 Navigator {
     id: navigator
     property bool nested: false
+    property bool floating: false
     home: Component { HomePage {} }
 
     component SettingsBody: ColumnLayout {
@@ -64,6 +67,37 @@ Navigator {
         }
     }
 
-    Component.onCompleted: Qt.callLater(() => BaseNavigator.showModalSideSheet(navigator.currentItem.page,
-                                                                              navigator.nested ? nestedSheet : settings))
+    Component {
+        id: scrolledSheet
+        AdaptiveSheetScaffold {
+            title: "Connections"
+            floatingHeader: true
+            implicitHeight: 480
+            scrollTarget: rows
+            ListView {
+                id: rows
+                anchors.fill: parent
+                topMargin: 68
+                model: 30
+                delegate: Rectangle {
+                    required property int index
+                    width: ListView.view.width
+                    height: 44
+                    color: index % 2 ? Scheme.secondaryContainer : Scheme.tertiaryContainer
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 16
+                        text: "Connection " + (parent.index + 1)
+                        color: Scheme.onSurface
+                    }
+                }
+                Component.onCompleted: Qt.callLater(() => rows.contentY = rows.originY + 100)
+            }
+        }
+    }
+
+    Component.onCompleted: Qt.callLater(() => {
+        if (navigator.floating) BaseNavigator.showSheet(navigator.currentItem.page, scrolledSheet)
+        else BaseNavigator.showModalSideSheet(navigator.currentItem.page, navigator.nested ? nestedSheet : settings)
+    })
 }
