@@ -56,12 +56,12 @@ CommonCard {
                 font.weight: Font.Bold
                 color: Scheme.primary
             }
-            Item { Layout.fillWidth: true }
             Label {
                 objectName: "headerTotal"
+                Layout.fillWidth: true
                 Layout.alignment: Qt.AlignBottom
                 Layout.bottomMargin: 4
-                Layout.maximumWidth: card.width / 2
+                horizontalAlignment: Text.AlignRight
                 text: header.totalLine
                 textFormat: Text.PlainText
                 font: Theme.bodySmall

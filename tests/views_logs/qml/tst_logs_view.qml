@@ -93,7 +93,7 @@ Item {
             const navigator = createTemporaryObject(toolsHome, root)
             const entry = findChild(navigator, "row_logs")
             tryVerify(() => entry !== null && entry.visible)
-            mouseClick(entry)
+            entry.tap(null)  // below the fold of this small window
             tryVerify(() => findChild(navigator, "logsView") !== null)
         }
     }

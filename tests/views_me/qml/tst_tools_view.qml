@@ -86,6 +86,24 @@ Item {
             compare(seen, ["View logs", "ログを表示", "Просмотр журналов", "查看日志", "查看日誌"])
         }
 
+        function test_theModeSheetMarksSmartRoutingUnlessGlobalAndSetsTheChoice() {
+            const nav = createTemporaryObject(toolsHome, root)
+            const page = findChild(nav, "toolsView")
+            tryVerify(() => findChild(nav, "row_accelerationMode") !== null)
+            const choose = (name, expected) => {
+                findChild(nav, "row_accelerationMode").tap(null)
+                let sheet = null
+                tryVerify(() => (sheet = findChild(nav, "accelerationModeSheet")) !== null)
+                compare(findChild(sheet, "modeRuleCheck").opacity, page.model.mode === "global" ? 0 : 1)
+                compare(findChild(sheet, "modeGlobalCheck").opacity, page.model.mode === "global" ? 1 : 0)
+                findChild(sheet, name).clicked()
+                tryCompare(page.model, "mode", expected)
+                tryVerify(() => findChild(nav, "accelerationModeSheet") === null)
+            }
+            choose("modeGlobal", "global")
+            choose("modeRule", "rule")
+        }
+
         function test_manageSubscriptionOpensTheProfilesPageAndBackCloses() {
             const nav = createTemporaryObject(toolsHome, root)
             const button = findChild(nav, "manageSubscriptionButton")
