@@ -14,6 +14,7 @@
 #include "qml/shell/shell_module.h"
 #include "qml/widgets/widgets_module.h"
 #include "views/proxies/proxies_models.h"
+#include "views/me/me_models.h"
 #include "views/profiles/profiles_views.h"
 #include "views/service/service_views.h"
 
@@ -36,6 +37,7 @@ void registerPlugins() {
         {"Vantrel.Service", registerServiceQmlModule},
         {"Vantrel.Proxies", registerProxiesQmlModule},
         {"Vantrel.Profiles", registerProfilesQmlModule},
+        {"Vantrel.Me", registerMeQmlModule},
     };
     for (const auto& [name, registration] : plugins) {
         try {

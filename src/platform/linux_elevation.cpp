@@ -24,6 +24,7 @@ std::unique_ptr<Elevation> createElevation() { return std::make_unique<LinuxElev
 LinuxElevation::LinuxElevation(HelperServiceStandIn helper) : m_helper(std::move(helper)) {}
 
 qint64 LinuxElevation::shellExecute(const QString& verb, const QString& file, const QString& parameters) {
+    m_calls.append({verb, file, parameters});
     if (verb != u"runas") return kAccessDenied;
     if (file != u"cmd.exe") return kFileNotFound;
     const bool replace = parameters == helperInstallParameters(m_helper.helperPath, true);

@@ -29,7 +29,7 @@ QString navigationPageSource(PageLabel label) {
         case PageLabel::connections: return QStringLiteral("qrc:/Vantrel/Logs/ConnectionsView.qml");
         case PageLabel::resources: return QStringLiteral("qrc:/Vantrel/Views/ResourcesView.qml");
         case PageLabel::logs: return QStringLiteral("qrc:/Vantrel/Logs/LogsView.qml");
-        case PageLabel::tools: return QStringLiteral("qrc:/Vantrel/Views/ToolsView.qml");
+        case PageLabel::tools: return QStringLiteral("qrc:/Vantrel/Me/ToolsView.qml");
     }
     return {};
 }

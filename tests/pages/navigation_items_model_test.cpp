@@ -35,5 +35,5 @@ TEST(NavigationItemsModel, RowsThatStayAreKeptWhenTheRoutesPageComesAndGoes) {
     EXPECT_EQ(resets.size(), 0);
     EXPECT_EQ(model.indexOf("proxies"), -1);
     EXPECT_EQ(model.data(model.index(0), NavigationItemsModel::IconRole).toString(), "space_dashboard");
-    EXPECT_EQ(model.data(model.index(3), NavigationItemsModel::SourceRole).toString(), "qrc:/Vantrel/Views/ToolsView.qml");
+    EXPECT_EQ(model.data(model.index(3), NavigationItemsModel::SourceRole).toString(), "qrc:/Vantrel/Me/ToolsView.qml");
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QTimer>
@@ -26,6 +27,11 @@ public:
     void setImport(const QString& state) {
         m_importing.set(state == QLatin1String("importing"));
         m_importFailed.set(state == QLatin1String("failed"));
+    }
+    bool isMarlowenProfile(const Profile& profile) const override {
+        for (const QString& marker : MarlowenProfileMarkers::fixedMarkers())
+            if (profile.url.contains(marker)) return true;
+        return false;
     }
 };
 
@@ -79,8 +85,19 @@ bool ViewDashboard::apply(const QJsonObject& dashboard, MarlowenSession* session
         c.settings.currentProfileIdProvider.set(profile.id);
     }
 
+    // The service's own subscription, fetched today at 09:05.
+    if (dashboard.value(QStringLiteral("serviceProfile")).toBool()) {
+        Profile profile;
+        profile.id = 1;
+        profile.label = QStringLiteral("Marlowen");
+        profile.url = QStringLiteral("https://api.marlowen.com/api/v1/client/subscribe?token=picture");
+        profile.lastUpdateDate = QDateTime(QDate::currentDate(), QTime(9, 5));
+        c.profiles.put(profile);
+        c.settings.currentProfileIdProvider.set(profile.id);
+    }
+
     const QString import = dashboard.value(QStringLiteral("import")).toString();
-    if (!import.isEmpty()) {
+    if (!import.isEmpty() || dashboard.value(QStringLiteral("serviceProfile")).toBool()) {
         auto services = std::make_unique<PictureHomeServices>();
         services->setImport(import);
         m_services = std::move(services);

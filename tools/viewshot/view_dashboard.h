@@ -14,7 +14,8 @@ class HomeServices;
 // The dashboard's state for a picture, from the fixture's "dashboard" object:
 // "signIn" {"email", "password"} over the stand-in service, "profile" (a
 // current profile), "running" ("systemProxy", "tun" or "both"), "suspended",
-// "traffics" (that many speed samples and their total), "import"
+// "traffics" (that many speed samples and their total), "serviceProfile"
+// (the service's subscription, fetched today at 09:05), "import"
 // ("importing" or "failed"), and "tap" (a tap on the connect button once drawn).
 class ViewDashboard {
 public:

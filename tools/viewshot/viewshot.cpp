@@ -266,6 +266,15 @@ const std::map<QString, Picture>& pictures() {
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage {} } }"),
           QStringLiteral("the dashboard; the fixture's \"dashboard\" sets the account, profile, running state and traffic"),
           true}},
+        {QStringLiteral("me"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ToolsView {} } }"),
+          QStringLiteral("the \"Me\" page; the fixture's \"dashboard\" signs in and adds the service's profile"), true}},
+        {QStringLiteral("advanced_tools"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { AdvancedToolsView {} } }"),
+          QStringLiteral("the advanced tools page")}},
+        {QStringLiteral("advanced_config"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { AdvancedConfigView {} } }"),
+          QStringLiteral("the advanced configuration page")}},
         {QStringLiteral("sign_in_browser_wait"),
          {QStringLiteral("MarlowenLoginPage { anchors.fill: parent }"),
           QStringLiteral("the sign-in page while the browser sign-in waits"), true,
@@ -519,6 +528,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.Service
         import Vantrel.Logs
         import Vantrel.Profiles
+        import Vantrel.Me
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1

@@ -20,6 +20,8 @@ Item {
     Component.onCompleted: sizeLeadingIcon()
     property string title
     property string subtitle
+    property color titleColor: Scheme.onSurface
+    property color subtitleColor: Scheme.onSurfaceVariant
     property Item trailing: null
     property Delegate delegate: null
     readonly property string kind: delegate ? delegate.kind : "plain"
@@ -164,7 +166,7 @@ Item {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font: Theme.bodyLarge
-                        color: Scheme.onSurface
+                        color: listItem.titleColor
                     }
                     Label {
                         Layout.fillWidth: true
@@ -173,7 +175,7 @@ Item {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font: Theme.bodyMedium
-                        color: Scheme.onSurfaceVariant
+                        color: listItem.subtitleColor
                     }
                 }
                 Item {

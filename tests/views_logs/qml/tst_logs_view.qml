@@ -3,12 +3,12 @@ import QtQuick.Controls
 import QtTest
 import Vantrel.Widgets
 import Vantrel.Logs
-import Vantrel.Views
+import Vantrel.Me
 import Vantrel.Test
 
 // The logs page as a user drives it: level chips become keywords once,
 // a scroll stops following and the button brings it back, and the tools
-// page's "View logs" entry opens it.
+// page's "View logs" row opens it.
 Item {
     id: root
     width: 600
@@ -91,9 +91,9 @@ Item {
         function test_toolsEntryOpensTheLogsPage() {
             LogsHome.setLogs(entries(2))
             const navigator = createTemporaryObject(toolsHome, root)
-            const entry = findChild(navigator, "viewLogsEntry")
+            const entry = findChild(navigator, "row_logs")
             tryVerify(() => entry !== null && entry.visible)
-            mouseClick(entry)
+            entry.tap(null)  // below the fold of this small window
             tryVerify(() => findChild(navigator, "logsView") !== null)
         }
     }

@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vantrel.Widgets
+import Vantrel.L10n
+import Vantrel.Me
+import Vantrel.Test
+
+// The "Me" page as a user drives it: the language dialog (a choice changes
+// every visible text at once, a dismissal nothing), the way into the
+// profiles page and back, and the hub pages' rows.
+Item {
+    id: root
+    width: 1040
+    height: 760
+
+    Component { id: toolsHome; Navigator { anchors.fill: parent; home: Component { ToolsView {} } } }
+    Component { id: advancedHome; Navigator { anchors.fill: parent; home: Component { AdvancedToolsView {} } } }
+
+    TestCase {
+        name: "ToolsView"
+        when: windowShown
+
+        function cleanup() { TestHome.setLocale("en") }
+
+        function openLanguageDialog(nav) {
+            const row = findChild(nav, "row_language")
+            verify(row)
+            row.tap(null)
+            const dialog = row.opened
+            verify(dialog)
+            tryCompare(dialog, "opened", true)
+            return dialog
+        }
+
+        function option(dialog, index) {
+            let row = null
+            tryVerify(() => (row = findChild(dialog.contentItem, "option" + index)) !== null)
+            return row
+        }
+
+        function visibleTexts(nav) {
+            return [findChild(findChild(nav, "toolsView"), "title").text,
+                    findChild(findChild(nav, "row_logs"), "listTitle").text,
+                    findChild(findChild(nav, "row_signOut"), "listTitle").text,
+                    findChild(findChild(nav, "row_language"), "listTitle").text]
+        }
+
+        function test_aDismissedLanguageDialogChangesNothingAndDefaultStoresNone() {
+            TestHome.setLocale("ja")
+            const nav = createTemporaryObject(toolsHome, root)
+            const page = findChild(nav, "toolsView")
+            tryVerify(() => findChild(nav, "row_language") !== null)
+            tryCompare(page.model, "languageValue", "ja")
+            const before = visibleTexts(nav)
+
+            const dialog = openLanguageDialog(nav)
+            compare(dialog.value, "ja")
+            dialog.close()
+            tryVerify(() => dialog.visible !== true)
+            wait(50)
+            compare(page.model.languageValue, "ja")
+            compare(page.model.languageLabel, "日本語")
+            compare(visibleTexts(nav), before)
+
+            const again = openLanguageDialog(nav)
+            option(again, 0).tap(null)
+            tryCompare(page.model, "languageValue", "")
+            compare(page.model.languageLabel, "Default")
+        }
+
+        function test_eachLanguageChangesEveryVisibleTextAtOnce() {
+            const nav = createTemporaryObject(toolsHome, root)
+            tryVerify(() => findChild(nav, "row_language") !== null)
+            const seen = []
+            for (let i = 1; i <= 5; ++i) {
+                const dialog = openLanguageDialog(nav)
+                option(dialog, i).tap(null)
+                tryVerify(() => dialog.visible !== true)
+                const texts = visibleTexts(nav)
+                compare(texts[1], L10n.texts.mwViewLogs)
+                compare(texts[2], L10n.texts.mwSignOut)
+                compare(texts[3], L10n.texts.language)
+                seen.push(texts[1])
+            }
+            compare(seen, ["View logs", "ログを表示", "Просмотр журналов", "查看日志", "查看日誌"])
+        }
+
+        function test_theModeSheetMarksSmartRoutingUnlessGlobalAndSetsTheChoice() {
+            const nav = createTemporaryObject(toolsHome, root)
+            const page = findChild(nav, "toolsView")
+            tryVerify(() => findChild(nav, "row_accelerationMode") !== null)
+            const choose = (name, expected) => {
+                findChild(nav, "row_accelerationMode").tap(null)
+                let sheet = null
+                tryVerify(() => (sheet = findChild(nav, "accelerationModeSheet")) !== null)
+                compare(findChild(sheet, "modeRuleCheck").opacity, page.model.mode === "global" ? 0 : 1)
+                compare(findChild(sheet, "modeGlobalCheck").opacity, page.model.mode === "global" ? 1 : 0)
+                findChild(sheet, name).clicked()
+                tryCompare(page.model, "mode", expected)
+                tryVerify(() => findChild(nav, "accelerationModeSheet") === null)
+            }
+            choose("modeGlobal", "global")
+            choose("modeRule", "rule")
+        }
+
+        function test_manageSubscriptionOpensTheProfilesPageAndBackCloses() {
+            const nav = createTemporaryObject(toolsHome, root)
+            const button = findChild(nav, "manageSubscriptionButton")
+            tryVerify(() => button !== null && button.visible)
+            mouseClick(button)
+            tryVerify(() => findChild(nav, "profilesView") !== null)
+            tryCompare(nav, "depth", 2)
+            const back = findChild(findChild(nav, "profilesView"), "leadingButton")
+            tryVerify(() => back.visible)
+            tryCompare(nav, "busy", false)
+            mouseClick(back)
+            tryCompare(nav, "depth", 1)
+        }
+
+        function test_rowsWithoutAPageYetAreDisabledOthersOpen() {
+            const nav = createTemporaryObject(toolsHome, root)
+            tryVerify(() => findChild(nav, "row_theme") !== null)
+            verify(!findChild(nav, "row_theme").enabled)
+            verify(!findChild(nav, "row_account").enabled)
+            verify(findChild(nav, "row_logs").enabled)
+            const advanced = findChild(nav, "row_advanced")
+            verify(advanced.enabled)
+            advanced.tap(null)
+            tryVerify(() => findChild(nav, "advancedToolsView") !== null)
+        }
+
+        function test_advancedToolsOpenTheAdvancedConfiguration() {
+            const nav = createTemporaryObject(advancedHome, root)
+            tryVerify(() => findChild(nav, "row_advancedConfig") !== null)
+            verify(!findChild(nav, "row_basicConfig").enabled)
+            verify(findChild(nav, "row_loopback").enabled)
+            findChild(nav, "row_advancedConfig").tap(null)
+            tryVerify(() => findChild(nav, "advancedConfigView") !== null)
+            tryVerify(() => findChild(findChild(nav, "advancedConfigView"), "row_dns") !== null)
+            verify(!findChild(findChild(nav, "advancedConfigView"), "row_dns").enabled)
+        }
+    }
+}
