@@ -242,8 +242,8 @@ const std::map<QString, Picture>& pictures() {
           QStringLiteral("the list style with bare group icons, the pinned header half pushed up by the next"), false, {},
           [](QQuickItem* root, const QJsonObject&) { halfPushPinnedHeader(root); }, 1500, 40}},
         {QStringLiteral("proxies_providers"),
-         {QStringLiteral("ViewshotProxies { anchors.fill: parent }"),
-          QStringLiteral("the providers sheet over the proxies page, one provider updating"), false, {}, {}, 1500, 40}},
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ProvidersView {} } }"),
+          QStringLiteral("the providers sheet as a page, one provider updating"), false, {}, {}, 1500, 40}},
         {QStringLiteral("core_groups"),
          {QStringLiteral("ViewshotCoreGroups { anchors.fill: parent }"),
           QStringLiteral("the groups the stand-in core reported for the profile, with the member each uses"), false,
@@ -547,6 +547,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.Service
         import Vantrel.Logs
         import Vantrel.Profiles
+        import Vantrel.Proxies
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1
@@ -568,20 +569,14 @@ int main(int argc, char* argv[]) {
             lengthenSidebarLabels(window->contentItem(), labels == QLatin1String("compound"));
         });
     dashboardState.afterLoad(window->contentItem());
-    if (options->picture == QLatin1String("proxies_search") || options->picture == QLatin1String("proxies_settings") ||
-        options->picture == QLatin1String("proxies_providers")) {
+    if (options->picture == QLatin1String("proxies_search") || options->picture == QLatin1String("proxies_settings")) {
         const bool search = options->picture == QLatin1String("proxies_search");
-        const bool providers = options->picture == QLatin1String("proxies_providers");
-        QTimer::singleShot(300, &app, [window, search, providers] {
+        QTimer::singleShot(300, &app, [window, search] {
             QQuickItem* page = nullptr;
             forEachItem(window->contentItem(), [&](QQuickItem* item) {
                 if (item->objectName() == QLatin1String("proxiesView")) page = item;
             });
             if (!page) return;
-            if (providers) {
-                QMetaObject::invokeMethod(page, "openProviders");
-                return;
-            }
             if (!search) {
                 QMetaObject::invokeMethod(page, "openSettings");
                 return;

@@ -93,7 +93,7 @@ Item {
                     x: 16
                     width: parent.width - 32
                     height: parent.height
-                    enterAnimated: true
+                    enterAnimated: false
                     groupName: item.header.name || ""
                     typeName: item.header.typeName || ""
                     selectedName: item.header.selectedName || ""
