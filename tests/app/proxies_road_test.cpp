@@ -252,7 +252,8 @@ TEST_F(ProxiesRoad, ListStyleUnfoldsAGroupAndTheProvidersSheetSyncsItsProvider) 
         header = findWith(window()->contentItem(), "proxiesListHeader", "groupName", "Other");
         return header != nullptr;
     }, 10s));
-    EXPECT_EQ(find("delayTestButton")->isVisible(), false);
+    QQuickItem* fab = find("delayTestButton");
+    EXPECT_TRUE(!fab || !fab->isVisible());  // the list style tests per group
 
     // A tap on the header unfolds the group: its cards show, and the profile remembers it.
     click(window(), header);
