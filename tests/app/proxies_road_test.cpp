@@ -76,6 +76,27 @@ QQuickItem* cardOf(QQuickItem* grid, const QString& name) {
     return nullptr;
 }
 
+// A profile whose selector takes its proxies from an HTTP provider.
+QByteArray providerProfile(const QString& providerUrl) {
+    return "proxies:\n"
+           "  - {name: local, type: http, server: 127.0.0.1, port: 1}\n"
+           "proxy-providers:\n"
+           "  nodes: {type: http, url: '" + providerUrl.toUtf8() + "', interval: 3600}\n"
+           "proxy-groups:\n"
+           "  - {name: Proxy, type: select, use: [nodes], proxies: [local]}\n"
+           "  - {name: Other, type: select, proxies: [local, DIRECT]}\n"
+           "rules:\n  - MATCH,Proxy\n";
+}
+
+// The first visible item named `name` whose `property` is `value`.
+QQuickItem* findWith(QQuickItem* root, const QString& name, const char* property, const QVariant& value) {
+    if (!root) return nullptr;
+    if (root->objectName() == name && root->isVisible() && root->property(property) == value) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findWith(child, name, property, value)) return found;
+    return nullptr;
+}
+
 void click(QQuickWindow* window, QQuickItem* item) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
@@ -202,4 +223,60 @@ TEST_F(ProxiesRoad, APickReachesTheCoreOnceAndOutlivesTheAppAGroupTestHoldsAtMos
     const QString* kept = storedProfiles[0].selectedMap.get("Proxy");
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(*kept, "JP-02");
+}
+
+TEST_F(ProxiesRoad, ListStyleUnfoldsAGroupAndTheProvidersSheetSyncsItsProvider) {
+    ScriptedHttpServer::Reply nodes;
+    nodes.body = "proxies:\n  - {name: HK-A, type: http, server: 127.0.0.1, port: 2}\n"
+                 "  - {name: JP-B, type: http, server: 127.0.0.1, port: 3}\n";
+    server.on("/nodes", nodes);
+    ScriptedHttpServer::Reply sub;
+    sub.body = providerProfile(server.url("/nodes"));
+    server.on("/sub", sub);
+    test::runTask(root->start(10));
+    ASSERT_TRUE(test::waitUntil([&] { return globalState().isAttached(); }, 20s));
+    ASSERT_TRUE(test::waitUntil([&] { return window()->isVisible(); }));
+    deepLinkServer().addLink("clash://install-config?url=" + QString::fromLatin1(QUrl::toPercentEncoding(server.url("/sub"))));
+    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 1; }));
+    ShellBridge::instance().closeDialog(ShellBridge::instance().dialogs()[0].toMap()["id"].toString(), true);
+    ASSERT_TRUE(test::waitUntil([&] { return container().app.providersProvider().size() == 1; }, 20s));
+
+    // The display setting switches the page to the list style.
+    container().settings.proxiesStyleSettingProvider.update([](ProxiesStyleProps p) {
+        p.type = ProxiesType::list;
+        return p;
+    });
+    container().app.currentPageLabelProvider.set(PageLabel::proxies);
+    QQuickItem* header = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        header = findWith(window()->contentItem(), "proxiesListHeader", "groupName", "Other");
+        return header != nullptr;
+    }, 10s));
+    QQuickItem* fab = find("delayTestButton");
+    EXPECT_TRUE(!fab || !fab->isVisible());  // the list style tests per group
+
+    // A tap on the header unfolds the group: its cards show, and the profile remembers it.
+    click(window(), header);
+    ASSERT_TRUE(test::waitUntil([&] { return findWith(window()->contentItem(), "proxyCard", "name", "DIRECT") != nullptr; }));
+    EXPECT_TRUE(container().derived.currentProfileProvider()->unfoldSet.contains("Other"));
+
+    // The providers sheet: Sync fetches the provider and its count follows.
+    QQuickItem* page = find("proxiesView");
+    ASSERT_NE(page, nullptr);
+    QMetaObject::invokeMethod(page, "openProviders");
+    QQuickItem* sync = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        sync = findWith(window()->contentItem(), "syncChip", "label", "Sync");
+        return sync != nullptr;
+    }, 10s));
+    test::spinFor(400ms);  // the sheet settles where the tap lands
+    click(window(), sync);
+    ASSERT_TRUE(test::waitUntil([&] { return container().app.providersProvider()[0].count == 2; }, 10s));
+    ASSERT_TRUE(test::waitUntil([&] {
+        QQuickItem* description = findWith(window()->contentItem(), "providerDescription", "visible", true);
+        return description && description->property("text").toString().endsWith("  ·  2 entries");
+    }));
+    EXPECT_EQ(server.count("/nodes"), 1);
+    if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
+        window()->grabWindow().save(dir + "/proxies_road_providers.png");
 }

@@ -386,6 +386,21 @@ const ProviderState* ProfileModel::provider(const QString& name) const {
     return nullptr;
 }
 
+QString ProfileModel::checkProviderContent(const ProviderState& provider, const QByteArray& content) {
+    if (provider.isRule) return {};
+    Json doc;
+    try {
+        doc = yamlToJson(content.toStdString());
+    } catch (const YamlError& e) {
+        return QStringLiteral("yaml: ") + QString::fromUtf8(e.what());
+    }
+    if (!doc.is_object() || !doc.contains("proxies") || !doc["proxies"].is_array())
+        return QStringLiteral("file must have a `proxies` field");
+    for (const Json& item : doc["proxies"])
+        if (proxyNode(item)) return {};
+    return QStringLiteral("file doesn't have any proxy");
+}
+
 Json ProfileModel::providerJson(const ProviderState& p) {
     static const QHash<QString, QString> vehicles{{QStringLiteral("http"), QStringLiteral("HTTP")},
                                                   {QStringLiteral("file"), QStringLiteral("File")},

@@ -81,6 +81,9 @@ public:
     ProfileModel rebuilt() const;
 
     static Json providerJson(const ProviderState& provider);
+    // Why content cannot serve as the provider's file ("" when it can): a
+    // proxy provider needs a "proxies" list with at least one proxy.
+    static QString checkProviderContent(const ProviderState& provider, const QByteArray& content);
 
     int mixedPort() const { return m_mixedPort; }
     bool allowLan() const { return m_allowLan; }

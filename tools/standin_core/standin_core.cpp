@@ -375,8 +375,12 @@ StandinCore::Reply StandinCore::sideLoadExternalProvider(const Json& data) {
     if (!provider) return {"provider \"" + str(name) + "\" not found"};
     const QString path = realPathInsideHome(provider->path, m_home);
     if (path.isEmpty()) return {"provider \"" + str(name) + "\" has no path inside the home directory"};
+    // Content the provider cannot use is refused before the file is touched.
+    const QByteArray content = field(*p, "data").toUtf8();
+    if (const QString refusal = ProfileModel::checkProviderContent(*provider, content); !refusal.isEmpty())
+        return {str(refusal)};
     QString error;
-    if (!writeFile(path, field(*p, "data").toUtf8(), &error)) return {str(error)};
+    if (!writeFile(path, content, &error)) return {str(error)};
     providerChanged(name);
     return {""};
 }

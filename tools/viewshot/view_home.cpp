@@ -5,6 +5,7 @@
 #include <QQuickStyle>
 
 #include "common/num_ext.h"
+#include "enum/enum_traits.h"
 #include "database/database.h"
 #include "l10n/qml/l10n_singleton.h"
 #include "pages/home_view_model.h"
@@ -185,3 +186,47 @@ void ViewHome::seedProfiles() {
     c.settings.currentProfileIdProvider.set(1);
     c.app.isUpdatingProvider(profiles[1].updatingKey()).set(true);
 }
+
+
+void ViewHome::seedListStyle(const QString& iconStyle) {
+    AppContainer& c = globalState().container();
+    c.settings.proxiesStyleSettingProvider.update([&](ProxiesStyleProps p) {
+        p.type = ProxiesType::list;
+        p.iconStyle = enumFromName<ProxiesIconStyle>(iconStyle).value_or(ProxiesIconStyle::standard);
+        return p;
+    });
+    std::optional<Profile> profile = c.derived.currentProfileProvider();
+    if (!profile) return;
+    profile->unfoldSet.insert(QStringLiteral("Auto"));
+    profile->unfoldSet.insert(QStringLiteral("Proxy"));
+    c.profiles.put(*profile);
+}
+
+void ViewHome::seedProviders() {
+    AppContainer& c = globalState().container();
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto make = [&](const QString& name, const QString& type, const QString& vehicle, qint64 count, qint64 minutesAgo) {
+        ExternalProvider p;
+        p.name = name;
+        p.type = type;
+        p.vehicleType = vehicle;
+        p.count = count;
+        p.path = QStringLiteral("/providers/") + name;
+        p.updateAt = minutesAgo < 0 ? QDateTime::fromSecsSinceEpoch(0) : now.addSecs(-60 * minutesAgo);
+        return p;
+    };
+    const qint64 gb = qint64(1) << 30;
+    ExternalProvider main = make(QStringLiteral("Marlowen nodes"), QStringLiteral("Proxy"), QStringLiteral("HTTP"), 128, 42);
+    main.subscriptionInfo = SubscriptionInfo{3 * gb, 20 * gb, 100 * gb, now.addDays(30).toSecsSinceEpoch()};
+    std::vector<ExternalProvider> providers{
+        main,
+        make(QStringLiteral("Backup nodes with a rather long provider name that does not fit"), QStringLiteral("Proxy"),
+             QStringLiteral("HTTP"), 0, 60 * 26),
+        make(QStringLiteral("Local file"), QStringLiteral("Proxy"), QStringLiteral("File"), 12, 60 * 24 * 3),
+        make(QStringLiteral("Ad block"), QStringLiteral("Rule"), QStringLiteral("HTTP"), 51234, 5),
+        make(QStringLiteral("Never fetched"), QStringLiteral("Rule"), QStringLiteral("HTTP"), 0, -1),
+    };
+    c.app.providersProvider.set(providers);
+    c.app.isUpdatingProvider(providers[1].updatingKey()).set(true);
+}
+

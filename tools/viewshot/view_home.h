@@ -49,6 +49,10 @@ public slots:
     void setTheme(bool dark, double textScale, bool pureBlack = false);
     // Four profiles: the current subscription, one updating, one expired and a file.
     void seedProfiles();
+    // The list style with the first two seeded groups unfolded.
+    void seedListStyle(const QString& iconStyle);
+    // Proxy and rule providers of the current profile, the second one updating.
+    void seedProviders();
 
 private:
     QTemporaryDir m_root;

@@ -142,6 +142,19 @@ void openFirstDetails(QQuickItem* root, const QString& listName) {
     if (row) QMetaObject::invokeMethod(row, "openDetails");
 }
 
+// Scrolls the list style so the next group's header has pushed the pinned
+// header half out of its box.
+void halfPushPinnedHeader(QQuickItem* root) {
+    QQuickItem* view = findItem(root, QStringLiteral("proxiesListView"));
+    QObject* model = view ? view->property("model").value<QObject*>() : nullptr;
+    QObject* flick = view ? view->property("flick").value<QObject*>() : nullptr;
+    if (!model || !flick) return;
+    double next = -1;
+    QMetaObject::invokeMethod(model, "headerOffset", Q_RETURN_ARG(double, next), Q_ARG(int, 1));
+    const double header = model->property("headerHeight").toDouble();
+    if (next >= 0) flick->setProperty("contentY", next - header - 8 + header / 2);
+}
+
 const std::map<QString, Picture>& pictures() {
     static const std::map<QString, Picture> all{
         {QStringLiteral("home"),
@@ -219,6 +232,21 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("proxies_2000"),
          {QStringLiteral("ViewshotProxies { anchors.fill: parent }"),
           QStringLiteral("the proxies page with a group of 2,000 proxies"), false, {}, {}, 1500, 2000}},
+        {QStringLiteral("proxies_list_none"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent }"),
+          QStringLiteral("the list style without group icons, the pinned header half pushed up by the next"), false, {},
+          [](QQuickItem* root, const QJsonObject&) { halfPushPinnedHeader(root); }, 1500, 40}},
+        {QStringLiteral("proxies_list_standard"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent }"),
+          QStringLiteral("the list style with boxed group icons, the pinned header half pushed up by the next"), false, {},
+          [](QQuickItem* root, const QJsonObject&) { halfPushPinnedHeader(root); }, 1500, 40}},
+        {QStringLiteral("proxies_list_icon"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent }"),
+          QStringLiteral("the list style with bare group icons, the pinned header half pushed up by the next"), false, {},
+          [](QQuickItem* root, const QJsonObject&) { halfPushPinnedHeader(root); }, 1500, 40}},
+        {QStringLiteral("proxies_providers"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ProvidersView {} } }"),
+          QStringLiteral("the providers sheet as a page, one provider updating"), false, {}, {}, 1500, 40}},
         {QStringLiteral("core_groups"),
          {QStringLiteral("ViewshotCoreGroups { anchors.fill: parent }"),
           QStringLiteral("the groups the stand-in core reported for the profile, with the member each uses"), false,
@@ -493,6 +521,9 @@ int main(int argc, char* argv[]) {
         home.setGroups(fixture.value(QStringLiteral("groups")).toInt(3));
     }
     if (picture->second.proxies > 0) home.seedProxies(picture->second.proxies);
+    if (options->picture.startsWith(QLatin1String("proxies_list_")))
+        home.seedListStyle(options->picture.mid(int(qstrlen("proxies_list_"))));
+    if (options->picture == QLatin1String("proxies_providers")) home.seedProviders();
     if (fixture.contains(QStringLiteral("page"))) home.setPageLabel(fixture.value(QStringLiteral("page")).toString());
     seedLists(fixture);
     ViewDashboard dashboardState;
@@ -529,6 +560,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.Logs
         import Vantrel.Profiles
         import Vantrel.Me
+        import Vantrel.Proxies
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1

@@ -5,7 +5,7 @@ import Vantrel.Widgets
 import Vantrel.Proxies
 
 // The proxies page: the frame around the chosen style, its search, the
-// locate and settings actions and the floating delay test.
+// locate, settings and providers actions and the floating delay test.
 CommonScaffold {
     id: page
     objectName: "proxiesView"
@@ -41,9 +41,12 @@ CommonScaffold {
             }
             popup: Component {
                 CommonPopupMenu {
-                    items: [
-                        { label: L10n.texts.settings, icon: "tune", onPressed: () => page.openSettings() },
-                    ]
+                    items: {
+                        const entries = [{ label: L10n.texts.settings, icon: "tune", onPressed: () => page.openSettings() }]
+                        if (pageModel.hasProviders)
+                            entries.push({ label: L10n.texts.providers, icon: "poll", onPressed: () => page.openProviders() })
+                        return entries
+                    }
                 }
             }
         }
@@ -51,6 +54,15 @@ CommonScaffold {
 
     function openSettings() {
         return BaseNavigator.showSheet(page, settingsSheet, {}, { isScrollControlled: true })
+    }
+
+    function openProviders() {
+        return BaseNavigator.showExtend(page, providersSheet, {})
+    }
+
+    Component {
+        id: providersSheet
+        ProvidersView {}
     }
 
     Component {
@@ -70,13 +82,9 @@ CommonScaffold {
         id: tabStyle
         ProxiesTabView {}
     }
-    // The list style comes later; until then it says so.
     Component {
         id: listStyle
-        NullStatus {
-            label: L10n.texts.noData
-            illustration: ProxyEmptyIllustration {}
-        }
+        ProxiesListView {}
     }
 
     floatingActionButton: pageModel.isTab ? fab : null

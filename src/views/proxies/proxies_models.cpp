@@ -232,34 +232,15 @@ void ProxyGroupModel::refresh() {
     std::optional<Group> group;
     if (c)
         if (const Group* shown = findGroup(c->views.proxiesTabStateProvider().groups, m_groupName)) group = *shown;
-    std::vector<Row> rows;
+    std::vector<CardRow> rows;
     int selectedIndex = 0;
     if (group && c) {
-        const std::vector<Group>& all = c->app.groupsProvider();
-        const OrderedMap<QString, QString>& selectedMap = c->derived.selectedMapProvider();
-        const DelayMap& delays = c->app.delayDataSourceProvider();
-        const QString defaultUrl = takeFirstValid(group->testUrl, {c->settings.appSettingProvider().testUrl});
-        const std::optional<QString> selected = selectedProxyName(all, selectedMap, m_groupName);
-        const QString* stored = selectedMap.get(m_groupName);
-        const bool pinnable = showsPinMark(group->type);
-        rows.reserve(group->all.size());
-        for (const Proxy& proxy : group->all) {
-            Row row;
-            row.proxy = proxy;
-            row.banner = isInfoBanner(proxy.name);
-            row.displayName = row.banner ? infoBannerText(proxy.name) : proxyDisplayName(proxy.name);
-            if (!row.banner) {
-                row.description = shownProxyType(proxyDesc(proxy, all, selectedMap));
-                row.selected = selected && *selected == proxy.name;
-                row.pinned = pinnable && stored && *stored == proxy.name;
-                row.delay = proxyDelay(delays, all, selectedMap, proxy.name, defaultUrl);
-            }
-            rows.push_back(std::move(row));
-        }
-        selectedIndex = selectedProxyIndex(group->all, selected);
+        GroupCards cards = buildGroupCards(*group, *c);
+        rows = std::move(cards.rows);
+        selectedIndex = cards.selectedIndex;
     }
     const bool sameNames = std::equal(rows.begin(), rows.end(), m_rows.begin(), m_rows.end(),
-                                      [](const Row& a, const Row& b) { return a.proxy.name == b.proxy.name; });
+                                      [](const CardRow& a, const CardRow& b) { return a.proxy.name == b.proxy.name; });
     const bool sameKind = group && m_group && group->type == m_group->type;
     if (sameNames && sameKind) {
         // Only what changed is told, in runs of neighbouring rows.
@@ -293,7 +274,7 @@ int ProxyGroupModel::rowCount(const QModelIndex& parent) const { return parent.i
 
 QVariant ProxyGroupModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const Row& row = m_rows[size_t(index.row())];
+    const CardRow& row = m_rows[size_t(index.row())];
     switch (role) {
         case Qt::DisplayRole:
         case NameRole: return row.proxy.name;
@@ -305,16 +286,7 @@ QVariant ProxyGroupModel::data(const QModelIndex& index, int role) const {
         case SelectedRole: return row.selected;
         case PinnedRole: return row.pinned;
         case PinnableRole: return m_group && showsPinMark(m_group->type);
-        case DelayLookRole: {
-            switch (delayLook(row.delay)) {
-                case DelayLook::untested: return QStringLiteral("untested");
-                case DelayLook::testing: return QStringLiteral("testing");
-                case DelayLook::fast: return QStringLiteral("fast");
-                case DelayLook::slow: return QStringLiteral("slow");
-                case DelayLook::timeout: return QStringLiteral("timeout");
-            }
-            return {};
-        }
+        case DelayLookRole: return delayLookName(row.delay);
         case DelayTextRole: return delayText(row.delay, AppLocalizations::current().mwTimeout());
         case DelayColorRole: return delayColor(row.delay);
         default: return {};
@@ -338,19 +310,7 @@ QHash<int, QByteArray> ProxyGroupModel::roleNames() const {
 
 void ProxyGroupModel::pick(int row) {
     if (row < 0 || row >= int(m_rows.size()) || !m_group || m_rows[size_t(row)].banner) return;
-    AppContainer* c = container();
-    if (!c) return;
-    const QString* stored = c->derived.selectedMapProvider().get(m_groupName);
-    const std::optional<QString> choice =
-        choiceForTap(m_group->type, stored ? std::optional<QString>(*stored) : std::nullopt, m_rows[size_t(row)].proxy.name);
-    if (!choice) {
-        if (const auto notify = proxiesViewContext().notify) notify(AppLocalizations::current().notSelectedTip());
-        return;
-    }
-    AppActions* actions = actionsOrNull();
-    if (!actions) return;
-    actions->profilesAction().updateCurrentSelectedMap(m_groupName, *choice);
-    actions->proxiesAction().changeProxyDebounce(m_groupName, *choice);
+    pickProxy(*m_group, m_rows[size_t(row)].proxy.name);
 }
 
 void ProxyGroupModel::testDelay(int row) {

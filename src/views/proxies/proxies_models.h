@@ -14,6 +14,7 @@
 
 #include "models/group.h"
 #include "state/observable.h"
+#include "views/proxies/card_rows.h"
 #include "views/proxies/delay_test.h"
 #include "views/proxies/proxies_geometry.h"
 #include "views/proxies/tab_controller.h"
@@ -188,23 +189,12 @@ signals:
     void selectedIndexChanged();
 
 private:
-    struct Row {
-        Proxy proxy;
-        QString displayName;
-        bool banner = false;
-        QString description;
-        bool selected = false;
-        bool pinned = false;
-        std::optional<int> delay;
-        bool operator==(const Row&) const = default;
-    };
-
     void scheduleRefresh();
     void refresh();
 
     QString m_groupName;
     std::optional<Group> m_group;
-    std::vector<Row> m_rows;
+    std::vector<CardRow> m_rows;
     int m_selectedIndex = 0;
     std::optional<DelayTestPorts> m_ports;
     QTimer m_refresh;

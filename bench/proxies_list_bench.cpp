@@ -1,0 +1,176 @@
+// The proxies page's list style with 10,000 proxies in 50 groups, every group
+// unfolded, against a plain ListView of the same rows (a header or a row of
+// plain cards per item, the same heights) in the same run: the time from
+// loading the view to its first frame, and the wall time per frame while it
+// scrolls down 40 pixels a frame, waiting for each frame. Target: the list
+// style at most 2× the plain ListView on both.
+//
+// Run: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/bench_proxies_list
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "providers/app_container.h"
+#include "providers/global_state.h"
+#include "view_home.h"
+
+using namespace vantrel;
+
+namespace {
+
+constexpr int kGroups = 50;
+constexpr int kPerGroup = 200;
+constexpr int kFrames = 300;
+
+void seed() {
+    AppContainer& c = globalState().container();
+    std::vector<Group> groups;
+    Profile profile = Profile::normal(QString(), QStringLiteral("Bench"));
+    profile.id = 1;
+    for (int g = 0; g < kGroups; ++g) {
+        Group group;
+        group.name = QStringLiteral("Group %1").arg(g);
+        group.type = GroupType::Selector;
+        for (int i = 0; i < kPerGroup; ++i)
+            group.all.push_back(Proxy{QStringLiteral("HK-%1-%2").arg(g).arg(i), QStringLiteral("Shadowsocks"), std::nullopt});
+        profile.unfoldSet.insert(group.name);
+        groups.push_back(std::move(group));
+    }
+    c.app.groupsProvider.set(groups);
+    c.app.initProvider.set(true);
+    c.profiles.put(profile);
+    c.settings.currentProfileIdProvider.set(profile.id);
+    c.settings.proxiesStyleSettingProvider.update([](ProxiesStyleProps p) {
+        p.type = ProxiesType::list;
+        return p;
+    });
+}
+
+// The plain ListView: per group a header and rows of `columns` cards.
+const char* const kPlain = R"(
+    ListView {
+        id: plain
+        objectName: "scroller"
+        anchors.fill: parent
+        anchors.margins: 16
+        property int columns: 4
+        readonly property int rowsPerGroup: Math.ceil(%1 / columns)
+        model: %2 * (1 + rowsPerGroup)
+        delegate: Item {
+            required property int index
+            readonly property bool header: index % (plain.rowsPerGroup + 1) === 0
+            width: plain.width
+            height: header ? 68 : 108
+            Rectangle {
+                visible: parent.header
+                width: parent.width; height: 60; radius: 18
+                color: Scheme.secondaryContainer
+                Label { x: 16; y: 12; text: "Group " + index; font: Theme.titleMedium }
+            }
+            Row {
+                visible: !parent.header
+                spacing: 8
+                Repeater {
+                    model: parent.visible ? plain.columns : 0
+                    Rectangle {
+                        required property int index
+                        width: (plain.width - 24) / 4; height: 100; radius: 14
+                        color: Scheme.surfaceContainerLow
+                        border.color: Scheme.outlineVariant
+                        Column {
+                            x: 12; y: 12
+                            Label { text: "HK-" + index; font: Theme.bodyMedium }
+                            Label { text: "Shadowsocks"; font: Theme.bodySmall }
+                            Label { text: "120 ms"; font: Theme.labelSmall; color: "#4CAF50" }
+                        }
+                    }
+                }
+            }
+        }
+    })";
+
+const char* const kList = R"(
+    ProxiesListView {
+        id: view
+        anchors.fill: parent
+        Component.onCompleted: flick.objectName = "scroller"
+    })";
+
+struct Figures {
+    double firstFrameMs = 0;
+    double frameMs = 0;
+};
+
+void waitFrame(QQuickWindow* window) {
+    QEventLoop loop;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    window->update();
+    loop.exec();
+}
+
+QQuickItem* find(QQuickItem* item, const char* name) {
+    if (item->objectName() == QLatin1String(name)) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = find(child, name)) return found;
+    return nullptr;
+}
+
+Figures measure(QQmlApplicationEngine& engine, const QByteArray& content) {
+    Figures f;
+    QElapsedTimer clock;
+    clock.start();
+    engine.loadData(QByteArray(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Vantrel.Widgets
+        import Vantrel.Proxies
+        ThemedWindow { width: 1040; height: 760; visible: true; )") + content + "}");
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().last());
+    waitFrame(window);
+    f.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+    QQuickItem* scroller = find(window->contentItem(), "scroller");
+    for (int i = 0; i < 20; ++i) waitFrame(window);  // settle
+    clock.restart();
+    for (int i = 0; i < kFrames && scroller; ++i) {
+        scroller->setProperty("contentY", scroller->property("contentY").toDouble() + 40);
+        waitFrame(window);
+    }
+    f.frameMs = double(clock.nsecsElapsed()) / 1e6 / kFrames;
+    window->close();
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ViewHome home;
+    QApplication app(argc, argv);
+    home.start();
+    prepareViewModules();
+    home.setViewSize(1040, 760);
+    seed();
+    QTimer::singleShot(300, &app, &QCoreApplication::quit);  // the seeded state settles
+    app.exec();
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    measure(engine, "Item {}");  // the engine, the style and the fonts warm up first
+    const Figures plain = measure(engine, QString::fromLatin1(kPlain).arg(kPerGroup).arg(kGroups).toUtf8());
+    const Figures list = measure(engine, kList);
+    std::printf("%d proxies in %d groups, unfolded\n", kGroups * kPerGroup, kGroups);
+    std::printf("first frame: list style %.1f ms, plain ListView %.1f ms (%.2fx)\n", list.firstFrameMs,
+                plain.firstFrameMs, list.firstFrameMs / plain.firstFrameMs);
+    std::printf("frame while scrolling: list style %.2f ms, plain ListView %.2f ms (%.2fx)\n", list.frameMs,
+                plain.frameMs, list.frameMs / plain.frameMs);
+    engine.clearComponentCache();
+    home.stop();
+    return 0;
+}

@@ -1,0 +1,83 @@
+#include "views/proxies/card_rows.h"
+
+#include "common/string_ext.h"
+#include "core/actions/app_actions.h"
+#include "l10n/app_localizations.h"
+#include "models/group_computation.h"
+#include "providers/app_container.h"
+#include "views/proxies/proxies_context.h"
+#include "views/proxies/proxies_geometry.h"
+#include "views/proxies/proxy_card.h"
+
+namespace vantrel {
+
+GroupCards buildGroupCards(const Group& group, AppContainer& container) {
+    GroupCards cards;
+    const std::vector<Group>& all = container.app.groupsProvider();
+    const OrderedMap<QString, QString>& selectedMap = container.derived.selectedMapProvider();
+    const DelayMap& delays = container.app.delayDataSourceProvider();
+    const QString defaultUrl = takeFirstValid(group.testUrl, {container.settings.appSettingProvider().testUrl});
+    cards.selectedName = selectedProxyName(all, selectedMap, group.name);
+    const QString* stored = selectedMap.get(group.name);
+    const bool pinnable = showsPinMark(group.type);
+    cards.rows.reserve(group.all.size());
+    for (const Proxy& proxy : group.all) {
+        CardRow row;
+        row.proxy = proxy;
+        row.banner = isInfoBanner(proxy.name);
+        row.displayName = row.banner ? infoBannerText(proxy.name) : proxyDisplayName(proxy.name);
+        if (!row.banner) {
+            row.description = shownProxyType(proxyDesc(proxy, all, selectedMap));
+            row.selected = cards.selectedName && *cards.selectedName == proxy.name;
+            row.pinned = pinnable && stored && *stored == proxy.name;
+            row.delay = proxyDelay(delays, all, selectedMap, proxy.name, defaultUrl);
+        }
+        cards.rows.push_back(std::move(row));
+    }
+    cards.selectedIndex = selectedProxyIndex(group.all, cards.selectedName);
+    return cards;
+}
+
+QString delayLookName(const std::optional<int>& delay) {
+    switch (delayLook(delay)) {
+        case DelayLook::untested: return QStringLiteral("untested");
+        case DelayLook::testing: return QStringLiteral("testing");
+        case DelayLook::fast: return QStringLiteral("fast");
+        case DelayLook::slow: return QStringLiteral("slow");
+        case DelayLook::timeout: return QStringLiteral("timeout");
+    }
+    return {};
+}
+
+QVariantMap cardVariant(const CardRow& row, int index, GroupType groupType) {
+    return {{QStringLiteral("index"), index},
+            {QStringLiteral("name"), row.proxy.name},
+            {QStringLiteral("displayName"), row.displayName},
+            {QStringLiteral("proxyType"), shownProxyType(row.proxy.type)},
+            {QStringLiteral("description"), row.description},
+            {QStringLiteral("banner"), row.banner},
+            {QStringLiteral("bannerText"), row.banner ? row.displayName : QString()},
+            {QStringLiteral("selected"), row.selected},
+            {QStringLiteral("pinned"), row.pinned},
+            {QStringLiteral("pinnable"), showsPinMark(groupType)},
+            {QStringLiteral("delayLook"), delayLookName(row.delay)},
+            {QStringLiteral("delayText"), delayText(row.delay, AppLocalizations::current().mwTimeout())},
+            {QStringLiteral("delayColor"), delayColor(row.delay)}};
+}
+
+void pickProxy(const Group& group, const QString& proxyName) {
+    const ProxiesViewContext context = proxiesViewContext();
+    if (!context.container) return;
+    const QString* stored = context.container->derived.selectedMapProvider().get(group.name);
+    const std::optional<QString> choice =
+        choiceForTap(group.type, stored ? std::optional<QString>(*stored) : std::nullopt, proxyName);
+    if (!choice) {
+        if (context.notify) context.notify(AppLocalizations::current().notSelectedTip());
+        return;
+    }
+    if (!context.actions) return;
+    context.actions->profilesAction().updateCurrentSelectedMap(group.name, *choice);
+    context.actions->proxiesAction().changeProxyDebounce(group.name, *choice);
+}
+
+}  // namespace vantrel
