@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include <QApplication>
@@ -109,6 +110,9 @@ int main(int argc, char** argv) {
     page->hide();
     const double hidden = run(page, true);
 
+    double load[1] = {0};
+    if (getloadavg(load, 1) != 1) load[0] = -1;
+    std::printf("load average %.1f\n", load[0]);
     std::printf("CPU time in %d s: empty window %.1f ms visible, %.1f ms hidden; dashboard with traffic %.1f ms visible "
                 "(%.2fx), %.1f ms hidden (%.2fx)\n",
                 seconds(), 1000 * emptyVisible, 1000 * emptyHidden, 1000 * visible, visible / emptyVisible,

@@ -92,6 +92,8 @@ def main():
     app = os.path.join(args.bin, "vantrel")
     baseline = os.path.join(args.bin, "bench_minimal_window")
     results = {"app": [], "baseline": []}
+    # Both sides share the machine, but a loaded one stretches the fixed costs they share.
+    load_before = os.getloadavg()
     run_once(baseline, 0.1)  # warm the file cache for both
     run_once(app, 0.1)
     for i in range(args.runs):
@@ -100,7 +102,8 @@ def main():
         for name, program in order:
             results[name].append(run_once(program, args.settle))
     med = {k: (statistics.median(t for t, _ in v), statistics.median(m for _, m in v)) for k, v in results.items()}
-    print(f"runs: {args.runs} pairs")
+    load_after = os.getloadavg()
+    print(f"runs: {args.runs} pairs, load average {load_before[0]:.1f} before, {load_after[0]:.1f} after")
     for name in ("app", "baseline"):
         t, m = med[name]
         print(f"{name:9s} first frame {t * 1000:7.1f} ms   resident {m / 1024:7.1f} MB")

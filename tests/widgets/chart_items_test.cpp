@@ -165,6 +165,19 @@ DonutChart { width: 100; height: 100; chartData: [{value: 10, color: "red"}, {va
     EXPECT_FALSE(chart->isGliding());
     EXPECT_NEAR(chart->interpolatedData()[0].value, 1001, 1e-9);
 
+    // A change no arc end visibly follows is drawn at once: steady traffic
+    // would otherwise keep the window redrawing for most of each second.
+    chart->setData({{1002, Qt::red}, {0, Qt::blue}});
+    EXPECT_FALSE(chart->isGliding());
+    EXPECT_NEAR(chart->interpolatedData()[0].value, 1003, 1e-9);
+    chart->setData({{100000, Qt::red}, {2000000, Qt::blue}});
+    ASSERT_TRUE(chart->isGliding());
+    // One that arrives during a glide still glides, however small.
+    chart->setData({{100001, Qt::red}, {2000000, Qt::blue}});
+    EXPECT_TRUE(chart->isGliding());
+    clock.advanceBy(350);
+    EXPECT_FALSE(chart->isGliding());
+
     // Another length is drawn at once.
     chart->setData({{1, Qt::red}, {2, Qt::blue}, {3, Qt::green}});
     EXPECT_EQ(chart->interpolatedData(), chart->data());

@@ -87,7 +87,7 @@ Item {
                     BusyIndicator {
                         anchors.centerIn: parent
                         visible: button.indicator === "spinner"
-                        running: visible
+                        running: visible && !Render.paused
                         width: 34
                         height: 34
                         Material.accent: root.content

@@ -78,28 +78,33 @@ CommonCard {
             }
         }
 
+        // A fixed model: the rows stay and only their texts change with each sample.
         Repeater {
-            model: [{ icon: "arrow_upward", value: usage.upValue, unit: usage.upUnit, color: card.upColor, name: "up" },
-                    { icon: "arrow_downward", value: usage.downValue, unit: usage.downUnit, color: card.downColor, name: "down" }]
+            model: 2
             delegate: RowLayout {
-                required property var modelData
+                id: amountRow
                 required property int index
+                readonly property bool up: index === 0
                 Layout.fillWidth: true
                 Layout.topMargin: index === 1 ? 8 : 0
                 spacing: 8
-                MaterialIcon { name: modelData.icon; size: 14; color: modelData.color }
+                MaterialIcon {
+                    name: amountRow.up ? "arrow_upward" : "arrow_downward"
+                    size: 14
+                    color: amountRow.up ? card.upColor : card.downColor
+                }
                 Label {
-                    objectName: "traffic_" + modelData.name + "_value"
+                    objectName: "traffic_" + (amountRow.up ? "up" : "down") + "_value"
                     Layout.fillWidth: true
-                    text: modelData.value
+                    text: amountRow.up ? usage.upValue : usage.downValue
                     textFormat: Text.PlainText
                     font: Theme.bodySmall
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
                 Label {
-                    objectName: "traffic_" + modelData.name + "_unit"
-                    text: modelData.unit
+                    objectName: "traffic_" + (amountRow.up ? "up" : "down") + "_unit"
+                    text: amountRow.up ? usage.upUnit : usage.downUnit
                     textFormat: Text.PlainText
                     font: Theme.bodySmall
                     opacity: 0.6

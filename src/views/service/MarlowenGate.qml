@@ -16,7 +16,7 @@ Item {
         id: content
         objectName: "gateContent"
         anchors.fill: parent
-        sourceComponent: model.page === "splash" ? splash : model.page === "signIn" ? signIn : home
+        sourceComponent: model.page === "splash" ? splash : model.page === "signIn" ? signIn : gate.home()
         onLoaded: if (model.page === "home") model.homeShown(content)
     }
 
@@ -40,5 +40,13 @@ Item {
 
     Component { id: splash; MarlowenSplash {} }
     Component { id: signIn; MarlowenLoginPage {} }
-    Component { id: home; HomePage {} }
+
+    // The home page and the pages under it are compiled when first shown, not
+    // before the first frame, which is the splash or the sign-in page.
+    // (Kept in a plain object: a property written here would loop the binding that asks.)
+    readonly property var made: ({})
+    function home() {
+        if (!made.home) made.home = Qt.createComponent("qrc:/Vantrel/Pages/HomePage.qml")
+        return made.home
+    }
 }

@@ -1,11 +1,13 @@
 #include "widgets/items/donut_chart_item.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QQuickWindow>
 
 #include "common/num_ext.h"
 
@@ -13,6 +15,9 @@ namespace vantrel {
 
 namespace {
 constexpr double kStrokeWidth = 10;  // before the layout scale
+// A glide whose arc ends all move less than this (in device pixels) looks
+// like no motion at all: the new ring is drawn at once instead.
+constexpr double kVisibleMove = 0.5;
 }
 
 DonutChart::DonutChart(QQuickItem* parent) : PausablePaintedItem(parent) {
@@ -40,6 +45,8 @@ void DonutChart::setDataVariant(const QVariantList& data) {
 
 void DonutChart::setData(std::vector<DonutChartData> data) {
     m_cachedProgress.reset();
+    // A glide cut short would jump from where it is: the next one runs in any case.
+    const bool wasGliding = isGliding();
     m_glide.stop();
     if (!isComponentComplete()) {
         // The data the chart starts with is where it rests, not a change.
@@ -52,7 +59,9 @@ void DonutChart::setData(std::vector<DonutChartData> data) {
     m_oldData = std::move(m_data);
     m_data = std::move(data);
     m_settledProgress = 1;
-    if (m_duration > 0 && !isDrawingPaused()) {
+    // Steady traffic moves the ring by a fraction of a pixel a second; gliding
+    // that would redraw the window for the whole duration to show nothing.
+    if (m_duration > 0 && !isDrawingPaused() && (wasGliding || glideMovesVisibly())) {
         m_glide.setDuration(m_duration);
         m_glide.start();
     } else {
@@ -72,6 +81,22 @@ void DonutChart::drawingPaused() {
     m_glide.stop();
     m_settledProgress = 1;
     m_cachedProgress.reset();
+}
+
+bool DonutChart::glideMovesVisibly() const {
+    const double stroke = ap(kStrokeWidth);
+    const donut_chart::Ring from = donut_chart::ring(donut_chart::interpolatedData(m_oldData, m_data, 0), size(), stroke);
+    const donut_chart::Ring to = donut_chart::ring(donut_chart::interpolatedData(m_oldData, m_data, 1), size(), stroke);
+    if (from.arcs.size() != to.arcs.size() || from.diameter != to.diameter) return true;
+    const double pixelsPerRadian = to.diameter / 2 * (window() ? window()->effectiveDevicePixelRatio() : 1.0);
+    for (std::size_t i = 0; i < to.arcs.size(); ++i) {
+        const donut_chart::Arc& a = from.arcs[i];
+        const donut_chart::Arc& b = to.arcs[i];
+        const double startMove = std::abs(a.startAngle - b.startAngle);
+        const double endMove = std::abs(a.startAngle + a.sweepAngle - b.startAngle - b.sweepAngle);
+        if (std::max(startMove, endMove) * pixelsPerRadian >= kVisibleMove) return true;
+    }
+    return false;
 }
 
 double DonutChart::progress() const { return isGliding() ? m_glide.currentValue().toDouble() : m_settledProgress; }

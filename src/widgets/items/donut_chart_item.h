@@ -13,7 +13,8 @@
 namespace vantrel {
 
 // A ring of round-capped arcs, one per slice, proportional to the values,
-// with equal gaps. New data glides over `duration` in logarithmic space.
+// with equal gaps. New data glides over `duration` in logarithmic space
+// (at once when no arc end would visibly move).
 // (`chartData`, since every Qt Quick item already has a `data` property.)
 class DonutChart : public PausablePaintedItem {
     Q_OBJECT
@@ -48,6 +49,8 @@ protected:
 
 private:
     double progress() const;
+    // Whether the glide from the old data to the new would move any arc end visibly.
+    bool glideMovesVisibly() const;
 
     std::vector<DonutChartData> m_oldData;
     std::vector<DonutChartData> m_data;
