@@ -14,6 +14,7 @@
 #include "qml/shell/shell_module.h"
 #include "qml/widgets/widgets_module.h"
 #include "views/proxies/proxies_models.h"
+#include "views/overwrite/overwrite_views.h"
 #include "views/profiles/profiles_views.h"
 #include "views/service/service_views.h"
 
@@ -36,6 +37,7 @@ void registerPlugins() {
         {"Vantrel.Service", registerServiceQmlModule},
         {"Vantrel.Proxies", registerProxiesQmlModule},
         {"Vantrel.Profiles", registerProfilesQmlModule},
+        {"Vantrel.Overwrite", registerOverwriteQmlModule},
     };
     for (const auto& [name, registration] : plugins) {
         try {

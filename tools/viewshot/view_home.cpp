@@ -15,6 +15,7 @@
 #include "qml/widgets/widgets_module.h"
 #include "support/temp_home.h"
 #include "views/proxies/proxies_models.h"
+#include "views/overwrite/overwrite_views.h"
 #include "views/profiles/profiles_views.h"
 #include "common/file_ext.h"
 
@@ -150,6 +151,7 @@ void prepareViewModules() {
     registerPagesQmlModule();
     registerProxiesQmlModule();
     registerProfilesQmlModule();
+    registerOverwriteQmlModule();
 }
 
 void ViewHome::seedProfiles() {

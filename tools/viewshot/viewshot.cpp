@@ -46,6 +46,7 @@
 #include "providers/global_state.h"
 #include "view_core.h"
 #include "view_home.h"
+#include "view_overwrite.h"
 #include "widgets/models/icon_images.h"
 #include "view_dashboard.h"
 #include "view_service.h"
@@ -232,6 +233,16 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("profile_preview"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { PreviewProfileView { profileId: \"1\" } } }"),
           QStringLiteral("the read-only preview of a profile's configuration")}},
+        {QStringLiteral("overwrite"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { OverwriteView { profileId: \"1\" } } }"),
+          QStringLiteral("the override page of a profile (the fixture's \"overwrite\" names the mode and seeds rules and scripts)")}},
+        {QStringLiteral("rule_dialog"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { OverwriteView { profileId: \"1\" } } }"),
+          QStringLiteral("the edit rule dialog of an IP-CIDR rule with its options (with the \"overwrite\" fixture)"), false, {},
+          [](QQuickItem* root, const QJsonObject&) {
+              if (QQuickItem* list = findItem(root, QStringLiteral("standardContent")))
+                  QMetaObject::invokeMethod(list, "openEditor", Q_ARG(QVariant, QStringLiteral("102")));
+          }}},
         {QStringLiteral("splash"),
          {QStringLiteral("MarlowenSplash { anchors.fill: parent }"),
           QStringLiteral("the splash while the stored sign-in is read")}},
@@ -486,6 +497,7 @@ int main(int argc, char* argv[]) {
     ViewDashboard dashboardState;
     if (!dashboardState.apply(dashboard, service.session())) return 1;
     if (fixture.value(QStringLiteral("profiles")).toBool()) home.seedProfiles();
+    if (fixture.contains(QStringLiteral("overwrite"))) seedOverwrite(fixture.value(QStringLiteral("overwrite")).toString());
     // The preview's text as the generator writes it; the picture needs no core.
     vantrel::ProfilesDeps deps = vantrel::profilesDeps();
     deps.preview = [](qint64) -> QCoro::Task<QString> { co_return QString::fromUtf8(kPreviewText); };
@@ -516,6 +528,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.Service
         import Vantrel.Logs
         import Vantrel.Profiles
+        import Vantrel.Overwrite
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1
