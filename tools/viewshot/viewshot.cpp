@@ -238,10 +238,14 @@ const std::map<QString, Picture>& pictures() {
           QStringLiteral("the override page of a profile (the fixture's \"overwrite\" names the mode and seeds rules and scripts)")}},
         {QStringLiteral("rule_dialog"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { OverwriteView { profileId: \"1\" } } }"),
-          QStringLiteral("the edit rule dialog of an IP-CIDR rule with its options (with the \"overwrite\" fixture)"), false, {},
-          [](QQuickItem* root, const QJsonObject&) {
-              if (QQuickItem* list = findItem(root, QStringLiteral("standardContent")))
-                  QMetaObject::invokeMethod(list, "openEditor", Q_ARG(QVariant, QStringLiteral("102")));
+          QStringLiteral("the edit rule dialog of the fixture's \"ruleId\" (an IP-CIDR rule with its options unless given)"),
+          false, {},
+          [](QQuickItem* root, const QJsonObject& fixture) {
+              QQuickItem* list = findItem(root, QStringLiteral("standardContent"));
+              QVariant dialog;
+              if (!list || !QMetaObject::invokeMethod(list, "openEditor", Q_RETURN_ARG(QVariant, dialog),
+                                                      Q_ARG(QVariant, fixture.value(QStringLiteral("ruleId")).toString(QStringLiteral("102")))))
+                  std::fprintf(stderr, "viewshot: no rule list to open the dialog on\n");
           }}},
         {QStringLiteral("splash"),
          {QStringLiteral("MarlowenSplash { anchors.fill: parent }"),

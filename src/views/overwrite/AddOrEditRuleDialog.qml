@@ -48,6 +48,11 @@ CommonDialog {
             onClicked: typeDialog.createObject(dialog).open()
         }
         Item { width: 1; height: 24 }
+        Label {
+            text: L10n.texts.content
+            font: Theme.bodySmall
+            color: Scheme.onSurfaceVariant
+        }
         TextField {
             id: contentField
             objectName: "contentField"
@@ -65,6 +70,11 @@ CommonDialog {
             color: Scheme.error
         }
         Item { width: 1; height: 24 }
+        Label {
+            text: L10n.texts.ruleTarget
+            font: Theme.bodySmall
+            color: Scheme.onSurfaceVariant
+        }
         ComboBox {
             id: targetField
             objectName: "targetField"
@@ -75,12 +85,6 @@ CommonDialog {
             onActivated: index => ruleEditor.target = ruleEditor.targetOptions[index]
             onEditTextChanged: if (editText !== ruleEditor.target) ruleEditor.target = editText
             popup.height: Math.min(250, popup.contentItem.implicitHeight + popup.topPadding + popup.bottomPadding)
-            Label {
-                anchors { left: parent.left; leftMargin: 12; bottom: parent.top; bottomMargin: -6 }
-                text: L10n.texts.ruleTarget
-                font: Theme.bodySmall
-                color: Scheme.onSurfaceVariant
-            }
         }
         Label {
             objectName: "targetError"

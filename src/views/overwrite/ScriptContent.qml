@@ -16,11 +16,16 @@ ListView {
     clip: true
     spacing: 4
     ScrollBar.vertical: ScrollBar {}
+    property bool userScrolled: false
+    onMovementStarted: userScrolled = true
 
     // The page's mode choice, above the script list.
     property Component modeHeader: null
     header: Column {
         width: list.width
+        // The mode cards are laid out after the list placed its rows: keep
+        // the header in view until the user scrolls.
+        onHeightChanged: if (!list.userScrolled) list.positionViewAtBeginning()
         Loader { width: parent.width; sourceComponent: list.modeHeader }
         Item { width: 1; height: 24 }
         InfoHeader { width: parent.width; info: ({ label: L10n.texts.overrideScript }) }

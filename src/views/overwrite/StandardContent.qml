@@ -24,6 +24,8 @@ ListView {
     clip: true
     boundsBehavior: Flickable.DragOverBounds
     ScrollBar.vertical: ScrollBar {}
+    property bool userScrolled: false
+    onMovementStarted: userScrolled = true
 
     StandardRulesModel {
         id: rules
@@ -52,6 +54,9 @@ ListView {
 
     header: Column {
         width: list.width
+        // The mode cards are laid out after the list placed its rows: keep
+        // the header in view until the user scrolls.
+        onHeightChanged: if (!list.userScrolled) list.positionViewAtBeginning()
         Loader { width: parent.width; sourceComponent: list.modeHeader }
         Item { width: 1; height: 24 }
         InfoHeader {
