@@ -15,6 +15,7 @@
 #include "qml/widgets/widgets_module.h"
 #include "views/proxies/proxies_models.h"
 #include "views/me/me_models.h"
+#include "views/overwrite/overwrite_views.h"
 #include "views/profiles/profiles_views.h"
 #include "views/service/service_views.h"
 
@@ -38,6 +39,7 @@ void registerPlugins() {
         {"Vantrel.Proxies", registerProxiesQmlModule},
         {"Vantrel.Profiles", registerProfilesQmlModule},
         {"Vantrel.Me", registerMeQmlModule},
+        {"Vantrel.Overwrite", registerOverwriteQmlModule},
     };
     for (const auto& [name, registration] : plugins) {
         try {

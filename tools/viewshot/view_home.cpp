@@ -17,6 +17,7 @@
 #include "support/temp_home.h"
 #include "views/proxies/proxies_models.h"
 #include "views/me/me_models.h"
+#include "views/overwrite/overwrite_views.h"
 #include "views/profiles/profiles_views.h"
 #include "common/file_ext.h"
 
@@ -153,6 +154,7 @@ void prepareViewModules() {
     registerProxiesQmlModule();
     registerProfilesQmlModule();
     registerMeQmlModule();
+    registerOverwriteQmlModule();
 }
 
 void ViewHome::seedProfiles() {

@@ -46,6 +46,7 @@
 #include "providers/global_state.h"
 #include "view_core.h"
 #include "view_home.h"
+#include "view_overwrite.h"
 #include "widgets/models/icon_images.h"
 #include "view_dashboard.h"
 #include "view_service.h"
@@ -263,6 +264,20 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("profile_preview"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { PreviewProfileView { profileId: \"1\" } } }"),
           QStringLiteral("the read-only preview of a profile's configuration")}},
+        {QStringLiteral("overwrite"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { OverwriteView { profileId: \"1\" } } }"),
+          QStringLiteral("the override page of a profile (the fixture's \"overwrite\" names the mode and seeds rules and scripts)")}},
+        {QStringLiteral("rule_dialog"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { OverwriteView { profileId: \"1\" } } }"),
+          QStringLiteral("the edit rule dialog of the fixture's \"ruleId\" (an IP-CIDR rule with its options unless given)"),
+          false, {},
+          [](QQuickItem* root, const QJsonObject& fixture) {
+              QQuickItem* list = findItem(root, QStringLiteral("standardContent"));
+              QVariant dialog;
+              if (!list || !QMetaObject::invokeMethod(list, "openEditor", Q_RETURN_ARG(QVariant, dialog),
+                                                      Q_ARG(QVariant, fixture.value(QStringLiteral("ruleId")).toString(QStringLiteral("102")))))
+                  std::fprintf(stderr, "viewshot: no rule list to open the dialog on\n");
+          }}},
         {QStringLiteral("splash"),
          {QStringLiteral("MarlowenSplash { anchors.fill: parent }"),
           QStringLiteral("the splash while the stored sign-in is read")}},
@@ -529,6 +544,7 @@ int main(int argc, char* argv[]) {
     ViewDashboard dashboardState;
     if (!dashboardState.apply(dashboard, service.session())) return 1;
     if (fixture.value(QStringLiteral("profiles")).toBool()) home.seedProfiles();
+    if (fixture.contains(QStringLiteral("overwrite"))) seedOverwrite(fixture.value(QStringLiteral("overwrite")).toString());
     // The preview's text as the generator writes it; the picture needs no core.
     vantrel::ProfilesDeps deps = vantrel::profilesDeps();
     deps.preview = [](qint64) -> QCoro::Task<QString> { co_return QString::fromUtf8(kPreviewText); };
@@ -561,6 +577,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.Profiles
         import Vantrel.Me
         import Vantrel.Proxies
+        import Vantrel.Overwrite
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1

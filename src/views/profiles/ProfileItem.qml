@@ -32,6 +32,11 @@ CommonCard {
     function openPreview() {
         BaseNavigator.push(card, previewComponent, { profileId: card.profileId })
     }
+    // By address: the overwrite module imports this one.
+    readonly property url overwriteUrl: "qrc:/Vantrel/Overwrite/OverwriteView.qml"
+    function openOverwrite() {
+        BaseNavigator.push(card, Qt.createComponent(overwriteUrl), { profileId: card.profileId })
+    }
 
     Component {
         id: editComponent
@@ -124,8 +129,7 @@ CommonCard {
                                 entries.push({ label: l.updateSubscription, icon: "sync",
                                                onPressed: () => card.model.updateProfile(card.profileId) })
                             const more = [
-                                // Opens the overwrite page once it exists.
-                                { label: l.override, icon: "extension" },
+                                { label: l.override, icon: "extension", onPressed: () => card.openOverwrite() },
                             ]
                             if (card.isUrl)
                                 more.push({ label: l.copyLink, icon: "content_copy",
