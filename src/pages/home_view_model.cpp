@@ -30,7 +30,7 @@ HomeViewModel::HomeViewModel(QObject* parent) : QObject(parent) {
 }
 
 AppContainer* HomeViewModel::container() const {
-    return globalState().hasContainer() ? &globalState().container() : nullptr;
+    return globalState().containerIfAttached();
 }
 
 void HomeViewModel::refreshItems() {

@@ -108,6 +108,8 @@ public:
 
     bool hasContainer() const { return bool(m_container); }
     AppContainer& container();
+    // The container, or null before it is attached (a view drawn on its own).
+    AppContainer* containerIfAttached() { return m_container.get(); }
     const PackageInfo& packageInfo() const { return m_packageInfo; }
     const QString& coreSHA256() const { return m_coreSHA256; }
     // The User-Agent of the app's own HTTP client.

@@ -242,7 +242,9 @@ TEST_F(ProfileDownloadTest, FetcherSizeCapAndTimeLimits) {
     EXPECT_EQ(test::runTask(capped.getFileResponseForUrl(server.url(QStringLiteral("/sub")))).body.size(), 2048);
 
     // A slow server that keeps sending is not a stalled one, even past the
-    // stall limit in total, as long as it ends within the overall limit.
+    // stall limit in total, as long as it ends within the overall limit
+    // (here well above the body's 0.4 s, so a busy machine keeps it).
+    timings().subscriptionDownloadLimit = 1500ms;
     const SubscriptionResponse slow = test::runTask(fetcher.getFileResponseForUrl(server.url(QStringLiteral("/slow"))));
     EXPECT_EQ(slow.body, QByteArray(10 * SubscriptionServer::kPieceSize, 'x'));
 

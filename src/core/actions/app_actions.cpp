@@ -107,6 +107,8 @@ AppActions& appActions() {
     return *g_actions;
 }
 
+AppActions* appActionsIfMade() { return g_actions; }
+
 void setAppActions(AppActions* actions) { g_actions = actions; }
 
 }  // namespace vantrel

@@ -52,6 +52,8 @@ private:
 // The actions of the running app, once its start-up made them (see
 // setAppActions). Raises an AppError before that.
 AppActions& appActions();
+// The same, or null before start-up made them (a view drawn on its own).
+AppActions* appActionsIfMade();
 // Makes `actions` the process's actions (nullptr forgets them).
 void setAppActions(AppActions* actions);
 

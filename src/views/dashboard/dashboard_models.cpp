@@ -24,14 +24,11 @@ namespace vantrel {
 
 namespace {
 
-AppContainer* appContainer() { return globalState().hasContainer() ? &globalState().container() : nullptr; }
+AppContainer* appContainer() { return globalState().containerIfAttached(); }
 
 SetupAction* setupAction() {
-    try {
-        return &appActions().setupAction();
-    } catch (const AppError&) {
-        return nullptr;  // a view drawn without the app's actions
-    }
+    AppActions* actions = appActionsIfMade();
+    return actions ? &actions->setupAction() : nullptr;
 }
 
 QString lookup(const QString& key) { return AppLocalizations::current().lookupKey(key); }

@@ -17,7 +17,8 @@ namespace vantrel {
 namespace {
 
 AppStateProviders* appState() {
-    return globalState().hasContainer() ? &globalState().container().app : nullptr;
+    AppContainer* c = globalState().containerIfAttached();
+    return c ? &c->app : nullptr;
 }
 
 std::vector<QString> toVector(const QStringList& list) { return {list.begin(), list.end()}; }

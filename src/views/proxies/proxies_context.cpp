@@ -16,12 +16,8 @@ std::optional<ProxiesViewContext>& overridden() {
 ProxiesViewContext proxiesViewContext() {
     if (overridden()) return *overridden();
     ProxiesViewContext context;
-    if (globalState().hasContainer()) context.container = &globalState().container();
-    try {
-        context.actions = &appActions();
-    } catch (const AppError&) {
-        context.actions = nullptr;  // pictures and view tests run without actions
-    }
+    context.container = globalState().containerIfAttached();
+    context.actions = appActionsIfMade();  // none in pictures and view tests
     context.notify = [](const QString& text) { globalState().showNotifier(text); };
     return context;
 }

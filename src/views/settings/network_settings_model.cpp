@@ -8,7 +8,7 @@ void qml_register_types_Vantrel_Settings();
 namespace vantrel {
 
 namespace {
-AppContainer* appContainer() { return globalState().hasContainer() ? &globalState().container() : nullptr; }
+AppContainer* appContainer() { return globalState().containerIfAttached(); }
 }  // namespace
 
 NetworkSettingsModel::NetworkSettingsModel(QObject* parent) : QObject(parent) {
