@@ -102,9 +102,26 @@ public:
     }
     ~RunningApp() {
         runTask(actions->setupAction().updateStatus(false));
+        // Everything still waiting on the core ends now, while the actions live;
+        // an apply still in flight would otherwise resume in the service's
+        // teardown and find them gone.
+        actions->setupAction().handleCoreLost();
+        Timings& t = timings();
+        t.requestTimeout = 20ms;
+        t.timeoutCleanUpDelay = 10ms;
+        t.coreConnectTimeout = 20ms;
+        runTask(service.service->destroy());
+        spinFor(150ms);
+        EXPECT_TRUE(waitUntil([this] { return spawnedTasksRunning() <= spawnedBefore; }, 10s))
+            << "tasks the actions started are still running";
+        proxyManager.reset();
+        coreManager.reset();
         setAppActions(nullptr);
+        rig.hooks().setActions(nullptr);
+        actions.reset();
     }
 
+    const int spawnedBefore = spawnedTasksRunning();  // tasks an earlier test left are not this app's
     TimingsScope timingsScope;
     ScriptedHttpServer web;
     SettingsRig rig;
