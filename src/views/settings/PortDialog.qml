@@ -48,6 +48,14 @@ CommonDialog {
                     visible: index === 0 || form.expanded
                     width: fields.width
                     spacing: 4
+                    // Filled fields hide their placeholder, so each keeps its name above it.
+                    Label {
+                        objectName: "portLabel" + fieldBox.index
+                        text: form.labels[fieldBox.index]
+                        textFormat: Text.PlainText
+                        font: Theme.bodySmall
+                        color: Scheme.onSurfaceVariant
+                    }
                     TextField {
                         objectName: "portField" + fieldBox.index
                         width: parent.width

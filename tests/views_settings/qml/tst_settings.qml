@@ -205,6 +205,9 @@ Item {
             compare(settings.listen, "0.0.0.0:1053")
             compare(settings.fakeIpFilter, ["*.lan", "time.windows.com"])
             compare(settings.overrideDns, false)
+            // The question's modal overlay would take the next test's first click.
+            tryVerify(() => !question || !question.opened)
+            wait(400)
         }
     }
 }
