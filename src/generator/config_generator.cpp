@@ -164,10 +164,13 @@ GeneratedConfig _makeRealProfileTask(MakeRealProfileState state) { return makeRe
 GeneratedConfig makeRealProfile(MakeRealProfileState& state) {
     Json& config = state.rawConfig;
     if (!config.is_object()) config = Json::object();
-    makeRoomForKeys(config, 26);  // the most keys the generator adds
+    makeRoomForKeys(config, 27);  // the most keys the generator adds
     const PatchClashConfig& patch = state.realPatchConfig;
 
     config["external-controller"] = toStd(enumText(patch.externalController));
+    // Carried whether the controller is open or not, so that opening it on the
+    // running core later finds the secret already in place.
+    if (!state.secret.isEmpty()) config["secret"] = toStd(state.secret);
     config["external-ui"] = "";
     config["interface-name"] = "";
     config["external-ui-url"] = "";

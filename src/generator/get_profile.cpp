@@ -45,6 +45,7 @@ QCoro::Task<GeneratedConfig> getProfile(CoreConfigReader& core, PatchClashConfig
     generation.overrideDns = settings.overrideDns;
     generation.appendSystemDns = settings.appendSystemDns;
     generation.defaultUA = std::move(settings.defaultUA);
+    generation.secret = std::move(settings.secret);
     auto task = makeRealProfileTask(std::move(generation));
     co_return co_await std::move(task);
 }

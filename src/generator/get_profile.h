@@ -28,6 +28,7 @@ struct GenerationSettings {
     bool appendSystemDns = false;
     RouteMode routeMode = RouteMode::config;
     bool overrideDns = false;
+    QString secret;  // the external controller's, empty for none
 };
 
 // The effective configuration of the profile of `state`, with `patchConfig`

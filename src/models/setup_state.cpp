@@ -39,7 +39,7 @@ bool MakeRealProfileState::operator==(const MakeRealProfileState& other) const {
            jsonContentEquals(rawConfig, other.rawConfig) && realPatchConfig == other.realPatchConfig &&
            overrideDns == other.overrideDns && appendSystemDns == other.appendSystemDns &&
            proxyGroups == other.proxyGroups && rules == other.rules && addedRules == other.addedRules &&
-           defaultUA == other.defaultUA;
+           defaultUA == other.defaultUA && secret == other.secret;
 }
 
 }  // namespace vantrel

@@ -51,6 +51,8 @@ struct MakeRealProfileState {
     std::vector<Rule> rules;  // custom: replace the profile's rules
     std::vector<Rule> addedRules;  // standard: go in front of the profile's rules
     QString defaultUA;  // used when the patch sets no User-Agent
+    // The external controller's secret; empty writes none. Never printed.
+    QString secret;
 
     static constexpr const char* kTypeName = "MakeRealProfileState";
     QString toString() const;

@@ -149,3 +149,18 @@ TEST(ConfigGenerator, OnlyDownloadedProvidersMoveToTheProfilesCache) {
     EXPECT_EQ(providers["local"]["path"], "./d.yaml");
     EXPECT_EQ(providers["odd"], "not a provider");
 }
+
+// The external controller's secret goes with every configuration that has
+// one, open or closed, so opening the controller later finds it in place.
+TEST(ConfigGenerator, CarriesTheControllerSecretWhenThereIsOne) {
+    MakeRealProfileState state = stateFor(R"({"secret": "from-the-profile", "rules": []})");
+    state.secret = QStringLiteral("0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(generate(state)["secret"], "0123456789abcdef0123456789abcdef");
+    state.realPatchConfig.externalController = ExternalControllerStatus::open;
+    EXPECT_EQ(generate(state)["secret"], "0123456789abcdef0123456789abcdef");
+    EXPECT_FALSE(state.toString().contains(state.secret));
+
+    state.secret.clear();
+    EXPECT_EQ(generate(state)["secret"], "from-the-profile");  // none of ours: the profile's stays
+    EXPECT_FALSE(generate(stateFor(R"({"rules": []})")).contains("secret"));
+}

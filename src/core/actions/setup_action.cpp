@@ -1,5 +1,7 @@
 #include "core/actions/setup_action.h"
 
+#include <QRandomGenerator>
+
 #include "common/app_path.h"
 #include "common/debounce.h"
 #include "common/errors.h"
@@ -13,6 +15,7 @@
 #include "generator/get_profile.h"
 #include "l10n/app_localizations.h"
 #include "platform/system_ops.h"
+#include "preferences/preferences.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 
@@ -33,6 +36,15 @@ private:
 };
 
 const QString kGlobal = QStringLiteral("GLOBAL");
+const QString kControllerSecretEntry = QStringLiteral("Vantrel/external-controller-secret");
+
+QString newControllerSecret() {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    QString text;
+    for (quint32 word : words) text += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0'));
+    return text;
+}
 
 // Stops a timer and lets it go once the event loop is back: a probe can end
 // the run from inside that timer's own tick.
@@ -103,6 +115,8 @@ QCoro::Task<> SetupAction::_setupConfig(bool force, Step afterApply, Step preloa
     generation.appendSystemDns = network.appendSystemDns;
     generation.routeMode = network.routeMode;
     generation.overrideDns = c.container.settings.overrideDnsProvider();
+    auto securing = controllerSecret();
+    generation.secret = co_await std::move(securing);
     ControllerConfigReader reader(c.core);
     auto generating = getProfile(reader, std::move(settings), std::move(state), std::move(generation));
     const GeneratedConfig generated = co_await std::move(generating);
@@ -166,6 +180,44 @@ QCoro::Task<QString> SetupAction::getProfileWithId(qint64 profileId) {
     auto generating = vantrel::getProfileWithId(*reader, setupStateProvider(c.container, profileId),
                                                 c.container.settings.patchClashConfigProvider(), std::move(generation));
     co_return co_await std::move(generating);
+}
+
+QCoro::Task<QString> SetupAction::controllerSecret() {
+    if (m_controllerSecret) co_return *m_controllerSecret;
+    SecretStore* store = nullptr;
+    try {
+        Preferences* preferences = context().preferences;
+        store = &(preferences ? *preferences : vantrel::preferences()).secrets();
+    } catch (const AppError&) {
+        // No settings store installed (tests): the secret lives for the process only.
+    }
+    std::optional<QString> stored;
+    if (store) {
+        try {
+            auto reading = store->read(kControllerSecretEntry);
+            stored = co_await std::move(reading);
+        } catch (const std::exception& e) {
+            appLog(QStringLiteral("The external controller's secret could not be read: ") + errorText(e));
+        }
+    }
+    // Another caller may have settled it meanwhile; both must give the same.
+    if (m_controllerSecret) co_return *m_controllerSecret;
+    if (stored && !stored->isEmpty()) {
+        m_controllerSecret = stored;
+        co_return *stored;
+    }
+    const QString secret = newControllerSecret();
+    m_controllerSecret = secret;
+    if (store) {
+        try {
+            auto writing = store->write(kControllerSecretEntry, secret);
+            co_await std::move(writing);
+        } catch (const std::exception& e) {
+            appLog(QStringLiteral("The external controller's secret could not be stored; a new one is made at the next start: ") +
+                   errorText(e));
+        }
+    }
+    co_return secret;
 }
 
 void SetupAction::fullSetup() {

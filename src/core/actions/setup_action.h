@@ -49,6 +49,11 @@ public:
     void fullSetup();
     // Pushes changed core parameters without a full apply.
     void updateConfigDebounce();
+    // The external controller's secret, which every generated configuration
+    // carries: the one in the protected store, else 128 random bits stored
+    // there first. Kept for the process, so the secret shown is the one the
+    // core got even when the store cannot keep it.
+    QCoro::Task<QString> controllerSecret();
 
     // Settles the real TUN state before an apply (`auto`) or a push of core
     // parameters: success with that state, or an error when the core is being
@@ -133,6 +138,7 @@ private:
     int m_keepaliveFailureCount = 0;
     quint64 m_run = 0;
     bool m_failedThisSession = false;
+    std::optional<QString> m_controllerSecret;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 

@@ -133,12 +133,22 @@ Item {
         function test_advancedToolsOpenTheAdvancedConfiguration() {
             const nav = createTemporaryObject(advancedHome, root)
             tryVerify(() => findChild(nav, "row_advancedConfig") !== null)
-            verify(!findChild(nav, "row_basicConfig").enabled)
+            verify(!findChild(nav, "row_hotkeys").enabled)
             verify(findChild(nav, "row_loopback").enabled)
             findChild(nav, "row_advancedConfig").tap(null)
             tryVerify(() => findChild(nav, "advancedConfigView") !== null)
-            tryVerify(() => findChild(findChild(nav, "advancedConfigView"), "row_dns") !== null)
-            verify(!findChild(findChild(nav, "advancedConfigView"), "row_dns").enabled)
+            const config = findChild(nav, "advancedConfigView")
+            tryVerify(() => findChild(config, "row_dns") !== null)
+            verify(!findChild(config, "row_onDemand").enabled)
+            findChild(config, "row_dns").tap(null)
+            tryVerify(() => findChild(nav, "dnsView") !== null)
+        }
+
+        function test_theBasicConfigurationOpensFromTheAdvancedTools() {
+            const nav = createTemporaryObject(advancedHome, root)
+            tryVerify(() => findChild(nav, "row_basicConfig") !== null)
+            findChild(nav, "row_basicConfig").tap(null)
+            tryVerify(() => findChild(nav, "basicConfigView") !== null)
         }
     }
 }
