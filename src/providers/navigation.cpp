@@ -27,7 +27,7 @@ QString navigationPageSource(PageLabel label) {
         case PageLabel::profiles: return QStringLiteral("qrc:/Vantrel/Profiles/ProfilesView.qml");
         case PageLabel::requests: return QStringLiteral("qrc:/Vantrel/Logs/RequestsView.qml");
         case PageLabel::connections: return QStringLiteral("qrc:/Vantrel/Logs/ConnectionsView.qml");
-        case PageLabel::resources: return QStringLiteral("qrc:/Vantrel/Views/ResourcesView.qml");
+        case PageLabel::resources: return QStringLiteral("qrc:/Vantrel/Settings/ResourcesView.qml");
         case PageLabel::logs: return QStringLiteral("qrc:/Vantrel/Logs/LogsView.qml");
         case PageLabel::tools: return QStringLiteral("qrc:/Vantrel/Me/ToolsView.qml");
     }

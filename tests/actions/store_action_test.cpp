@@ -9,6 +9,7 @@
 #include "action_test_support.h"
 #include "common/debounce.h"
 #include "core/actions/store_action.h"
+#include "preferences/secret_keys.h"
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -114,6 +115,7 @@ TEST(StoreAction, ClearingWipesTheDataButNothingOutsideAndThenExits) {
     Config config;
     config.davProps = DAVProps{"https://dav.test", "me", "pw"};
     ASSERT_TRUE(runTask(w.preferences.saveConfig(config)));
+    runTask(w.secrets.write(kServiceTokenEntry, "service-token"));
     w.preferences.setVersion();
     Profile p = Profile::normal(QString(), "p");
     p.id = 1;
@@ -130,6 +132,7 @@ TEST(StoreAction, ClearingWipesTheDataButNothingOutsideAndThenExits) {
     EXPECT_FALSE(w.preferences.getConfigMap().has_value());
     EXPECT_EQ(w.preferences.getVersion(), 0);
     EXPECT_EQ(runTask(w.secrets.read(Preferences::kDavPasswordEntry)), std::nullopt);
+    EXPECT_EQ(runTask(w.secrets.read(kServiceTokenEntry)), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(appPath().databasePath()));
     // The core deletes what is the app's; a link that leads out of the home it leaves alone.
     const QStringList left = QDir(appPath().profilesPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);

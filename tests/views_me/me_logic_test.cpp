@@ -131,15 +131,16 @@ TEST(HubRows, RowsInOrderAndTheDeveloperRowOnlyInDeveloperMode) {
     EXPECT_EQ(me::otherRows(false), QStringList({"about", "version", "signOut"}));
     EXPECT_EQ(me::otherRows(true), QStringList({"developer", "about", "version", "signOut"}));
     EXPECT_EQ(me::advancedToolsRows(),
-              QStringList({"basicConfig", "backupAndRestore", "hotkeys", "loopback", "advancedConfig"}));
+              QStringList({"basicConfig", "backupAndRestore", "hotkeys", "loopback", "advancedConfig", "resources"}));
     EXPECT_EQ(me::advancedConfigRows(), QStringList({"network", "onDemand", "dns", "addedRules", "script"}));
 }
 
 TEST(HubRows, EveryRowOpensABuiltPageRunsItsActionOrShowsDisabled) {
     QStringList all = me::serviceRows() + me::settingsRows() + me::otherRows(true) + me::advancedToolsRows() +
                       me::advancedConfigRows();
-    const QStringList built = {"logs", "advanced", "advancedConfig", "application", "basicConfig", "network", "dns"};
-    const QStringList actions = {"accelerationMode", "language", "version", "signOut", "loopback"};
+    const QStringList built = {"logs",        "advanced", "advancedConfig", "application", "basicConfig",
+                               "network",     "dns",      "about",          "developer",   "resources"};
+    const QStringList actions = {"accelerationMode", "language", "version", "signOut", "loopback", "feedback"};
     MeRowsModel rows;
     for (const QString& id : all) {
         ASSERT_TRUE(me::rowInfo(id)) << id.toStdString();

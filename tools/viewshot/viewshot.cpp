@@ -38,6 +38,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "common/app_path.h"
 #include "common/fixed_list.h"
 #include "common/log.h"
 #include "models/tracker_info.h"
@@ -154,6 +155,37 @@ void halfPushPinnedHeader(QQuickItem* root) {
     QMetaObject::invokeMethod(model, "headerOffset", Q_RETURN_ARG(double, next), Q_ARG(int, 1));
     const double header = model->property("headerHeight").toDouble();
     if (next >= 0) flick->setProperty("contentY", next - header - 8 + header / 2);
+}
+
+// The "Me" page's feedback sheet, with a message typed.
+void openFeedbackSheet(QQuickItem* root) {
+    QQuickItem* page = findItem(root, QStringLiteral("toolsView"));
+    if (!page) return;
+    QMetaObject::invokeMethod(page, "openFeedback", Q_ARG(QVariant, QVariant::fromValue<QObject*>(page)));
+    QTimer::singleShot(800, page, [root] {
+        QQuickItem* sheet = findItem(root, QStringLiteral("feedbackSheet"));
+        QObject* form = sheet ? sheet->property("form").value<QObject*>() : nullptr;
+        if (form) form->setProperty("text", QStringLiteral("Pages stop loading a few minutes after I connect."));
+    });
+}
+
+// Geodata files of a few ages, and the first row's sync under way (no core
+// answers it within the picture's time).
+void syncFirstGeoFile(QQuickItem* root) {
+    QQuickItem* page = findItem(root, QStringLiteral("resourcesView"));
+    QObject* model = page ? page->property("model").value<QObject*>() : nullptr;
+    if (!model) return;
+    const QDir home(vantrel::appPath().homeDirPath());
+    home.mkpath(QStringLiteral("."));
+    const std::pair<const char*, int> files[] = {{"GEOIP.dat", 2}, {"GEOSITE.dat", 30}, {"GEOIP.metadb", 400}};
+    for (const auto& [name, days] : files) {
+        QFile file(home.filePath(QString::fromLatin1(name)));
+        if (!file.open(QIODevice::WriteOnly)) continue;
+        file.write(QByteArray(1024 * 1024 * days / 40 + 1000, 'x'));
+        file.setFileTime(QDateTime::currentDateTime().addDays(-days), QFileDevice::FileModificationTime);
+    }
+    QMetaObject::invokeMethod(model, "refreshFiles");
+    QMetaObject::invokeMethod(model, "sync", Q_ARG(int, 0));
 }
 
 const std::map<QString, Picture>& pictures() {
@@ -337,6 +369,25 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("advanced_config"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { AdvancedConfigView {} } }"),
           QStringLiteral("the advanced configuration page")}},
+        {QStringLiteral("about"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { AboutView {} } }"),
+          QStringLiteral("the about page")}},
+        {QStringLiteral("developer"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { DeveloperView {} } }"),
+          QStringLiteral("the developer page with developer mode on"), false, {},
+          [](QQuickItem* root, const QJsonObject&) {
+              if (QQuickItem* page = findItem(root, QStringLiteral("developerView")))
+                  if (QObject* model = page->property("model").value<QObject*>()) model->setProperty("developerMode", true);
+          },
+          3000}},
+        {QStringLiteral("feedback"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ToolsView {} } }"),
+          QStringLiteral("the feedback sheet over the \"Me\" page, a message typed"), true, {},
+          [](QQuickItem* root, const QJsonObject&) { openFeedbackSheet(root); }, 3000}},
+        {QStringLiteral("resources"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ResourcesView {} } }"),
+          QStringLiteral("the resources page: three files on disk, one row syncing"), false, {},
+          [](QQuickItem* root, const QJsonObject&) { syncFirstGeoFile(root); }, 2500}},
         {QStringLiteral("sign_in_browser_wait"),
          {QStringLiteral("MarlowenLoginPage { anchors.fill: parent }"),
           QStringLiteral("the sign-in page while the browser sign-in waits"), true,
@@ -597,6 +648,8 @@ int main(int argc, char* argv[]) {
         import Vantrel.Me
         import Vantrel.Proxies
         import Vantrel.Overwrite
+        import Vantrel.About
+        import Vantrel.Settings
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1

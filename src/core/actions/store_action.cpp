@@ -13,6 +13,8 @@
 #include "common/log.h"
 #include "common/replacement_file.h"
 #include "common/task.h"
+#include "preferences/secret_keys.h"
+#include "preferences/secret_store.h"
 
 namespace vantrel {
 
@@ -27,6 +29,16 @@ void scanDirectory(const QString& folder, const std::set<qint64>& ids, std::vect
         bool isNumber = false;
         const qint64 id = entry.completeBaseName().toLongLong(&isNumber);
         if (!isNumber || !ids.count(id)) orphans.push_back(entry.filePath());
+    }
+}
+
+// The service's sign-in token goes with the rest of the data.
+QCoro::Task<> removeServiceToken(Preferences& preferences) {
+    const QString entry = QString::fromLatin1(kServiceTokenEntry);
+    try {
+        co_await preferences.secrets().remove(entry);
+    } catch (const std::exception& e) {
+        appLog(QStringLiteral("clear data: the sign-in token could not be removed: ") + errorText(e), LogLevel::warning);
     }
 }
 }  // namespace
@@ -117,6 +129,8 @@ QCoro::Task<> StoreAction::handleClear() {
     try {
         m_preferences.clearPreferences();
         co_await m_preferences.removeDavPassword();
+        auto signingOut = removeServiceToken(m_preferences);
+        co_await std::move(signingOut);
         appLog(QStringLiteral("clear preferences"));
         m_container.database.close();
         const QString database = m_container.database.path();

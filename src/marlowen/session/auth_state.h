@@ -9,6 +9,7 @@
 
 #include "enum/enum_traits.h"
 #include "marlowen/records.h"
+#include "preferences/secret_keys.h"
 #include "state/cell.h"
 
 namespace vantrel {
@@ -42,7 +43,7 @@ struct MarlowenAuthState {
 };
 
 // Names of the stored values.
-inline constexpr const char* kMarlowenTokenKey = "marlowen_auth_token";
+inline constexpr const char* kMarlowenTokenKey = kServiceTokenEntry;
 inline constexpr const char* kMarlowenAvatarKey = "marlowen_avatar";
 
 // Holds the sign-in for the process: restores a stored one at start, signs

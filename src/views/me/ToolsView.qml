@@ -18,6 +18,7 @@ CommonScaffold {
     ToolsViewModel { id: tools }
 
     Component { id: manageComponent; ManageSubscriptionPage {} }
+    Component { id: feedbackComponent; FeedbackSheet {} }
     Component {
         id: modeSheetComponent
         AccelerationModeSheet {}
@@ -34,6 +35,10 @@ CommonScaffold {
             }
         })
         return sheet
+    }
+
+    function openFeedback(context) {
+        return BaseNavigator.showSheet(context, feedbackComponent, {}, { isScrollControlled: true })
     }
 
     Flickable {
@@ -75,10 +80,12 @@ CommonScaffold {
             Repeater {
                 model: rowsModel.serviceRows
                 ToolsRow {
+                    id: serviceRow
                     required property string modelData
                     Layout.fillWidth: true
                     rowId: modelData
                     rows: rowsModel
+                    onTapped: if (rowId === "feedback") page.openFeedback(serviceRow)
                 }
             }
 

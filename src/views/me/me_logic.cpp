@@ -109,7 +109,7 @@ const std::map<QString, Row>& rows() {
         row("referral", "mwReferralRewards", "mwReferralSubtitle", "card_giftcard", true),
         row("announcements", "mwAnnouncements", "mwAnnouncementsSubtitle", "campaign", true),
         row("dataUsage", "mwDataUsage", "mwDataUsageSubtitle", "bar_chart", true),
-        row("feedback", "mwReportIssueUploadLogs", "mwReportIssueSubtitle", "feedback", true),
+        row("feedback", "mwReportIssueUploadLogs", "mwReportIssueSubtitle", "feedback", false),
         row("tickets", "mwMyTickets", "mwMyTicketsSubtitle", "confirmation_number", true),
         row("logs", "mwViewLogs", "mwViewLogsSubtitle", "article", true, "qrc:/Vantrel/Logs/LogsView.qml"),
         row("accelerationMode", "mwAccelerationMode", "", "tune", false),
@@ -118,8 +118,8 @@ const std::map<QString, Row>& rows() {
         row("application", "application", "applicationDesc", "settings", true,
             "qrc:/Vantrel/Settings/ApplicationSettingView.qml"),
         row("advanced", "advancedTools", "", "tune", true, "qrc:/Vantrel/Me/AdvancedToolsView.qml"),
-        row("developer", "developerMode", "", "developer_board", true),
-        row("about", "about", "", "info", true),
+        row("developer", "developerMode", "", "developer_board", true, "qrc:/Vantrel/About/DeveloperView.qml"),
+        row("about", "about", "", "info", true, "qrc:/Vantrel/About/AboutView.qml"),
         row("version", "mwVersionLabel", "", "system_update", false),
         row("signOut", "mwSignOut", "", "logout", false),
         // The advanced tools page
@@ -129,6 +129,7 @@ const std::map<QString, Row>& rows() {
         row("loopback", "loopback", "loopbackDesc", "lock", false),
         row("advancedConfig", "advancedConfig", "advancedConfigDesc", "build", true,
             "qrc:/Vantrel/Me/AdvancedConfigView.qml"),
+        row("resources", "resources", "resourcesDesc", "storage", true, "qrc:/Vantrel/Settings/ResourcesView.qml"),
         // The advanced configuration page
         row("network", "network", "networkDesc", "vpn_key", true, "qrc:/Vantrel/Settings/NetworkView.qml"),
         row("onDemand", "onDemand", "onDemandDesc", "ssid_chart", true),
@@ -176,7 +177,7 @@ QStringList otherRows(bool developerMode) {
 
 QStringList advancedToolsRows() {
     return {QStringLiteral("basicConfig"), QStringLiteral("backupAndRestore"), QStringLiteral("hotkeys"),
-            QStringLiteral("loopback"), QStringLiteral("advancedConfig")};
+            QStringLiteral("loopback"), QStringLiteral("advancedConfig"), QStringLiteral("resources")};
 }
 
 QStringList advancedConfigRows() {
