@@ -113,7 +113,7 @@ private:
     qint64 m_profileId;
 };
 
-// A number kept in step with a watched count.
+// A number kept in step with a watched count; -1 until the first count arrives.
 class CountValue : public Readable<qint64> {
 public:
     explicit CountValue(const db::Selection<qint64>& query);
@@ -123,7 +123,7 @@ public:
     }
 
 private:
-    Cell<qint64> m_value{0};
+    Cell<qint64> m_value{-1};
     Subscription m_watch;
 };
 

@@ -80,6 +80,7 @@ QCoro::Task<> CustomOverwriteDateProvider::load() {
         ClashConfig config = co_await clashConfigProvider(m_core, m_profileId);
         if (!alive.lock()) co_return;
         m_config = std::move(config);
+        m_configValue.set(m_config);
         m_lastError.reset();
         m_failures = 0;
     } catch (const std::exception& e) {

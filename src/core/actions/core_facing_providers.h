@@ -55,6 +55,8 @@ public:
     // Asks the core to parse the profile again (an editor opening).
     QCoro::Task<> reload();
     const std::optional<QString>& lastError() const { return m_lastError; }
+    // The last good parse itself; none before the first one.
+    const Readable<std::optional<ClashConfig>>& configValue() const { return m_configValue; }
 
 private:
     QCoro::Task<> load();
@@ -66,6 +68,7 @@ private:
     ClashConfig m_config;  // the last good parse
     std::optional<QString> m_lastError;
     Cell<CustomOverwriteDate> m_value;
+    Cell<std::optional<ClashConfig>> m_configValue;
     Subscription m_groups;
     int m_failures = 0;  // in a row
     QTimer m_retry;

@@ -12,6 +12,8 @@ Item {
     property bool isScrollControlled: false
     property real progress: 0
     property var result
+    // When set, a tap beside the sheet asks it instead of closing (an editor with unsaved changes).
+    property var onBarrierTap: null
     readonly property Item contentItem: loader.item
     signal closed(var result)
 
@@ -34,7 +36,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.54 * sheet.progress)
-        MouseArea { anchors.fill: parent; onClicked: sheet.close(undefined) }
+        MouseArea { anchors.fill: parent; onClicked: sheet.onBarrierTap ? sheet.onBarrierTap() : sheet.close(undefined) }
     }
     Item {
         id: panel

@@ -18,6 +18,8 @@ Item {
     property bool blur: true
     property real progress: 0
     property var result
+    // When set, a tap beside the sheet asks it instead of closing (an editor with unsaved changes).
+    property var onBarrierTap: null
     readonly property Item contentItem: loader.item
     signal closed(var result)
 
@@ -55,7 +57,7 @@ Item {
         objectName: "sheetBarrier"
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 138 / 255 * Curves.easeAt(sheet.progress))
-        MouseArea { anchors.fill: parent; onClicked: sheet.close(undefined) }
+        MouseArea { anchors.fill: parent; onClicked: sheet.onBarrierTap ? sheet.onBarrierTap() : sheet.close(undefined) }
     }
     Rectangle {
         id: panel

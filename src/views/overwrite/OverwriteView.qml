@@ -59,7 +59,8 @@ CommonScaffold {
             objectName: "overwriteContent"
             anchors.fill: parent
             sourceComponent: overwrite.overwriteType === "script" ? scriptContent
-                           : overwrite.overwriteType === "standard" ? standardContent : otherContent
+                           : overwrite.overwriteType === "standard" ? standardContent
+                           : overwrite.overwriteType === "custom" ? customContent : otherContent
         }
         Component {
             id: standardContent
@@ -72,6 +73,13 @@ CommonScaffold {
             id: scriptContent
             ScriptContent {
                 pageModel: overwrite
+                modeHeader: titleComponent
+            }
+        }
+        Component {
+            id: customContent
+            CustomContent {
+                profileId: page.profileId
                 modeHeader: titleComponent
             }
         }

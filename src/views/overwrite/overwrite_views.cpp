@@ -47,6 +47,7 @@ OverwriteDeps overwriteDeps() {
     try {
         AppActions* actions = &appActions();
         deps.autoApply = [actions] { actions->setupAction().autoApplyProfile(); };
+        deps.core = &actions->context().core;
     } catch (const std::exception&) {
         // Pictures and tests without the app's actions apply nothing.
     }

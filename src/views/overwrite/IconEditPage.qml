@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vantrel.L10n
+import Vantrel.Widgets
+import Vantrel.Overwrite
+
+// The icon text with its preview, and the icons used before; back gives the
+// text as it stands, a tapped record gives that record.
+AdaptiveSheetScaffold {
+    id: page
+    objectName: "iconEditPage"
+    property string startText
+    readonly property alias iconModel: icons
+    title: L10n.texts.icon
+    onBack: function() { BaseNavigator.pop(page, icons.text) }
+
+    IconEditModel { id: icons }
+    Component.onCompleted: {
+        icons.start(startText)
+        field.text = startText
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 10
+            Layout.preferredHeight: Theme.lineHeight("bodyLarge") + 28
+            spacing: 12
+            CommonCard {
+                visible: icons.previewable
+                type: "filled"
+                radius: 20
+                Layout.preferredWidth: parent.height
+                Layout.preferredHeight: parent.height
+                CommonTargetIcon { anchors.fill: parent; anchors.margins: 8; src: icons.previewable ? icons.text : "" }
+            }
+            CommonCard {
+                type: "filled"
+                radius: 20
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                TextField {
+                    id: field
+                    objectName: "iconField"
+                    anchors { fill: parent; leftMargin: 12; rightMargin: 12 }
+                    background: null
+                    placeholderText: L10n.texts.iconUrl
+                    inputMethodHints: Qt.ImhUrlCharactersOnly
+                    onTextEdited: icons.text = text
+                }
+            }
+        }
+        InfoHeader {
+            Layout.fillWidth: true
+            visible: icons.records.length > 0
+            info: ({ label: L10n.texts.iconRecords })
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            NullStatus {
+                anchors.fill: parent
+                visible: icons.records.length === 0
+                label: L10n.texts.noRecords
+            }
+            ListView {
+                id: list
+                anchors.fill: parent
+                model: icons.records
+                clip: true
+                delegate: DecorationListItem {
+                    required property int index
+                    required property string modelData
+                    x: 16
+                    width: list.width - 32
+                    title: modelData
+                    position: list.count === 1 ? "startAndEnd" : index === 0 ? "start" : index === list.count - 1 ? "end" : "middle"
+                    leading: CommonTargetIcon { implicitWidth: 28; implicitHeight: 28; src: modelData }
+                    onPressed: BaseNavigator.pop(page, modelData)
+                }
+            }
+        }
+    }
+}
