@@ -83,28 +83,38 @@ int run(bool shown) {
     spin(200);
     QCoro::waitFor(service.preload());
 
-    // The longest gap between two ticks of a 1 ms timer, less the millisecond.
+    // The longest gap between two ticks of a 1 ms timer, less the millisecond;
+    // also how many gaps passed 16 ms, and when the longest came (the first
+    // lines make the page build its rows).
     qint64 longestStall = 0;
+    qint64 longestAt = 0;
+    int overFrame = 0;
+    QElapsedTimer clock;
     QElapsedTimer sinceTick;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestStall = std::max(longestStall, sinceTick.restart() - 1);
+        const qint64 stall = sinceTick.restart() - 1;
+        if (stall > 16) ++overFrame;
+        if (stall > longestStall) {
+            longestStall = stall;
+            longestAt = clock.elapsed();
+        }
     });
+    clock.start();
     sinceTick.start();
     ticker.start(1);
 
-    QElapsedTimer clock;
-    clock.start();
     spin(10'000);
     const double at10s = residentMegabytes();
     spin(seconds * 1000 - 10'000);
     const double atEnd = residentMegabytes();
     ticker.stop();
 
-    std::printf("%-7s longest stall %4lld ms   RSS after 10 s %7.1f MB   at the end %7.1f MB   growth %+6.1f MB   entries held %zu\n",
-                shown ? "shown" : "hidden", static_cast<long long>(longestStall), at10s, atEnd, atEnd - at10s,
-                state.logsProvider()->size());
+    std::printf("%-7s longest stall %4lld ms (at %5.1f s, %d over 16 ms)   RSS after 10 s %7.1f MB   at the end %7.1f MB   "
+                "growth %+6.1f MB   entries held %zu\n",
+                shown ? "shown" : "hidden", static_cast<long long>(longestStall), double(longestAt) / 1000.0, overFrame,
+                at10s, atEnd, atEnd - at10s, state.logsProvider()->size());
     std::fflush(stdout);
     QCoro::waitFor(service.destroy());
     home.stop();

@@ -47,7 +47,9 @@
 #include "preferences/preferences.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "app/first_frame_gate.h"
 #include "app/main_window.h"
+#include "app/start_timings.h"
 #include "shell/app_state_manager.h"
 #include "shell/connectivity_manager.h"
 #include "shell/hot_key_manager.h"
@@ -225,8 +227,19 @@ public:
         co_return box.exec() == QMessageBox::Ok;
     }
     void updateTray() override { m_root.systemAction().updateTray(); }
+    // The first requests and the core wait for the first frame, which they would otherwise hold back.
     void autoUpdateProfiles() override {
-        spawn(m_root.actions().autoUpdateProfiles(), QStringLiteral("auto update profiles"));
+        AppRoot* root = &m_root;
+        m_firstFrame.defer([root] { spawn(root->actions().autoUpdateProfiles(), QStringLiteral("auto update profiles")); });
+    }
+    void autoCheckUpdate() override {
+        m_firstFrame.defer([this] { CoreStartHooks::autoCheckUpdate(); });
+    }
+    QCoro::Task<> connectCore() override {
+        auto waiting = m_firstFrame.wait();
+        co_await std::move(waiting);
+        auto connecting = CoreStartHooks::connectCore();
+        co_await std::move(connecting);
     }
     void updateAutoLaunch(bool enabled) override {
         try {
@@ -237,6 +250,11 @@ public:
     }
     void showWindow(bool show) override {
         spawn(show ? window().show() : window().hide(), QStringLiteral("show window"));
+        auto* quickWindow = qobject_cast<QQuickWindow*>(window().qwindow());
+        if (show && quickWindow && quickWindow->isVisible())
+            m_firstFrame.armFor(quickWindow);
+        else
+            m_firstFrame.openSoon();
     }
     void checkPermissions() override {
         if (m_permissions) m_permissions->check();
@@ -250,6 +268,7 @@ private:
     AppRoot& m_root;
     QQmlEngine& m_engine;
     Permissions*& m_permissions;
+    FirstFrameGate m_firstFrame{kFirstFrameWaitLimit};
 };
 
 AppRoot::AppRoot(QQmlApplicationEngine& engine, db::Database& database, Preferences& preferences, QObject* parent)

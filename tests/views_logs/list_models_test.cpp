@@ -131,6 +131,55 @@ TEST(LogListModel, UpdatesByRows) {
     EXPECT_EQ(changed.count(), 0);
 }
 
+// A core that repeats a few lines: the rows removed are the fewest after which
+// the old rows open the new list, however the lines repeat.
+TEST(LogListModel, RepeatedLinesDropOnlyWhatTheStoreDropped) {
+    const auto logs = [](const QString& letters) {
+        std::vector<Log> out;
+        for (const QChar c : letters) out.push_back(entry(LogLevel::info, QString(c)));
+        return out;
+    };
+    struct Case {
+        QString old, next;
+        int removed, inserted;
+    };
+    const Case cases[] = {
+        {"aab", "abc", 1, 1},     // a first partial match that fails later
+        {"aaab", "aabx", 1, 1},   // the match falls back within the run of a
+        {"ababa", "abac", 2, 1},  // a period of two
+        {"abab", "ababab", 0, 2}, // only added
+        {"abc", "xyz", 3, 3},     // nothing in common
+        {"abc", "", 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.old + " -> " + c.next).toStdString());
+        LogListModel source;
+        QAbstractItemModelTester tester(&source, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        source.setLogs(logs(c.old));
+        QSignalSpy inserted(&source, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&source, &QAbstractItemModel::rowsRemoved);
+        source.setLogs(logs(c.next));
+        const int removedRows = removed.isEmpty() ? 0 : removed[0][2].toInt() - removed[0][1].toInt() + 1;
+        const int insertedRows = inserted.isEmpty() ? 0 : inserted[0][2].toInt() - inserted[0][1].toInt() + 1;
+        EXPECT_EQ(removedRows, c.removed);
+        EXPECT_EQ(insertedRows, c.inserted);
+        QStringList newestFirst;
+        for (auto it = c.next.crbegin(); it != c.next.crend(); ++it) newestFirst << QString(*it);
+        EXPECT_EQ(payloads(source), newestFirst);
+    }
+
+    // A full store of one line repeated; the bound drops as many as came in.
+    std::vector<Log> store(1000, entry(LogLevel::info, "dial tcp: timeout"));
+    LogListModel big;
+    big.setLogs(store);
+    std::vector<Log> next(store.begin() + 300, store.end());
+    for (int i = 0; i < 300; ++i) next.push_back(entry(LogLevel::info, QString::number(i)));
+    big.setLogs(next);
+    EXPECT_EQ(big.rowCount(), 1000);
+    EXPECT_EQ(big.data(big.index(0), LogListModel::PayloadRole).toString(), "299");
+    EXPECT_EQ(big.data(big.index(999), LogListModel::PayloadRole).toString(), "dial tcp: timeout");
+}
+
 namespace {
 
 TrackerInfo info(const QString& id, qint64 download = 0) {

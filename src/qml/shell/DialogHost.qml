@@ -24,12 +24,17 @@ Item {
             property bool popupView: false
             anchors.fill: parent
 
-            BackdropBlur {
-                objectName: "dialogBlur"
+            // Made with the first dialog that blurs: the blur's effects module
+            // (and its shader compiler) stays out of the start-up.
+            Loader {
                 anchors.fill: parent
-                source: entry.modelData.blurBehind && !entry.popupView ? host.backdrop : null
-                sigma: 5
-                visible: source !== null
+                active: entry.modelData.blurBehind && !entry.popupView && host.backdrop !== null
+                source: active ? "qrc:/Vantrel/Widgets/BackdropBlur.qml" : ""
+                onLoaded: {
+                    item.objectName = "dialogBlur"
+                    item.sigma = 5
+                    item.source = Qt.binding(() => host.backdrop)
+                }
             }
             Rectangle {
                 anchors.fill: parent

@@ -45,13 +45,18 @@ Item {
         onFinished: { sheet.closed(sheet.result); sheet.destroy() }
     }
 
-    BackdropBlur {
-        objectName: "sheetBlur"
+    // By URL: the blur's effects module loads with the first sheet that
+    // blurs, not with every page that may open one.
+    Loader {
         anchors.fill: parent
-        source: sheet.blur ? sheet.backdrop : null
-        sigma: 5
+        active: sheet.blur && sheet.backdrop !== null
+        source: active ? "qrc:/Vantrel/Widgets/BackdropBlur.qml" : ""
         opacity: Curves.easeAt(sheet.progress)
-        visible: source !== null
+        onLoaded: {
+            item.objectName = "sheetBlur"
+            item.sigma = 5
+            item.source = Qt.binding(() => sheet.backdrop)
+        }
     }
     Rectangle {
         objectName: "sheetBarrier"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Vantrel.Widgets
 
 // One log entry: its text in the level's colour (selectable, to copy), then
@@ -19,19 +18,47 @@ Item {
         x: 16
         y: 4
         width: item.width - 32
-        TextEdit {
-            objectName: "logPayload"
+        // Drawn as plain text; the selectable copy is made only while the
+        // pointer is over it (or text in it is selected): a TextEdit costs
+        // several Texts, and a row is made for every entry that scrolls in.
+        Item {
+            id: payloadBox
             width: parent.width
-            readOnly: true
-            selectByMouse: true
-            persistentSelection: false
-            wrapMode: TextEdit.Wrap
-            textFormat: TextEdit.PlainText
-            text: item.payload
-            font: Theme.bodyLarge
-            color: item.colorRole !== "" ? Scheme[item.colorRole] : Scheme.onSurface
-            selectionColor: Scheme.primaryContainer
-            selectedTextColor: Scheme.onPrimaryContainer
+            height: plainPayload.implicitHeight
+            readonly property color textColor: item.colorRole !== "" ? Scheme[item.colorRole] : Scheme.onSurface
+            // Read by the loaded copy, where `item` names the loader's own item.
+            readonly property string text: item.payload
+
+            Text {
+                id: plainPayload
+                objectName: "logPayload"
+                width: parent.width
+                visible: !selectable.item
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: item.payload
+                font: Theme.bodyLarge
+                color: payloadBox.textColor
+            }
+            HoverHandler { id: pointer }
+            Loader {
+                id: selectable
+                anchors.fill: parent
+                active: pointer.hovered || (selectable.item !== null && selectable.item.selectedText !== "")
+                sourceComponent: TextEdit {
+                    objectName: "logPayload"
+                    readOnly: true
+                    selectByMouse: true
+                    persistentSelection: false
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    text: payloadBox.text
+                    font: Theme.bodyLarge
+                    color: payloadBox.textColor
+                    selectionColor: Scheme.primaryContainer
+                    selectedTextColor: Scheme.onPrimaryContainer
+                }
+            }
         }
         Item { width: 1; height: 16 }
         Item {
@@ -43,7 +70,9 @@ Item {
                 label: item.level
                 onPressed: item.keyword(item.level)
             }
-            Label {
+            // A plain Text: a row is made for every entry that scrolls in, and a
+            // control's style lookups cost more than the text.
+            Text {
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 text: item.dateTime
                 textFormat: Text.PlainText

@@ -8,12 +8,24 @@ namespace {
 
 // Entries dropped at the old list's start: the smallest count after which the
 // rest of the old list opens the new one (all of it when nothing overlaps).
+// The longest end of the old list that opens the new one, found in linear
+// time: a core repeating a few lines would make trying each count quadratic.
 std::size_t droppedCount(const std::vector<Log>& old, const std::vector<Log>& next) {
-    const std::size_t n = old.size();
-    for (std::size_t d = n > next.size() ? n - next.size() : 0; d < n; ++d) {
-        if (std::equal(old.begin() + std::ptrdiff_t(d), old.end(), next.begin())) return d;
+    const std::size_t m = next.size();
+    if (m == 0) return old.size();
+    // failure[i]: the longest proper border of next[0..i].
+    std::vector<std::size_t> failure(m, 0);
+    for (std::size_t i = 1, k = 0; i < m; ++i) {
+        while (k > 0 && !(next[i] == next[k])) k = failure[k - 1];
+        if (next[i] == next[k]) ++k;
+        failure[i] = k;
     }
-    return n;
+    std::size_t matched = 0;
+    for (const Log& log : old) {
+        while (matched > 0 && (matched == m || !(log == next[matched]))) matched = failure[matched - 1];
+        if (matched < m && log == next[matched]) ++matched;
+    }
+    return old.size() - matched;
 }
 
 QString colorRoleName(LogLevel level) {

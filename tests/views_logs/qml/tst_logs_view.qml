@@ -46,6 +46,33 @@ Item {
             verify(keywordRow.visible)
         }
 
+        // A row draws plain text; the pointer over it gives the selectable copy.
+        function test_payloadBecomesSelectableUnderThePointer() {
+            LogsHome.setLogs(entries(3))
+            const page = createTemporaryObject(logsPage, root)
+            const list = findChild(page, "logList")
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            const row = list.itemAtIndex(0)
+            const find = item => {
+                if (item.objectName === "logPayload" && item.visible) return item
+                for (let i = 0; i < item.children.length; ++i) {
+                    const found = find(item.children[i])
+                    if (found) return found
+                }
+                return null
+            }
+            const shown = () => find(row)
+            compare(shown().selectByMouse, undefined)  // a plain Text
+            compare(shown().text, "entry 2")
+            const plain = shown()
+            mouseMove(plain, 2, plain.height / 2)
+            tryVerify(() => shown() !== null && shown().selectByMouse === true)
+            const editable = shown()
+            compare(editable.text, "entry 2")
+            mouseDrag(editable, 1, editable.height / 2, editable.width - 2, 0)
+            tryVerify(() => editable.selectedText.length > 0)
+        }
+
         function test_emptyLogShowsTheEmptyState() {
             LogsHome.setLogs([])
             const page = createTemporaryObject(logsPage, root)
