@@ -14,6 +14,7 @@
 #include "platform/windows_ops.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "views/backup/backup_models.h"
 
 void qml_register_types_Vantrel_Me();
 
@@ -349,6 +350,7 @@ void AdvancedToolsModel::resetDns() {
 }
 
 void registerMeQmlModule() {
+    registerBackupQmlModule();  // the page a row of the advanced tools opens
     static const bool registered = (qml_register_types_Vantrel_Me(), true);
     Q_UNUSED(registered);
 }
