@@ -67,7 +67,8 @@ std::optional<QString> safeEntryPath(const QString& entryName) {
 
 namespace {
 
-QStringList unpackOpened(QuaZip& zip, const QString& archiveName, const QString& folder, qint64 maxTotalBytes) {
+QStringList unpackOpened(QuaZip& zip, const QString& archiveName, const QString& folder, qint64 maxTotalBytes,
+                         const EntryFilter& accept) {
     if (!zip.open(QuaZip::mdUnzip)) fail(QStringLiteral("Cannot open the archive ") + archiveName, zip.getZipError());
     if (!QDir().mkpath(folder)) throw AppError(QStringLiteral("Cannot create folder ") + folder);
 
@@ -81,7 +82,7 @@ QStringList unpackOpened(QuaZip& zip, const QString& archiveName, const QString&
         if (!zip.getCurrentFileInfo(&info)) fail(QStringLiteral("Cannot read the archive ") + archiveName, zip.getZipError());
         if (info.isSymbolicLink() || info.name.endsWith(QLatin1Char('/')) || info.name.endsWith(QLatin1Char('\\'))) continue;
         const std::optional<QString> relative = safeEntryPath(info.name);
-        if (!relative) continue;
+        if (!relative || (accept && !accept(*relative))) continue;
 
         const QString target = folder + QLatin1Char('/') + *relative;
         if (!QDir().mkpath(QFileInfo(target).absolutePath()))
@@ -111,14 +112,29 @@ QStringList unpackOpened(QuaZip& zip, const QString& archiveName, const QString&
 
 }  // namespace
 
-QStringList unpackZip(const QString& archivePath, const QString& folder, qint64 maxTotalBytes) {
+std::vector<ZipEntryInfo> listZip(const QString& archivePath) {
     QuaZip zip(archivePath);
-    return unpackOpened(zip, archivePath, folder, maxTotalBytes);
+    if (!zip.open(QuaZip::mdUnzip)) fail(QStringLiteral("Cannot open the archive ") + archivePath, zip.getZipError());
+    std::vector<ZipEntryInfo> entries;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info)) fail(QStringLiteral("Cannot read the archive ") + archivePath, zip.getZipError());
+        const bool folder = info.name.endsWith(QLatin1Char('/')) || info.name.endsWith(QLatin1Char('\\'));
+        entries.push_back(ZipEntryInfo{info.name, qint64(info.uncompressedSize), info.isSymbolicLink(), folder});
+    }
+    if (zip.getZipError() != 0) fail(QStringLiteral("Cannot read the archive ") + archivePath, zip.getZipError());
+    zip.close();
+    return entries;
+}
+
+QStringList unpackZip(const QString& archivePath, const QString& folder, qint64 maxTotalBytes, const EntryFilter& accept) {
+    QuaZip zip(archivePath);
+    return unpackOpened(zip, archivePath, folder, maxTotalBytes, accept);
 }
 
 QStringList unpackZip(QIODevice* archive, const QString& folder, qint64 maxTotalBytes) {
     QuaZip zip(archive);
-    return unpackOpened(zip, QStringLiteral("in memory"), folder, maxTotalBytes);
+    return unpackOpened(zip, QStringLiteral("in memory"), folder, maxTotalBytes, {});
 }
 
 }  // namespace vantrel

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 #include "action_test_support.h"
 #include "archive/zip_archive.h"
@@ -297,15 +301,140 @@ TEST(BackupAction, AFailedRestoreChangesNothingAndLeavesNoRestoreFolder) {
     }
 }
 
-TEST(BackupAction, EntriesThatClimbOutOfTheRestoreFolderAreNotWritten) {
+// An archive with entries exactly as given, links included, as a hostile sender could make it.
+struct RawEntry {
+    QString name;
+    QByteArray content;
+    bool symlink = false;
+};
+void writeRawArchive(const QString& path, const std::vector<RawEntry>& entries) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QuaZip zip(path);
+    ASSERT_TRUE(zip.open(QuaZip::mdCreate));
+    for (const auto& e : entries) {
+        QuaZipNewInfo info(e.name);
+        if (e.symlink) info.externalAttr = quint32(S_IFLNK | 0777) << 16;
+        QuaZipFile out(&zip);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly, info));
+        out.write(e.content);
+        out.close();
+    }
+    zip.close();
+}
+
+// Every file below `root`, relative, for "nothing new appeared" checks.
+QStringList filesBelow(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+const QByteArray kSettings = R"({"version": 6, "patchClashConfig": {"mixed-port": 20000}})";
+
+TEST(BackupAction, CraftedArchivesAreRefusedAndNothingIsWritten) {
     BackupWorld w;
-    writeArchive(appPath().backupFilePath(), {{"../escaped.txt", "x"},
-                                              {"profiles/../../escaped2.txt", "x"},
-                                              {"config.json", R"({"version": 6, "patchClashConfig": {"mixed-port": 20000}})"}});
-    runTask(w.backup.restore(RestoreOption::all));
-    EXPECT_EQ(w.settings().patchClashConfigProvider().mixedPort, 20000);
-    EXPECT_FALSE(QFileInfo::exists(appPath().homeDirPath() + "/escaped.txt"));
-    EXPECT_FALSE(QFileInfo::exists(appPath().homeDirPath() + "/escaped2.txt"));
+    w.container->profiles.put(profile(1, "A"));
+    settleDatabase(w.database);
+    const std::vector<std::pair<const char*, std::vector<RawEntry>>> cases = {
+        {"climbs out", {{"config.json", kSettings}, {"../evil", "x"}}},
+        {"climbs out later", {{"config.json", kSettings}, {"profiles/../../evil", "x"}}},
+        {"absolute", {{"config.json", kSettings}, {"/tmp/evil", "x"}}},
+        {"backslash", {{"config.json", kSettings}, {"profiles\\1.yaml", "x"}}},
+        {"backslash climbing", {{"config.json", kSettings}, {"..\\evil", "x"}}},
+        {"drive letter", {{"config.json", kSettings}, {"C:/evil", "x"}}},
+        {"drive-relative", {{"config.json", kSettings}, {"C:evil", "x"}}},
+        {"link", {{"config.json", kSettings}, {"profiles/1.yaml", "/etc/passwd", true}}},
+        {"link named like the settings", {{"config.json", "/etc/hostname", true}}},
+    };
+    const QStringList before = filesBelow(tempRoot());
+    for (const auto& [name, entries] : cases) {
+        writeRawArchive(appPath().backupFilePath(), entries);
+        EXPECT_THROW(runTask(w.backup.restore(RestoreOption::all)), AppError) << name;
+        EXPECT_EQ(w.settings().patchClashConfigProvider().mixedPort, PatchClashConfig{}.mixedPort) << name;
+        EXPECT_EQ(runTask(w.database.profilesDao().query().get()).size(), 1u) << name;
+        EXPECT_FALSE(QFileInfo::exists(appPath().restoreDirPath())) << name;
+        QStringList now = filesBelow(tempRoot());
+        now.removeAll(QDir(tempRoot()).relativeFilePath(appPath().backupFilePath()));
+        QStringList expected = before;
+        expected.removeAll(QDir(tempRoot()).relativeFilePath(appPath().backupFilePath()));
+        EXPECT_EQ(now, expected) << name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir::rootPath() + "tmp/evil"));
+    EXPECT_FALSE(QFileInfo::exists(appPath().homeDirPath() + "/../evil"));
+}
+
+TEST(BackupAction, TooManyOrTooLargeEntriesAreRefusedBeforeUnpacking) {
+    BackupWorld w;
+    const QString home = appPath().homeDirPath();
+    std::vector<RawEntry> many{{"config.json", kSettings}};
+    for (int i = 1; i <= 10; ++i) many.push_back({QStringLiteral("profiles/%1.yaml").arg(i), "x"});
+    writeRawArchive(appPath().backupFilePath(), many);
+    EXPECT_THROW(unpackBackup(home, "invalid", 1 << 20, 10), AppError);
+    EXPECT_FALSE(QFileInfo::exists(appPath().restoreDirPath()));
+    EXPECT_NO_THROW(unpackBackup(home, "invalid", 1 << 20, 11));
+
+    // Zeros pack into almost nothing: the unpacked sizes count.
+    writeRawArchive(appPath().backupFilePath(), {{"config.json", kSettings}, {"profiles/1.yaml", QByteArray(64 * 1024, ' ')}});
+    EXPECT_LT(QFileInfo(appPath().backupFilePath()).size(), 4 * 1024);
+    QDir(appPath().restoreDirPath()).removeRecursively();
+    EXPECT_THROW(unpackBackup(home, "invalid", 32 * 1024), AppError);
+    EXPECT_FALSE(QFileInfo::exists(appPath().restoreDirPath()));
+    EXPECT_NO_THROW(unpackBackup(home, "invalid", 128 * 1024));
+    QDir(appPath().restoreDirPath()).removeRecursively();
+}
+
+TEST(BackupAction, OnlyTheEntriesOfTheBackupLayoutAreTaken) {
+    const std::vector<std::pair<QString, bool>> names = {
+        {"config.json", true},         {"database.sqlite", true},      {"profiles/12.yaml", true},
+        {"profiles/old-id_1.yaml", true}, {"scripts/9.js", true},      {"notes.txt", false},
+        {"profiles/1.yml", false},     {"profiles/a/1.yaml", false},   {"profiles/.yaml", false},
+        {"scripts/main.js", false},    {"scripts/9.js.exe", false},    {"Config.json", false},
+        {"restore/config.json", false}, {"profiles/1.yaml/", false},
+    };
+    for (const auto& [name, taken] : names) EXPECT_EQ(isBackupLayoutEntry(name), taken) << name.toStdString();
+
+    BackupWorld w;
+    writeRawArchive(appPath().backupFilePath(), {{"config.json", kSettings},
+                                                 {"notes.txt", "stray"},
+                                                 {"profiles/7.yaml", "p"},
+                                                 {"profiles/sub/8.yaml", "p"},
+                                                 {"scripts/run.sh", "rm -rf"},
+                                                 {"profiles/", ""}});
+    unpackBackup(appPath().homeDirPath(), "invalid");
+    EXPECT_EQ(filesBelow(appPath().restoreDirPath()), (QStringList{"config.json", "profiles/7.yaml"}));
+    QDir(appPath().restoreDirPath()).removeRecursively();
+}
+
+TEST(BackupAction, TheArchivesDatabaseIsOnlyRead) {
+    BackupWorld w;
+    w.container->profiles.put(profile(1, "A"));
+    settleDatabase(w.database);
+    const QString archive = runTask(w.backup.backup());
+    const QString unpacked = tempRoot() + "/ro/database.sqlite";
+    writeFile(unpacked, zipEntry(archive, "database.sqlite"));
+
+    // Also an older schema, which is upgraded in the copy only.
+    for (const int version : {db::kSchemaVersion, 1}) {
+        {
+            db::Connection c;
+            c.open(unpacked);
+            c.setUserVersion(version);
+            c.close();
+        }
+        const QByteArray bytes = readFile(unpacked);
+        const QString copy = readableBackupDatabase(unpacked);
+        EXPECT_NE(copy, unpacked);
+        db::Database backup(copy);
+        EXPECT_EQ(runTask(backup.profilesDao().query().get()).size(), 1u) << version;
+        backup.close();
+        EXPECT_EQ(readFile(unpacked), bytes) << version;
+        EXPECT_EQ(QDir(tempRoot() + "/ro").entryList(QDir::Files), (QStringList{"database-copy.sqlite", "database.sqlite"}));
+    }
+    writeFile(unpacked, "not a database");
+    EXPECT_THROW(readableBackupDatabase(unpacked), AppError);
+    EXPECT_FALSE(QFileInfo::exists(tempRoot() + "/ro/database-copy.sqlite"));
 }
 
 TEST(BackupAction, TheWebDAVPasswordStaysOnlyForTheSameAccount) {

@@ -114,7 +114,7 @@ TEST(CatalogFiles, EachCatalogListsItsKeysOnceInAscendingOrder) {
 
 TEST(CatalogFiles, EveryCatalogHasTheEnglishKeysWithTheSameArguments) {
     const CatalogFile english = readCatalog("en");
-    EXPECT_EQ(english.keysInFileOrder.size(), 1008u);
+    EXPECT_EQ(english.keysInFileOrder.size(), 1009u);
     std::map<std::string, std::string> englishShapes;
     for (const auto& [key, entry] : english.messages.items()) {
         if (!entry.is_null()) englishShapes[key] = shapeOf(key, entry);

@@ -138,8 +138,8 @@ TEST(HubRows, RowsInOrderAndTheDeveloperRowOnlyInDeveloperMode) {
 TEST(HubRows, EveryRowOpensABuiltPageRunsItsActionOrShowsDisabled) {
     QStringList all = me::serviceRows() + me::settingsRows() + me::otherRows(true) + me::advancedToolsRows() +
                       me::advancedConfigRows();
-    const QStringList built = {"logs",        "advanced", "advancedConfig", "application", "basicConfig",
-                               "network",     "dns",      "about",          "developer",   "resources"};
+    const QStringList built = {"logs",      "advanced",  "advancedConfig", "application",     "basicConfig", "network",
+                               "dns",       "about",     "developer",      "resources",       "backupAndRestore"};
     const QStringList actions = {"accelerationMode", "language", "version", "signOut", "loopback", "feedback"};
     MeRowsModel rows;
     for (const QString& id : all) {

@@ -17,6 +17,7 @@
 #include "core/core_service.h"
 #include "core/platform_services.h"
 #include "models/subscription_fetcher.h"
+#include "network/http_client.h"
 #include "platform/ipc_server.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
@@ -91,6 +92,8 @@ bool ViewCore::start(Preferences& preferences, const QByteArray& profileYaml) {
                           []() -> QCoro::Task<std::optional<Json>> { co_return std::nullopt; }, {}};
     context.preferences = &preferences;
     context.seams.isForeground = [] { return true; };
+    m_http = std::make_unique<HttpClient>([] { return QByteArrayLiteral("Vantrel viewshot"); });
+    context.httpClient = m_http.get();
     m_actions = std::make_unique<AppActions>(std::move(context));
     setAppActions(m_actions.get());
 
@@ -140,6 +143,7 @@ void ViewCore::stop() {
     spinUntil([this] { return spawnedTasksRunning() <= m_spawnedBefore; }, 3000);
     setAppActions(nullptr);
     m_actions.reset();
+    m_http.reset();
     m_controller.reset();
     m_service.reset();
     m_events.reset();

@@ -12,6 +12,7 @@ class AppActions;
 class CoreController;
 class CoreEventManager;
 class CoreService;
+class HttpClient;
 class Preferences;
 class SubscriptionFetcher;
 }  // namespace vantrel
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<vantrel::CoreService> m_service;
     std::unique_ptr<vantrel::CoreController> m_controller;
     std::unique_ptr<vantrel::SubscriptionFetcher> m_fetcher;
+    std::unique_ptr<vantrel::HttpClient> m_http;  // WebDAV goes through it
     std::unique_ptr<vantrel::AppActions> m_actions;
     QString m_geoDir;
     int m_spawnedBefore = 0;

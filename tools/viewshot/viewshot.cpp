@@ -34,8 +34,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #include "common/app_path.h"
@@ -92,6 +94,8 @@ rules:
   - GEOIP,CN,DIRECT
   - MATCH,Proxy
 )";
+
+QQuickItem* findBackupPage(QQuickItem* root);
 
 struct Picture {
     // The window's content, inside a ThemedWindow.
@@ -412,6 +416,35 @@ const std::map<QString, Picture>& pictures() {
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ResourcesView {} } }"),
           QStringLiteral("the resources page: three files on disk, one row syncing"), false, {},
           [](QQuickItem* root, const QJsonObject&) { syncFirstGeoFile(root); }, 2500}},
+        {QStringLiteral("backup_unbound"),
+         {QStringLiteral("BackupAndRestoreView { anchors.fill: parent }"),
+          QStringLiteral("the backup and restore page without a WebDAV account"), false, {}, {}, 3000, 0, true}},
+        {QStringLiteral("backup_bound_up"),
+         {QStringLiteral("BackupAndRestoreView { anchors.fill: parent }"),
+          QStringLiteral("the page bound to a WebDAV server on loopback that answers (rclone)"), false, {}, {}, 3000, 0, true}},
+        {QStringLiteral("backup_bound_down"),
+         {QStringLiteral("BackupAndRestoreView { anchors.fill: parent }"),
+          QStringLiteral("the page bound to a WebDAV address where nothing listens"), false, {}, {}, 3000, 0, true}},
+        {QStringLiteral("backup_form_errors"),
+         {QStringLiteral("BackupAndRestoreView { anchors.fill: parent }"),
+          QStringLiteral("the WebDAV form after Save with a bad address and no account"), false, {},
+          [](QQuickItem* root, const QJsonObject&) {
+              QQuickItem* page = findBackupPage(root);
+              QVariant dialog;
+              if (!page || !QMetaObject::invokeMethod(page, "showForm", Q_RETURN_ARG(QVariant, dialog), Q_ARG(QVariant, false)))
+                  return;
+              QObject* form = dialog.value<QObject*>() ? dialog.value<QObject*>()->property("form").value<QObject*>() : nullptr;
+              if (!form) return;
+              form->setProperty("address", QStringLiteral("dav.example.com"));
+              form->setProperty("password", QStringLiteral("a password"));
+              QMetaObject::invokeMethod(form, "submit");
+          },
+          3000, 0, true}},
+        {QStringLiteral("backup_restoring"),
+         {QStringLiteral("BackupAndRestoreView { anchors.fill: parent }"),
+          QStringLiteral("the bound page while a restore runs: the loading bar, the four rows disabled"), false, {},
+          [](QQuickItem*, const QJsonObject&) { vantrel::globalState().loading(vantrel::LoadingTag::backup_restore).start(); },
+          3000, 0, true}},
         {QStringLiteral("sign_in_browser_wait"),
          {QStringLiteral("MarlowenLoginPage { anchors.fill: parent }"),
           QStringLiteral("the sign-in page while the browser sign-in waits"), true,
@@ -529,6 +562,78 @@ private:
     QString m_folder;
 };
 
+QQuickItem* findBackupPage(QQuickItem* root) {
+    QQuickItem* found = nullptr;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!found && item->objectName() == QLatin1String("backupAndRestoreView")) found = item;
+        for (QQuickItem* child : item->childItems()) visit(child);
+    };
+    visit(root);
+    return found;
+}
+
+// A WebDAV server on loopback for the backup pictures: `rclone serve webdav`
+// over an empty folder, with basic credentials.
+class ViewDav {
+public:
+    static constexpr const char* kUser = "demo@marlowen.example";
+    static constexpr const char* kPassword = "viewshot pass";
+
+    bool start() {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        m_port = probe.serverPort();
+        probe.close();
+        const QString root = QDir::tempPath() + QStringLiteral("/viewshot-dav");
+        QDir().mkpath(root);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral("rclone"),
+                        {QStringLiteral("serve"), QStringLiteral("webdav"), root, QStringLiteral("--addr"),
+                         QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("--user"), QLatin1String(kUser),
+                         QStringLiteral("--pass"), QLatin1String(kPassword), QStringLiteral("--log-level"), QStringLiteral("ERROR")});
+        if (!m_process.waitForStarted(5000)) return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 15000 && m_process.state() == QProcess::Running) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (socket.waitForConnected(200)) return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    ~ViewDav() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+// The binding each backup picture shows; the server where one answers.
+bool seedBackup(const QString& picture, std::unique_ptr<ViewDav>& dav) {
+    if (picture == QLatin1String("backup_unbound")) return true;
+    auto& binding = vantrel::globalState().container().settings.davSettingProvider;
+    if (picture == QLatin1String("backup_bound_down")) {
+        // The discard port: nothing listens on loopback.
+        binding.set(vantrel::DAVProps{QStringLiteral("http://127.0.0.1:9/dav"), QLatin1String(ViewDav::kUser),
+                                      QStringLiteral("a password")});
+        return true;
+    }
+    dav = std::make_unique<ViewDav>();
+    if (!dav->start()) {
+        std::fputs("viewshot: rclone serve webdav did not start\n", stderr);
+        return false;
+    }
+    binding.set(vantrel::DAVProps{dav->url(), QLatin1String(ViewDav::kUser), QLatin1String(ViewDav::kPassword)});
+    return true;
+}
+
 int usage() {
     std::fputs("usage: viewshot PICTURE [--dark] [--pureblack] [--scale=0.8..1.4] [--locale=LANG] [--size=WxH]\n"
                "                [--fixture=FILE.json] [--out=DIR] [--name=STEM]\n"
@@ -629,6 +734,8 @@ int main(int argc, char* argv[]) {
     } else {
         home.setGroups(fixture.value(QStringLiteral("groups")).toInt(3));
     }
+    std::unique_ptr<ViewDav> dav;
+    if (options->picture.startsWith(QLatin1String("backup_")) && !seedBackup(options->picture, dav)) return 1;
     if (picture->second.proxies > 0) home.seedProxies(picture->second.proxies);
     if (options->picture.startsWith(QLatin1String("proxies_list_")))
         home.seedListStyle(options->picture.mid(int(qstrlen("proxies_list_"))));
@@ -674,6 +781,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.Overwrite
         import Vantrel.About
         import Vantrel.Settings
+        import Vantrel.Backup
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1

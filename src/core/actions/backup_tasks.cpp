@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
 
 #include "archive/zip_archive.h"
 #include "common/app_path.h"
@@ -60,12 +63,41 @@ QCoro::Task<QString> backupTask(Json configMap, QStringList fileNames, QString d
     co_return sources.archive;
 }
 
-UnpackedBackup unpackBackup(const QString& home, const QString& invalidBackupFile, qint64 maxBytes) {
+bool isBackupLayoutEntry(const QString& relativePath) {
+    static const QRegularExpression layout(
+        QStringLiteral("^(config\\.json|database\\.sqlite|profiles/[A-Za-z0-9_-]{1,64}\\.yaml|scripts/[0-9]{1,19}\\.js)$"));
+    return layout.match(relativePath).hasMatch();
+}
+
+void checkBackupEntries(const std::vector<ZipEntryInfo>& entries, qint64 maxBytes, int maxEntries) {
+    if (entries.size() > size_t(maxEntries))
+        throw AppError(QStringLiteral("The backup file has %1 entries, more than %2").arg(entries.size()).arg(maxEntries));
+    qint64 total = 0;
+    for (const ZipEntryInfo& entry : entries) {
+        // Names from outside: only a short, printable piece reaches the log.
+        const QString shown = entry.name.left(80).simplified();
+        if (entry.link) throw AppError(QStringLiteral("The backup file holds a link: ") + shown);
+        const QString& name = entry.name;
+        const bool climbs = name == QLatin1String("..") || name.startsWith(QLatin1String("../")) ||
+                            name.contains(QLatin1String("/../")) || name.endsWith(QLatin1String("/.."));
+        if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+            name.contains(QLatin1Char(':')) || climbs || (!entry.folder && !safeEntryPath(name)))
+            throw AppError(QStringLiteral("The backup file holds an entry outside its folder: ") + shown);
+        if (entry.size < 0 || entry.size > maxBytes - total)
+            throw AppError(QStringLiteral("The backup file is too large to restore"));
+        total += entry.size;
+    }
+}
+
+UnpackedBackup unpackBackup(const QString& home, const QString& invalidBackupFile, qint64 maxBytes, int maxEntries) {
     const QString folder = restoreFolder(home);
+    const QString archive = home + QStringLiteral("/backup.zip");
+    // Nothing is written before the whole directory passed.
+    checkBackupEntries(listZip(archive), maxBytes, maxEntries);
     // A folder left by an interrupted restore must not mix into this one.
     if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
         throw AppError(QStringLiteral("Cannot clear ") + folder);
-    unpackZip(home + QStringLiteral("/backup.zip"), folder, maxBytes);
+    unpackZip(archive, folder, maxBytes, isBackupLayoutEntry);
 
     const QString settingsPath = folder + QStringLiteral("/config.json");
     if (!isPlainFile(settingsPath)) throw AppError(invalidBackupFile);
@@ -89,6 +121,33 @@ UnpackedBackup unpackBackup(const QString& home, const QString& invalidBackupFil
     return unpacked;
 }
 
+QString readableBackupDatabase(const QString& unpackedDatabase) {
+    // SQLite itself copies the archive's file, opened read-only and without
+    // trusting its schema; the copy is ours to open (and upgrade) as usual.
+    const QString copy = QFileInfo(unpackedDatabase).dir().filePath(QStringLiteral("database-copy.sqlite"));
+    QFile::remove(copy);
+    sqlite3* db = nullptr;
+    const QByteArray file = unpackedDatabase.toUtf8();
+    int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_stmt* vacuum = nullptr;
+        rc = sqlite3_prepare_v2(db, "VACUUM INTO ?", -1, &vacuum, nullptr);
+        const QByteArray target = copy.toUtf8();
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text(vacuum, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK) rc = sqlite3_step(vacuum) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+        sqlite3_finalize(vacuum);
+    }
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) {
+        QFile::remove(copy);
+        throw AppError(QStringLiteral("The backup's database cannot be read: ") + message);
+    }
+    return copy;
+}
+
 void copyRestoredFiles(const QString& home, const std::vector<qint64>& profileIds, const std::vector<qint64>& scriptIds) {
     const QString folder = restoreFolder(home);
     const auto copy = [&](const char* kind, qint64 id, const char* suffix) {
@@ -108,8 +167,11 @@ QCoro::Task<MigrationData> restoreTask() {
     if (!unpacked.hasDatabase) co_return std::move(unpacked.data);
 
     MigrationData data = std::move(unpacked.data);
+    auto prepare = [home] { return readableBackupDatabase(restoreFolder(home) + QStringLiteral("/database.sqlite")); };
+    auto preparing = runInBackground(std::move(prepare));
+    const QString databasePath = co_await std::move(preparing);
     {
-        db::Database backup(restoreFolder(home) + QStringLiteral("/database.sqlite"));
+        db::Database backup(databasePath);
         auto profiles = backup.profilesDao().query().get();
         data.profiles = co_await std::move(profiles);
         auto scripts = backup.scriptsDao().query().get();

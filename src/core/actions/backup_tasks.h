@@ -7,13 +7,16 @@
 #include <QStringList>
 
 #include "common/json.h"
+#include "archive/zip_archive.h"
 #include "common/log.h"
 #include "migration/legacy_import.h"
 
 namespace vantrel {
 
-// A restore unpacks at most this much; more is not a backup of this app.
+// A restore unpacks at most this much, from at most this many entries; more
+// is not a backup of this app.
 constexpr qint64 kMaxRestoreBytes = 1024LL * 1024 * 1024;
+constexpr int kMaxRestoreEntries = 10000;
 
 // Where the parts of a backup archive come from and where it goes.
 struct BackupSources {
@@ -40,11 +43,27 @@ struct UnpackedBackup {
     bool hasDatabase = false;
 };
 
-// Unpacks <home>/backup.zip into <home>/restore (a leftover folder is
-// replaced) and reads its "config.json": a legacy archive (no "version", or 0)
-// is imported at once; an archive without "database.sqlite" gives only the
-// settings. Raises `invalidBackupFile` when "config.json" is missing.
-UnpackedBackup unpackBackup(const QString& home, const QString& invalidBackupFile, qint64 maxBytes = kMaxRestoreBytes);
+// Whether `relativePath` is part of a backup: "config.json",
+// "database.sqlite", "profiles/<id>.yaml" (older archives name profiles by
+// plain text ids) or "scripts/<id>.js".
+bool isBackupLayoutEntry(const QString& relativePath);
+
+// Refuses (AppError) an archive that is not plainly a backup: an entry that is
+// a link, names an absolute path, a drive, a backslash or "..", more than
+// `maxEntries` entries, or more than `maxBytes` stated in all.
+void checkBackupEntries(const std::vector<ZipEntryInfo>& entries, qint64 maxBytes, int maxEntries);
+
+// Checks <home>/backup.zip, then unpacks its backup entries (only those) into
+// <home>/restore (a leftover folder is replaced) and reads its "config.json":
+// a legacy archive (no "version", or 0) is imported at once; an archive
+// without "database.sqlite" gives only the settings. Raises
+// `invalidBackupFile` when "config.json" is missing.
+UnpackedBackup unpackBackup(const QString& home, const QString& invalidBackupFile, qint64 maxBytes = kMaxRestoreBytes,
+                            int maxEntries = kMaxRestoreEntries);
+
+// A copy of the unpacked database beside it, for reading the rows (and
+// upgrading an older schema): the unpacked file is only ever opened read-only.
+QString readableBackupDatabase(const QString& unpackedDatabase);
 
 // Copies the restored profile and script files of those ids home; a file the
 // archive lacks copies nothing.

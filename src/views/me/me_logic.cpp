@@ -124,7 +124,8 @@ const std::map<QString, Row>& rows() {
         row("signOut", "mwSignOut", "", "logout", false),
         // The advanced tools page
         row("basicConfig", "basicConfig", "basicConfigDesc", "edit", true, "qrc:/Vantrel/Settings/BasicConfigView.qml"),
-        row("backupAndRestore", "backupAndRestore", "backupAndRestoreDesc", "cloud_sync", true),
+        row("backupAndRestore", "backupAndRestore", "backupAndRestoreDesc", "cloud_sync", true,
+            "qrc:/Vantrel/Backup/BackupAndRestoreView.qml"),
         row("hotkeys", "hotkeyManagement", "hotkeyManagementDesc", "keyboard", true),
         row("loopback", "loopback", "loopbackDesc", "lock", false),
         row("advancedConfig", "advancedConfig", "advancedConfigDesc", "build", true,
