@@ -138,7 +138,8 @@ TEST(HubRows, RowsInOrderAndTheDeveloperRowOnlyInDeveloperMode) {
 TEST(HubRows, EveryRowOpensABuiltPageRunsItsActionOrShowsDisabled) {
     QStringList all = me::serviceRows() + me::settingsRows() + me::otherRows(true) + me::advancedToolsRows() +
                       me::advancedConfigRows();
-    const QStringList built = {"logs", "advanced", "advancedConfig", "application", "basicConfig", "network", "dns"};
+    const QStringList built = {"logs", "advanced", "advancedConfig", "application", "basicConfig", "network", "dns", "theme", "hotkeys",
+                               "onDemand", "addedRules", "script"};
     const QStringList actions = {"accelerationMode", "language", "version", "signOut", "loopback"};
     MeRowsModel rows;
     for (const QString& id : all) {
