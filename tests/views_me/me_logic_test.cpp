@@ -138,8 +138,10 @@ TEST(HubRows, RowsInOrderAndTheDeveloperRowOnlyInDeveloperMode) {
 TEST(HubRows, EveryRowOpensABuiltPageRunsItsActionOrShowsDisabled) {
     QStringList all = me::serviceRows() + me::settingsRows() + me::otherRows(true) + me::advancedToolsRows() +
                       me::advancedConfigRows();
-    const QStringList built = {"logs",      "advanced",  "advancedConfig", "application",     "basicConfig", "network",
-                               "dns",       "about",     "developer",      "resources",       "backupAndRestore"};
+    const QStringList built = {"logs",    "advanced",         "advancedConfig", "application", "basicConfig",
+                               "network", "dns",              "about",          "developer",   "resources",
+                               "theme",   "backupAndRestore", "hotkeys",        "onDemand",    "addedRules",
+                               "script"};
     const QStringList actions = {"accelerationMode", "language", "version", "signOut", "loopback", "feedback"};
     MeRowsModel rows;
     for (const QString& id : all) {

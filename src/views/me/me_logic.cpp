@@ -114,7 +114,7 @@ const std::map<QString, Row>& rows() {
         row("logs", "mwViewLogs", "mwViewLogsSubtitle", "article", true, "qrc:/Vantrel/Logs/LogsView.qml"),
         row("accelerationMode", "mwAccelerationMode", "", "tune", false),
         row("language", "language", "", "language", false),
-        row("theme", "theme", "themeDesc", "style", true),
+        row("theme", "theme", "themeDesc", "style", true, "qrc:/Vantrel/Settings/ThemeView.qml"),
         row("application", "application", "applicationDesc", "settings", true,
             "qrc:/Vantrel/Settings/ApplicationSettingView.qml"),
         row("advanced", "advancedTools", "", "tune", true, "qrc:/Vantrel/Me/AdvancedToolsView.qml"),
@@ -126,17 +126,19 @@ const std::map<QString, Row>& rows() {
         row("basicConfig", "basicConfig", "basicConfigDesc", "edit", true, "qrc:/Vantrel/Settings/BasicConfigView.qml"),
         row("backupAndRestore", "backupAndRestore", "backupAndRestoreDesc", "cloud_sync", true,
             "qrc:/Vantrel/Backup/BackupAndRestoreView.qml"),
-        row("hotkeys", "hotkeyManagement", "hotkeyManagementDesc", "keyboard", true),
+        row("hotkeys", "hotkeyManagement", "hotkeyManagementDesc", "keyboard", true,
+            "qrc:/Vantrel/Settings/HotKeyView.qml"),
         row("loopback", "loopback", "loopbackDesc", "lock", false),
         row("advancedConfig", "advancedConfig", "advancedConfigDesc", "build", true,
             "qrc:/Vantrel/Me/AdvancedConfigView.qml"),
         row("resources", "resources", "resourcesDesc", "storage", true, "qrc:/Vantrel/Settings/ResourcesView.qml"),
         // The advanced configuration page
         row("network", "network", "networkDesc", "vpn_key", true, "qrc:/Vantrel/Settings/NetworkView.qml"),
-        row("onDemand", "onDemand", "onDemandDesc", "ssid_chart", true),
+        row("onDemand", "onDemand", "onDemandDesc", "ssid_chart", true, "qrc:/Vantrel/Settings/OnDemandView.qml"),
         row("dns", "DNS", "dnsDesc", "dns", true, "qrc:/Vantrel/Settings/DnsView.qml"),
-        row("addedRules", "addedRules", "controlGlobalAddedRules", "library_books", true),
-        row("script", "script", "overrideScript", "rocket", true),
+        row("addedRules", "addedRules", "controlGlobalAddedRules", "library_books", true,
+            "qrc:/Vantrel/Settings/AddedRulesView.qml"),
+        row("script", "script", "overrideScript", "rocket", true, "qrc:/Vantrel/Settings/ScriptsView.qml"),
     };
     return table;
 }

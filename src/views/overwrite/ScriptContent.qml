@@ -73,8 +73,8 @@ ListView {
             objectName: "configureScripts"
             anchors { left: parent.left; right: parent.right; leftMargin: 16; rightMargin: 16; top: parent.top; topMargin: 4 }
             implicitHeight: linkRow.implicitHeight + 32
-            // The scripts page arrives with the settings and tools views.
-            enabled: false
+            // By URL: the scripts page's module builds on this one.
+            onPressed: BaseNavigator.push(link, Qt.createComponent("qrc:/Vantrel/Settings/ScriptsView.qml"))
             RowLayout {
                 id: linkRow
                 anchors { fill: parent; margins: 16 }

@@ -170,21 +170,37 @@ void StandardRulesModel::setProfileId(const QString& id) {
     const std::optional<qint64> value = parseId(id);
     if (value == m_id) return;
     m_id = value;
+    emit profileIdChanged();
+    watch();
+}
+
+void StandardRulesModel::setGlobal(bool global) {
+    if (global == m_global) return;
+    m_global = global;
+    emit globalChanged();
+    watch();
+}
+
+RuleList* StandardRulesModel::list() const {
+    if (!m_deps.container) return nullptr;
+    if (m_global) return &m_deps.container->overwrite.globalRulesProvider();
+    if (m_id) return &m_deps.container->overwrite.profileAddedRulesProvider(*m_id);
+    return nullptr;
+}
+
+void StandardRulesModel::watch() {
     m_watch.reset();
     setSelection({});
-    if (m_id && m_deps.container)
-        m_watch = m_deps.container->overwrite.profileAddedRulesProvider(*m_id).listen([this](const auto&, const auto&) { sync(); });
-    emit profileIdChanged();
+    if (RuleList* rules = list()) m_watch = rules->listen([this](const auto&, const auto&) { sync(); });
     sync();
 }
 
 void StandardRulesModel::sync() {
     std::vector<Rule> next;
     bool loading = false;
-    if (m_id && m_deps.container) {
-        RuleList& list = m_deps.container->overwrite.profileAddedRulesProvider(*m_id);
-        next = list.get();
-        loading = list.loadState() == LoadState::loading;
+    if (RuleList* rules = list()) {
+        next = rules->get();
+        loading = rules->loadState() == LoadState::loading;
     }
     const int before = count();
     syncItems(next);
@@ -260,7 +276,7 @@ bool StandardRulesModel::back() {
 void StandardRulesModel::deleteSelected() { spawn(runDeleteSelected(), QStringLiteral("delete added rules")); }
 
 QCoro::Task<> StandardRulesModel::runDeleteSelected() {
-    if (!m_id || !m_deps.container || m_selection.empty()) co_return;
+    if (!list() || m_selection.empty()) co_return;
     const auto& l = AppLocalizations::current();
     MessageOptions options;
     options.title = l.tip();
@@ -270,15 +286,16 @@ QCoro::Task<> StandardRulesModel::runDeleteSelected() {
     if (!alive.lock() || !answer || !*answer) co_return;
     // A copy: the list's change trims the selection while the delete still reads it.
     const std::set<qint64> chosen = m_selection;
-    m_deps.container->overwrite.profileAddedRulesProvider(*m_id).delAll(chosen);
+    if (RuleList* rules = list()) rules->delAll(chosen);
     setSelection({});
 }
 
 void StandardRulesModel::move(int from, int to) {
-    if (!m_id || !m_deps.container || from < 0 || from >= count() || to < 0 || to > count()) return;
+    RuleList* rules = list();
+    if (!rules || from < 0 || from >= count() || to < 0 || to > count()) return;
     if (to == from || to == from + 1) return;  // dropped where it was
     try {
-        m_deps.container->overwrite.profileAddedRulesProvider(*m_id).order(from, to);
+        rules->order(from, to);
     } catch (const std::exception& e) {
         appLog(QStringLiteral("added rules order ===> ") + QString::fromUtf8(e.what()), LogLevel::warning);
     }
@@ -297,8 +314,9 @@ void StandardRulesModel::openEditor(QObject* editor, const QString& id) const {
 
 void StandardRulesModel::put(QObject* editor) {
     auto* source = qobject_cast<RuleEditor*>(editor);
-    if (!source || !source->result() || !m_id || !m_deps.container) return;
-    m_deps.container->overwrite.profileAddedRulesProvider(*m_id).put(*source->result());
+    RuleList* rules = list();
+    if (!source || !source->result() || !rules) return;
+    rules->put(*source->result());
 }
 
 // ---- GlobalRuleSwitchesModel ------------------------------------------------------

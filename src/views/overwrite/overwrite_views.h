@@ -27,6 +27,7 @@ namespace vantrel {
 
 class AppContainer;
 class CoreController;
+class RuleList;
 
 // What the overwrite pages work with. The app's come from its state and
 // actions; tests install their own.
@@ -110,12 +111,13 @@ private:
     Subscriptions m_subscriptions;
 };
 
-// A profile's added rules, the selection over them, and what the standard
-// editor does with them.
+// A profile's added rules, or with `global` the global added rules, the
+// selection over them, and what their editors do with them.
 class StandardRulesModel : public IdRowsModel<Rule> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString profileId READ profileId WRITE setProfileId NOTIFY profileIdChanged)
+    Q_PROPERTY(bool global READ global WRITE setGlobal NOTIFY globalChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(int selectionCount READ selectionCount NOTIFY selectionChanged)
@@ -142,6 +144,8 @@ public:
 
     QString profileId() const { return m_id ? QString::number(*m_id) : QString(); }
     void setProfileId(const QString& id);
+    bool global() const { return m_global; }
+    void setGlobal(bool global);
     int count() const { return int(m_items.size()); }
     bool loading() const { return m_loading; }
     int selectionCount() const { return int(m_selection.size()); }
@@ -166,6 +170,7 @@ public:
 
 signals:
     void profileIdChanged();
+    void globalChanged();
     void countChanged();
     void loadingChanged();
     void selectionChanged();
@@ -176,10 +181,14 @@ protected:
 
 private:
     void sync();
+    void watch();
     void setSelection(std::set<qint64> next);
+    // The list shown, or none without a profile (and not global) or without the app's state.
+    RuleList* list() const;
 
     OverwriteDeps m_deps;
     std::optional<qint64> m_id;
+    bool m_global = false;
     bool m_loading = true;
     std::set<qint64> m_selection;
     Subscription m_watch;

@@ -121,7 +121,7 @@ Item {
         function test_rowsWithoutAPageYetAreDisabledOthersOpen() {
             const nav = createTemporaryObject(toolsHome, root)
             tryVerify(() => findChild(nav, "row_theme") !== null)
-            verify(!findChild(nav, "row_theme").enabled)
+            verify(findChild(nav, "row_theme").enabled)
             verify(!findChild(nav, "row_account").enabled)
             verify(findChild(nav, "row_logs").enabled)
             const advanced = findChild(nav, "row_advanced")
@@ -133,13 +133,13 @@ Item {
         function test_advancedToolsOpenTheAdvancedConfiguration() {
             const nav = createTemporaryObject(advancedHome, root)
             tryVerify(() => findChild(nav, "row_advancedConfig") !== null)
-            verify(!findChild(nav, "row_hotkeys").enabled)
+            verify(findChild(nav, "row_hotkeys").enabled)
             verify(findChild(nav, "row_loopback").enabled)
             findChild(nav, "row_advancedConfig").tap(null)
             tryVerify(() => findChild(nav, "advancedConfigView") !== null)
             const config = findChild(nav, "advancedConfigView")
             tryVerify(() => findChild(config, "row_dns") !== null)
-            verify(!findChild(config, "row_onDemand").enabled)
+            verify(findChild(config, "row_onDemand").enabled)
             findChild(config, "row_dns").tap(null)
             tryVerify(() => findChild(nav, "dnsView") !== null)
         }
