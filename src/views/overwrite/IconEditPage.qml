@@ -30,6 +30,8 @@ AdaptiveSheetScaffold {
             Layout.rightMargin: 16
             Layout.topMargin: 10
             Layout.preferredHeight: Theme.lineHeight("bodyLarge") + 28
+            // A nested layout fills by default; the field keeps its one line.
+            Layout.fillHeight: false
             spacing: 12
             CommonCard {
                 visible: icons.previewable

@@ -131,7 +131,18 @@ BaseScaffold {
                 iconName: "palette"
                 headerActions: [
                     Button {
+                        id: schemeVariantButton
                         objectName: "schemeVariantButton"
+                        // The theme's own roles: readable in both modes.
+                        Material.background: Scheme.primary
+                        contentItem: Label {
+                            text: schemeVariantButton.text
+                            textFormat: Text.PlainText
+                            font: Theme.labelLarge
+                            color: Scheme.onPrimary
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
                         visible: !settings.deleting
                         highlighted: true
                         text: L10n.texts.lookupKey(settings.schemeVariant + "Scheme")
@@ -145,7 +156,18 @@ BaseScaffold {
                         onClicked: page.confirmReset()
                     },
                     Button {
+                        id: cancelDeletionButton
                         objectName: "cancelDeletionButton"
+                        // The theme's own roles: readable in both modes.
+                        Material.background: Scheme.primary
+                        contentItem: Label {
+                            text: cancelDeletionButton.text
+                            textFormat: Text.PlainText
+                            font: Theme.labelLarge
+                            color: Scheme.onPrimary
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
                         visible: settings.deleting
                         highlighted: true
                         text: L10n.texts.cancel

@@ -44,7 +44,7 @@ Item {
     Timer {
         id: deeper
         property Item content: null
-        interval: 700
+        interval: 1000
         onTriggered: {
             if (root.view === "groupMembers") content.openNames("proxies")
             else if (root.view === "groupIcon") content.openIcon()
