@@ -137,6 +137,8 @@ TEST(CustomGroupEditor, RenameRewritesTheProfilesRuleTargetsAndMembersTogether) 
 
 TEST(CustomGroupEditor, WorkingCopyRowsSaveRefusalsAndTheExitQuestion) {
     CustomRig t;
+    // Loaded first: a put must not race the list's first read.
+    ASSERT_TRUE(waitUntil([&] { return t.groups().loadState() == LoadState::loaded; }));
     ASSERT_TRUE(t.groups().put(t.group(10, "Taken", {"DIRECT"})));
     ProxyGroupEditor editor;
     editor.setProfileId(QStringLiteral("1"));

@@ -771,19 +771,8 @@ void IconEditModel::setRecords(QStringList records) {
 
 // ---- CustomRulesModel ---------------------------------------------------------------
 
-namespace {
-QString toneText(RuleTone tone) {
-    switch (tone) {
-        case RuleTone::direct: return QStringLiteral("direct");
-        case RuleTone::reject: return QStringLiteral("reject");
-        case RuleTone::valid: return QStringLiteral("valid");
-        case RuleTone::invalid: return QStringLiteral("invalid");
-    }
-    return {};
-}
-}  // namespace
 
-CustomRulesModel::CustomRulesModel(QObject* parent) : IdRowsModel<Rule>(parent), m_deps(overwriteDeps()) {}
+CustomRulesModel::CustomRulesModel(QObject* parent) : RuleRowsModel(parent), m_deps(overwriteDeps()) {}
 
 CustomRulesModel::~CustomRulesModel() = default;
 
@@ -803,126 +792,33 @@ void CustomRulesModel::setProfileId(const QString& id) {
     sync();
 }
 
-bool CustomRulesModel::invalid(const Rule& rule) const {
+RuleList* CustomRulesModel::list() const {
+    if (!m_id || !m_deps.container) return nullptr;
+    return &m_deps.container->overwrite.profileCustomRulesProvider(*m_id);
+}
+
+RuleStatus CustomRulesModel::status(const Rule& rule) const {
     const auto check = [this](const Rule& r) {
         if (r.ruleAction == RuleAction::SUB_RULE) return !r.subRule || !m_subRules.contains(*r.subRule);
         return !r.ruleTarget || !m_targets.contains(*r.ruleTarget);
     };
-    return ruleStatus(rule, false, check).invalid;
+    return ruleStatus(rule, false, check);
 }
 
 void CustomRulesModel::sync() {
-    std::vector<Rule> next;
-    bool loading = false;
-    if (m_id && m_deps.container) {
-        RuleList& list = m_deps.container->overwrite.profileCustomRulesProvider(*m_id);
-        next = list.get();
-        loading = list.loadState() == LoadState::loading;
-    }
     const OrderedSet<QString> targets = m_data ? m_data->get().ruleTargets : OrderedSet<QString>{};
     const OrderedSet<QString> subRules = m_data ? m_data->get().subRules : OrderedSet<QString>{};
-    const bool namesChanged = !(targets == m_targets) || !(subRules == m_subRules);
-    std::vector<bool> wasInvalid;
-    for (const Rule& r : m_items) wasInvalid.push_back(invalid(r));
-    m_targets = targets;
-    m_subRules = subRules;
-    if (namesChanged)
+    // New names can change the marks of rows that are otherwise the same.
+    if (!(targets == m_targets) || !(subRules == m_subRules)) {
+        std::vector<RuleStatus> before;
+        for (const Rule& r : m_items) before.push_back(status(r));
+        m_targets = targets;
+        m_subRules = subRules;
         for (int i = 0; i < count(); ++i)
-            if (wasInvalid[std::size_t(i)] != invalid(m_items[std::size_t(i)]))
+            if (!(before[std::size_t(i)] == status(m_items[std::size_t(i)])))
                 emit dataChanged(index(i), index(i), {InvalidRole, ToneRole});
-    const int before = count();
-    syncItems(next);
-    std::set<qint64> kept;
-    for (const qint64 id : m_selection)
-        if (std::any_of(m_items.begin(), m_items.end(), [id](const Rule& r) { return r.id == id; })) kept.insert(id);
-    if (kept != m_selection) setSelection(std::move(kept));
-    if (before != count()) emit countChanged();
-    if (loading != m_loading) {
-        m_loading = loading;
-        emit loadingChanged();
     }
-}
-
-QVariant CustomRulesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= count()) return {};
-    const Rule& r = m_items[std::size_t(index.row())];
-    const auto check = [this](const Rule& rule) { return invalid(rule); };
-    switch (role) {
-        case IdRole: return QString::number(r.id);
-        case TypeNameRole: return enumName(r.ruleAction);
-        case ContentRole: return ruleContentText(r);
-        case TargetRole: return ruleTargetText(r).value_or(QString());
-        case HasTargetRole: return ruleTargetText(r).has_value();
-        case InvalidRole: return invalid(r);
-        case ToneRole: return toneText(ruleStatus(r, false, check).tone);
-        case InfoMessageRole: return ruleInvalidMessage(r);
-        case SelectedRole: return m_selection.count(r.id) > 0;
-        case PositionRole: return positionText(index.row(), count());
-        default: return {};
-    }
-}
-
-QHash<int, QByteArray> CustomRulesModel::roleNames() const {
-    return {{IdRole, "ruleId"},       {TypeNameRole, "typeName"},       {ContentRole, "contentText"},
-            {TargetRole, "targetText"}, {HasTargetRole, "hasTarget"},   {InvalidRole, "invalid"},
-            {ToneRole, "tone"},         {InfoMessageRole, "infoMessage"}, {SelectedRole, "selected"},
-            {PositionRole, "position"}};
-}
-
-void CustomRulesModel::setSelection(std::set<qint64> next) {
-    if (next == m_selection) return;
-    const std::set<qint64> before = std::exchange(m_selection, std::move(next));
-    for (int i = 0; i < count(); ++i) {
-        const qint64 id = m_items[std::size_t(i)].id;
-        if ((before.count(id) > 0) != (m_selection.count(id) > 0)) emit dataChanged(index(i), index(i), {SelectedRole});
-    }
-    emit selectionChanged();
-}
-
-void CustomRulesModel::toggle(const QString& id) {
-    const std::optional<qint64> value = parseId(id);
-    if (!value) return;
-    std::set<qint64> next = m_selection;
-    if (!next.erase(*value)) next.insert(*value);
-    setSelection(std::move(next));
-}
-
-void CustomRulesModel::selectAll() {
-    std::vector<qint64> all;
-    for (const Rule& r : m_items) all.push_back(r.id);
-    setSelection(selectAllToggled(m_selection, all));
-}
-
-bool CustomRulesModel::back() {
-    if (m_selection.empty()) return false;
-    setSelection({});
-    return true;
-}
-
-void CustomRulesModel::deleteSelected() { spawn(runDeleteSelected(), QStringLiteral("delete custom rules")); }
-
-QCoro::Task<> CustomRulesModel::runDeleteSelected() {
-    if (!m_id || !m_deps.container || m_selection.empty()) co_return;
-    const auto& l = AppLocalizations::current();
-    MessageOptions options;
-    options.title = l.tip();
-    std::weak_ptr<int> alive = m_alive;
-    auto asking = globalState().showMessage(l.deleteMultipTip(l.rule()), options);
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (!alive.lock() || !answer || !*answer) co_return;
-    const std::set<qint64> chosen = m_selection;
-    m_deps.container->overwrite.profileCustomRulesProvider(*m_id).delAll(chosen);
-    setSelection({});
-}
-
-void CustomRulesModel::move(int from, int to) {
-    if (!m_id || !m_deps.container || from < 0 || from >= count() || to < 0 || to > count()) return;
-    if (to == from || to == from + 1) return;
-    try {
-        m_deps.container->overwrite.profileCustomRulesProvider(*m_id).order(from, to);
-    } catch (const std::exception& e) {
-        appLog(QStringLiteral("custom rules order ===> ") + QString::fromUtf8(e.what()), LogLevel::warning);
-    }
+    syncFromList();
 }
 
 // ---- CustomRuleEditor ---------------------------------------------------------------

@@ -442,72 +442,37 @@ private:
 
 // A profile's custom rules, the selection over them, and their validity
 // against the profile's targets and sub-rules.
-class CustomRulesModel : public IdRowsModel<Rule> {
+class CustomRulesModel : public RuleRowsModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString profileId READ profileId WRITE setProfileId NOTIFY profileIdChanged)
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(int selectionCount READ selectionCount NOTIFY selectionChanged)
 
 public:
-    enum Role {
-        IdRole = Qt::UserRole + 1,
-        TypeNameRole,
-        ContentRole,
-        TargetRole,
-        HasTargetRole,
-        InvalidRole,
-        ToneRole,
-        InfoMessageRole,
-        SelectedRole,
-        PositionRole,
-    };
-
     explicit CustomRulesModel(QObject* parent = nullptr);
     ~CustomRulesModel() override;
 
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
     QString profileId() const { return m_id ? QString::number(*m_id) : QString(); }
     void setProfileId(const QString& id);
-    int count() const { return int(m_items.size()); }
-    bool loading() const { return m_loading; }
-    int selectionCount() const { return int(m_selection.size()); }
-    const std::vector<Rule>& rules() const { return m_items; }
-
-    Q_INVOKABLE void toggle(const QString& id);
-    Q_INVOKABLE void selectAll();
-    Q_INVOKABLE bool back();
-    Q_INVOKABLE void deleteSelected();
-    QCoro::Task<> runDeleteSelected();
-    Q_INVOKABLE void move(int from, int to);
 
 signals:
     void profileIdChanged();
-    void countChanged();
-    void loadingChanged();
-    void selectionChanged();
 
 protected:
-    qint64 idOf(const Rule& r) const override { return r.id; }
-    QList<int> positionRoles() const override { return {PositionRole}; }
+    RuleList* list() const override;
+    // A target must be a group or proxy of the profile, a sub-rule one of its sub-rules.
+    RuleStatus status(const Rule& rule) const override;
+    QString typeName(const Rule& rule) const override { return enumName(rule.ruleAction); }
+    QString what() const override { return QStringLiteral("custom rules"); }
 
 private:
     void sync();
-    void setSelection(std::set<qint64> next);
-    bool invalid(const Rule& rule) const;
 
     OverwriteDeps m_deps;
     std::optional<qint64> m_id;
     std::shared_ptr<CustomOverwriteDateProvider> m_data;
-    std::set<qint64> m_selection;
     OrderedSet<QString> m_targets;
     OrderedSet<QString> m_subRules;
-    bool m_loading = true;
     Subscriptions m_subscriptions;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // The working copy of one custom rule while its sheet is open, with what its

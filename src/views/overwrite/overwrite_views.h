@@ -17,8 +17,10 @@
 #include "models/profile.h"
 #include "models/rule.h"
 #include "models/script.h"
+#include "enum/enum_traits.h"
 #include "state/observable.h"
 #include "views/overwrite/id_rows_model.h"
+#include "views/overwrite/rule_logic.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -111,13 +113,11 @@ private:
     Subscriptions m_subscriptions;
 };
 
-// A profile's added rules, or with `global` the global added rules, the
-// selection over them, and what their editors do with them.
-class StandardRulesModel : public IdRowsModel<Rule> {
+// The rows of a rule list with a selection over them: the roles every rule
+// list shows, selecting, deleting the selection after a question, and
+// reordering by a drop. Subclasses name the list and how a rule is judged.
+class RuleRowsModel : public IdRowsModel<Rule> {
     Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QString profileId READ profileId WRITE setProfileId NOTIFY profileIdChanged)
-    Q_PROPERTY(bool global READ global WRITE setGlobal NOTIFY globalChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(int selectionCount READ selectionCount NOTIFY selectionChanged)
@@ -136,16 +136,12 @@ public:
         PositionRole,
     };
 
-    explicit StandardRulesModel(QObject* parent = nullptr);
-    ~StandardRulesModel() override;
+    explicit RuleRowsModel(QObject* parent = nullptr);
+    ~RuleRowsModel() override;
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    QString profileId() const { return m_id ? QString::number(*m_id) : QString(); }
-    void setProfileId(const QString& id);
-    bool global() const { return m_global; }
-    void setGlobal(bool global);
     int count() const { return int(m_items.size()); }
     bool loading() const { return m_loading; }
     int selectionCount() const { return int(m_selection.size()); }
@@ -155,22 +151,15 @@ public:
     Q_INVOKABLE void toggle(const QString& id);
     Q_INVOKABLE void selectAll();
     Q_INVOKABLE void clearSelection();
-    // Asks, then deletes the selected rules and clears the selection.
-    Q_INVOKABLE void deleteSelected();
     // The back action: true when it only cleared the selection.
     Q_INVOKABLE bool back();
+    // Asks, then deletes the selected rules and clears the selection.
+    Q_INVOKABLE void deleteSelected();
+    QCoro::Task<> runDeleteSelected();
     // A drop: from the row's index to the drop position (counted before the row was taken out).
     Q_INVOKABLE void move(int from, int to);
-    // Fills the dialog with the rule of that id (none: a new rule).
-    Q_INVOKABLE void openEditor(QObject* editor, const QString& id) const;
-    // Stores what the dialog gave back.
-    Q_INVOKABLE void put(QObject* editor);
-
-    QCoro::Task<> runDeleteSelected();
 
 signals:
-    void profileIdChanged();
-    void globalChanged();
     void countChanged();
     void loadingChanged();
     void selectionChanged();
@@ -179,20 +168,64 @@ protected:
     qint64 idOf(const Rule& r) const override { return r.id; }
     QList<int> positionRoles() const override { return {PositionRole}; }
 
-private:
-    void sync();
-    void watch();
+    // The list shown, or none.
+    virtual RuleList* list() const = 0;
+    virtual RuleStatus status(const Rule& rule) const = 0;
+    virtual QString typeName(const Rule& rule) const = 0;
+    // Names the list in log lines.
+    virtual QString what() const = 0;
+
+    // Shows the list as it now stands; rules that are gone leave the selection.
+    void syncFromList();
     void setSelection(std::set<qint64> next);
-    // The list shown, or none without a profile (and not global) or without the app's state.
-    RuleList* list() const;
+
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+private:
+    bool m_loading = true;
+    std::set<qint64> m_selection;
+};
+
+// A profile's added rules, or with `global` the global added rules, the
+// selection over them, and what their editors do with them.
+class StandardRulesModel : public RuleRowsModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString profileId READ profileId WRITE setProfileId NOTIFY profileIdChanged)
+    Q_PROPERTY(bool global READ global WRITE setGlobal NOTIFY globalChanged)
+
+public:
+    explicit StandardRulesModel(QObject* parent = nullptr);
+    ~StandardRulesModel() override;
+
+    QString profileId() const { return m_id ? QString::number(*m_id) : QString(); }
+    void setProfileId(const QString& id);
+    bool global() const { return m_global; }
+    void setGlobal(bool global);
+
+    // Fills the dialog with the rule of that id (none: a new rule).
+    Q_INVOKABLE void openEditor(QObject* editor, const QString& id) const;
+    // Stores what the dialog gave back.
+    Q_INVOKABLE void put(QObject* editor);
+
+signals:
+    void profileIdChanged();
+    void globalChanged();
+
+protected:
+    // None without a profile (and not global) or without the app's state.
+    RuleList* list() const override;
+    RuleStatus status(const Rule& rule) const override { return ruleStatus(rule, true); }
+    QString typeName(const Rule& rule) const override { return enumText(rule.ruleAction); }
+    QString what() const override { return QStringLiteral("added rules"); }
+
+private:
+    void watch();
 
     OverwriteDeps m_deps;
     std::optional<qint64> m_id;
     bool m_global = false;
-    bool m_loading = true;
-    std::set<qint64> m_selection;
     Subscription m_watch;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // The global added rules, each with its switch for one profile.
