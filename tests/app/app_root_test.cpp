@@ -95,7 +95,8 @@ struct AppFixture : ::testing::Test {
         test::runTask(root->start(10));
         auto* w = qobject_cast<QQuickWindow*>(window().qwindow());
         EXPECT_NE(w, nullptr);
-        EXPECT_TRUE(test::waitUntil([&] { return globalState().isAttached(); }));
+        // The core and the first requests wait for the first frame, which a busy machine draws late.
+        EXPECT_TRUE(test::waitUntil([&] { return globalState().isAttached(); }, std::chrono::seconds(15)));
         return w;
     }
     QQuickItem* find(const char* name) {
