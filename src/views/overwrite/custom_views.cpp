@@ -449,43 +449,56 @@ QCoro::Task<> ProxyGroupEditor::runExit(bool fromOutside, bool deeper) {
 
 void ProxyGroupEditor::dismiss() { m_alive = std::make_shared<int>(0); }
 
-// ---- GroupNamesModel ----------------------------------------------------------------
+// ---- GroupEditorNamesModel ----------------------------------------------------------
 
-GroupNamesModel::GroupNamesModel(QObject* parent) : NameRowsModel<NameRow>(parent) {}
+GroupEditorNamesModel::GroupEditorNamesModel(QObject* parent, bool followsGroupName)
+    : NameRowsModel<NameRow>(parent), m_followsGroupName(followsGroupName) {}
 
-GroupNamesModel::~GroupNamesModel() {
+GroupEditorNamesModel::~GroupEditorNamesModel() {
     for (const auto& c : m_connections) disconnect(c);
 }
 
-void GroupNamesModel::setEditor(ProxyGroupEditor* editor) {
+void GroupEditorNamesModel::setEditor(ProxyGroupEditor* editor) {
     if (editor == m_editor) return;
     for (const auto& c : m_connections) disconnect(c);
     m_connections.clear();
     m_editor = editor;
     if (editor) {
-        m_connections.push_back(connect(editor, &ProxyGroupEditor::proxiesChanged, this, &GroupNamesModel::sync));
-        m_connections.push_back(connect(editor, &ProxyGroupEditor::useChanged, this, &GroupNamesModel::sync));
-        m_connections.push_back(connect(editor, &ProxyGroupEditor::namesChanged, this, &GroupNamesModel::sync));
+        const auto resync = [this] { sync(); };
+        m_connections.push_back(connect(editor, &ProxyGroupEditor::proxiesChanged, this, resync));
+        m_connections.push_back(connect(editor, &ProxyGroupEditor::useChanged, this, resync));
+        m_connections.push_back(connect(editor, &ProxyGroupEditor::namesChanged, this, resync));
+        if (m_followsGroupName) m_connections.push_back(connect(editor, &ProxyGroupEditor::nameChanged, this, resync));
     }
     emit editorChanged();
     sync();
 }
 
-void GroupNamesModel::setKind(const QString& kind) {
+void GroupEditorNamesModel::setKind(const QString& kind) {
     if (kind == m_kind) return;
     m_kind = kind;
-    m_marks.clear();
+    clearMarks();
     emit kindChanged();
     sync();
 }
 
+void GroupEditorNamesModel::publish(std::vector<NameRow> next) {
+    const int before = count();
+    setRows(std::move(next));
+    if (before != count()) emit countChanged();
+}
+
+// ---- GroupNamesModel ----------------------------------------------------------------
+
+GroupNamesModel::GroupNamesModel(QObject* parent) : GroupEditorNamesModel(parent, false) {}
+
 void GroupNamesModel::sync() {
     std::vector<NameRow> next;
     if (m_editor) {
-        const std::vector<QString> names = m_editor->list(m_kind);
+        const std::vector<QString> names = m_editor->list(kind());
         const CustomOverwriteDate* data = m_editor->data();
         const ClashConfig* config = m_editor->config();
-        const bool members = m_kind != QLatin1String("use");
+        const bool members = !providersKind();
         std::vector<QString> unmarked;
         for (const QString& n : names)
             if (!m_marks.count(n)) unmarked.push_back(n);
@@ -506,9 +519,7 @@ void GroupNamesModel::sync() {
             next.push_back(row);
         }
     }
-    const int before = count();
-    setRows(std::move(next));
-    if (before != count()) emit countChanged();
+    publish(std::move(next));
 }
 
 QVariant GroupNamesModel::data(const QModelIndex& index, int role) const {
@@ -519,7 +530,7 @@ QVariant GroupNamesModel::data(const QModelIndex& index, int role) const {
         case NameRole: return r.name;
         case SubtitleRole: return r.subtitle;
         case InvalidRole: return r.invalid;
-        case InfoMessageRole: return m_kind == QLatin1String("use") ? l.invalidProxyProvider(r.name) : l.invalidProxy(r.name);
+        case InfoMessageRole: return providersKind() ? l.invalidProxyProvider(r.name) : l.invalidProxy(r.name);
         case MarkedRole: return r.marked;
         case PositionRole: return r.position;
         default: return {};
@@ -543,7 +554,7 @@ void GroupNamesModel::removalSettled() {
 }
 
 void GroupNamesModel::scheduleRemove() {
-    const Tag tag = m_kind == QLatin1String("use") ? Tag("EditProxyProvidersViewState_handleRealRemove")
+    const Tag tag = providersKind() ? Tag("EditProxyProvidersViewState_handleRealRemove")
                                                    : Tag("EditProxiesViewState_handleRealRemove");
     std::weak_ptr<int> alive = m_alive;
     debouncer().call(
@@ -551,10 +562,10 @@ void GroupNamesModel::scheduleRemove() {
         [this, alive] {
             // The page may have closed while the wait ran: its marks are dropped.
             if (!alive.lock() || !m_editor || m_marks.empty()) return;
-            std::vector<QString> kept = m_editor->list(m_kind);
+            std::vector<QString> kept = m_editor->list(kind());
             std::erase_if(kept, [this](const QString& n) { return m_marks.count(n) > 0; });
             m_marks.clear();
-            m_editor->setList(m_kind, std::move(kept));
+            m_editor->setList(kind(), std::move(kept));
             sync();
         },
         customTimings().removeDebounce);
@@ -562,60 +573,33 @@ void GroupNamesModel::scheduleRemove() {
 
 void GroupNamesModel::move(int from, int to) {
     if (!m_editor) return;
-    std::vector<QString> names = m_editor->list(m_kind);
+    std::vector<QString> names = m_editor->list(kind());
     if (from < 0 || from >= int(names.size()) || to < 0 || to > int(names.size())) return;
     if (from < to) --to;
     const QString moved = names[std::size_t(from)];
     names.erase(names.begin() + from);
     names.insert(names.begin() + to, moved);
-    m_editor->setList(m_kind, std::move(names));
+    m_editor->setList(kind(), std::move(names));
 }
 
 void GroupNamesModel::toggleIncludeAll() {
     if (!m_editor) return;
-    if (m_kind == QLatin1String("use")) m_editor->setIncludeAllProviders(!m_editor->includeAllProviders());
+    if (providersKind()) m_editor->setIncludeAllProviders(!m_editor->includeAllProviders());
     else m_editor->setIncludeAllProxies(!m_editor->includeAllProxies());
 }
 
 // ---- GroupCandidatesModel -----------------------------------------------------------
 
-GroupCandidatesModel::GroupCandidatesModel(QObject* parent) : NameRowsModel<NameRow>(parent) {}
-
-GroupCandidatesModel::~GroupCandidatesModel() {
-    for (const auto& c : m_connections) disconnect(c);
-}
-
-void GroupCandidatesModel::setEditor(ProxyGroupEditor* editor) {
-    if (editor == m_editor) return;
-    for (const auto& c : m_connections) disconnect(c);
-    m_connections.clear();
-    m_editor = editor;
-    if (editor) {
-        m_connections.push_back(connect(editor, &ProxyGroupEditor::proxiesChanged, this, &GroupCandidatesModel::sync));
-        m_connections.push_back(connect(editor, &ProxyGroupEditor::useChanged, this, &GroupCandidatesModel::sync));
-        m_connections.push_back(connect(editor, &ProxyGroupEditor::nameChanged, this, &GroupCandidatesModel::sync));
-        m_connections.push_back(connect(editor, &ProxyGroupEditor::namesChanged, this, &GroupCandidatesModel::sync));
-    }
-    emit editorChanged();
-    sync();
-}
-
-void GroupCandidatesModel::setKind(const QString& kind) {
-    if (kind == m_kind) return;
-    m_kind = kind;
-    m_marks.clear();
-    emit kindChanged();
-    sync();
-}
+GroupCandidatesModel::GroupCandidatesModel(QObject* parent) : GroupEditorNamesModel(parent, true) {}
 
 void GroupCandidatesModel::sync() {
     std::vector<NameRow> next;
     bool noData = true;
     if (m_editor) {
-        const std::vector<QString> held = m_editor->list(m_kind);
+        const std::vector<QString> held = m_editor->list(kind());
         const auto excluded = [&](const QString& n) {
             return std::find(held.begin(), held.end(), n) != held.end() ||
-                   (m_kind != QLatin1String("use") && n == m_editor->name());
+                   (!providersKind() && n == m_editor->name());
         };
         const auto marked = [&](const QString& section, const QString& n) {
             const auto it = m_marks.find(section);
@@ -637,7 +621,7 @@ void GroupCandidatesModel::sync() {
             }
         };
         const CustomOverwriteDate* data = m_editor->data();
-        if (m_kind == QLatin1String("use")) {
+        if (providersKind()) {
             std::vector<std::pair<QString, QString>> providers;
             if (const ClashConfig* config = m_editor->config())
                 for (const QString& p : config->proxyProviders)
@@ -665,9 +649,7 @@ void GroupCandidatesModel::sync() {
             }
         }
     }
-    const int before = count();
-    setRows(std::move(next));
-    if (before != count()) emit countChanged();
+    publish(std::move(next));
     if (noData != m_noData) {
         m_noData = noData;
         emit noDataChanged();
@@ -698,7 +680,7 @@ void GroupCandidatesModel::markAdd(const QString& name, const QString& section) 
     if (std::find(marks.begin(), marks.end(), name) != marks.end()) return;
     marks.push_back(name);
     sync();
-    const bool providers = m_kind == QLatin1String("use");
+    const bool providers = providersKind();
     const Tag tag = providers ? Tag("AddProxyProvidersViewState_handleRealAdd")
                               : Tag(QStringLiteral("AddProxiesViewState_handleRealAdd_") + section);
     std::weak_ptr<int> alive = m_alive;
@@ -708,9 +690,9 @@ void GroupCandidatesModel::markAdd(const QString& name, const QString& section) 
             if (!alive.lock() || !m_editor) return;
             std::vector<QString> added = std::exchange(m_marks[section], {});
             if (added.empty()) return;
-            std::vector<QString> names = m_editor->list(m_kind);
+            std::vector<QString> names = m_editor->list(kind());
             names.insert(names.end(), added.begin(), added.end());
-            m_editor->setList(m_kind, std::move(names));
+            m_editor->setList(kind(), std::move(names));
             sync();
         },
         providers ? customTimings().addProvidersDebounce : customTimings().addProxiesDebounce);

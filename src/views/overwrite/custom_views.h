@@ -310,30 +310,61 @@ struct NameRow {
     bool operator==(const NameRow&) const = default;
 };
 
-// The members page ("proxies") or the providers page ("use") of the group
-// being edited: its rows, removal marks applied together after a quiet
-// spell, reordering and the include-all switch.
-class GroupNamesModel : public NameRowsModel<NameRow> {
+// A list of names that follows the group being edited, for one kind:
+// its members ("proxies") or its providers ("use"). Changing the kind drops
+// the marks of the kind before.
+class GroupEditorNamesModel : public NameRowsModel<NameRow> {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(ProxyGroupEditor* editor READ editor WRITE setEditor NOTIFY editorChanged)
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, SubtitleRole, InvalidRole, InfoMessageRole, MarkedRole, PositionRole };
-
-    explicit GroupNamesModel(QObject* parent = nullptr);
-    ~GroupNamesModel() override;
-
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    ~GroupEditorNamesModel() override;
 
     ProxyGroupEditor* editor() const { return m_editor; }
     void setEditor(ProxyGroupEditor* editor);
     QString kind() const { return m_kind; }
     void setKind(const QString& kind);
     int count() const { return int(m_rows.size()); }
+
+signals:
+    void editorChanged();
+    void kindChanged();
+    void countChanged();
+
+protected:
+    // `followsGroupName`: the rows depend on the group's own name too.
+    GroupEditorNamesModel(QObject* parent, bool followsGroupName);
+
+    virtual void sync() = 0;
+    virtual void clearMarks() = 0;
+    void publish(std::vector<NameRow> next);
+    bool providersKind() const { return m_kind == QLatin1String("use"); }
+
+    QPointer<ProxyGroupEditor> m_editor;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+private:
+    QString m_kind = QStringLiteral("proxies");
+    bool m_followsGroupName = false;
+    std::vector<QMetaObject::Connection> m_connections;
+};
+
+// The members page ("proxies") or the providers page ("use") of the group
+// being edited: its rows, removal marks applied together after a quiet
+// spell, reordering and the include-all switch.
+class GroupNamesModel : public GroupEditorNamesModel {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    enum Role { NameRole = Qt::UserRole + 1, SubtitleRole, InvalidRole, InfoMessageRole, MarkedRole, PositionRole };
+
+    explicit GroupNamesModel(QObject* parent = nullptr);
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
 
     // Marks the name; the marks leave the list together once marking stops.
     Q_INVOKABLE void markRemove(const QString& name);
@@ -342,68 +373,43 @@ public:
     Q_INVOKABLE void move(int from, int to);
     Q_INVOKABLE void toggleIncludeAll();
 
-signals:
-    void editorChanged();
-    void kindChanged();
-    void countChanged();
-
 private:
-    void sync();
+    void sync() override;
+    void clearMarks() override { m_marks.clear(); }
     void scheduleRemove();
 
-    QPointer<ProxyGroupEditor> m_editor;
-    QString m_kind = QStringLiteral("proxies");
     std::set<QString> m_marks;
-    Subscriptions m_subscriptions;
-    std::vector<QMetaObject::Connection> m_connections;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // The add page of the members ("proxies") or providers ("use"): what the
 // profile offers that the group does not hold yet. Marks of one section are
 // appended together, in the order marked, once marking stops.
-class GroupCandidatesModel : public NameRowsModel<NameRow> {
+class GroupCandidatesModel : public GroupEditorNamesModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ProxyGroupEditor* editor READ editor WRITE setEditor NOTIFY editorChanged)
-    Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged)
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool noData READ noData NOTIFY noDataChanged)
 
 public:
     enum Role { NameRole = Qt::UserRole + 1, SubtitleRole, SectionRole, MarkedRole, PositionRole };
 
     explicit GroupCandidatesModel(QObject* parent = nullptr);
-    ~GroupCandidatesModel() override;
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    ProxyGroupEditor* editor() const { return m_editor; }
-    void setEditor(ProxyGroupEditor* editor);
-    QString kind() const { return m_kind; }
-    void setKind(const QString& kind);
-    int count() const { return int(m_rows.size()); }
     bool noData() const { return m_noData; }
 
     Q_INVOKABLE void markAdd(const QString& name, const QString& section);
 
 signals:
-    void editorChanged();
-    void kindChanged();
-    void countChanged();
     void noDataChanged();
 
 private:
-    void sync();
+    void sync() override;
+    void clearMarks() override { m_marks.clear(); }
 
-    QPointer<ProxyGroupEditor> m_editor;
-    QString m_kind = QStringLiteral("proxies");
     std::map<QString, std::vector<QString>> m_marks;  // per section, in the order marked
     bool m_noData = true;
-    Subscriptions m_subscriptions;
-    std::vector<QMetaObject::Connection> m_connections;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // The icon page: the text, and the recorded icon URLs that contain it.
