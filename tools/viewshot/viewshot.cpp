@@ -234,7 +234,7 @@ const std::map<QString, Picture>& pictures() {
           QStringLiteral("group icons of every kind (the fixture's \"iconFiles\" are served on loopback)")}},
         {QStringLiteral("motion"),
          {QStringLiteral("ViewshotMotion { anchors.fill: parent }"),
-          QStringLiteral("the animated boxes, effects, scrolling and text utilities")}},
+          QStringLiteral("the animated boxes, effects, scrolling and text utilities"), false, {}, {}, 3000}},
         {QStringLiteral("logs"),
          {QStringLiteral("LogsView { anchors.fill: parent }"),
           QStringLiteral("the logs page (the fixture's \"logs\", \"keywords\" and \"follow\")"), false, {},

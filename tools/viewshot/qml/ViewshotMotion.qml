@@ -98,8 +98,9 @@ Rectangle {
                     text: "A subscription whose name is much too long <b>as text</b>"
                     font: Theme.bodyMedium
                     color: Scheme.onSurface
-                    // Once laid out: only then does it know it does not fit.
-                    Timer { interval: 300; running: true; onTriggered: squeezed.showTooltip() }
+                    // Only once laid out does it know it does not fit: asked
+                    // again until it shows.
+                    Timer { interval: 300; running: !squeezed.tooltipShown; repeat: true; onTriggered: squeezed.showTooltip() }
                 }
             }
         }
