@@ -38,6 +38,7 @@ void seed() {
         Group group;
         group.name = QStringLiteral("Group %1").arg(g);
         group.type = GroupType::Selector;
+        group.hidden = false;  // unset counts as hidden in rule mode
         for (int i = 0; i < kPerGroup; ++i)
             group.all.push_back(Proxy{QStringLiteral("HK-%1-%2").arg(g).arg(i), QStringLiteral("Shadowsocks"), std::nullopt});
         profile.unfoldSet.insert(group.name);

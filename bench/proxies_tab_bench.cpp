@@ -1,0 +1,180 @@
+// The proxies page's tab style with one group of 10,000 proxies against a
+// plain GridView of 10,000 cards of the same size and the same three lines of
+// text, in the same run: the time from loading the view to the first frame
+// that shows the group's cards, and the wall time per frame while it scrolls
+// down 40 pixels a frame, waiting for each frame. Target: the tab style at
+// most 2x the plain GridView on both.
+//
+// Run: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/bench_proxies_tab
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "providers/app_container.h"
+#include "providers/global_state.h"
+#include "view_home.h"
+
+using namespace vantrel;
+
+namespace {
+
+constexpr int kProxies = 10000;
+constexpr int kFrames = 300;
+
+void seed() {
+    AppContainer& c = globalState().container();
+    Profile profile = Profile::normal(QString(), QStringLiteral("Bench"));
+    profile.id = 1;
+    Group group;
+    group.name = QStringLiteral("Big");
+    group.type = GroupType::Selector;
+    group.hidden = false;  // unset counts as hidden in rule mode
+    for (int i = 0; i < kProxies; ++i)
+        group.all.push_back(Proxy{QStringLiteral("HK-%1").arg(i), QStringLiteral("Shadowsocks"), std::nullopt});
+    c.app.groupsProvider.set(std::vector<Group>{group});
+    c.app.initProvider.set(true);
+    c.profiles.put(profile);
+    c.settings.currentProfileIdProvider.set(profile.id);
+    c.settings.proxiesStyleSettingProvider.update([](ProxiesStyleProps p) {
+        p.type = ProxiesType::tab;
+        return p;
+    });
+}
+
+// The plain GridView: the tab's grid with rectangles for cards.
+const char* const kPlain = R"(
+    GridView {
+        id: plain
+        objectName: "scroller"
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 8
+        anchors.topMargin: 64
+        model: %1
+        cellWidth: width / %2
+        cellHeight: %3 + 8
+        delegate: Rectangle {
+            required property int index
+            width: plain.cellWidth - 8; height: %3; radius: 12
+            color: Scheme.surfaceContainerLow
+            border.color: Scheme.outlineVariant
+            Column {
+                x: 12; y: 12
+                Label { text: "HK-" + index; font: Theme.bodyMedium }
+                Label { text: "Shadowsocks"; font: Theme.bodySmall }
+                Label { text: "120 ms"; font: Theme.labelSmall; color: "#4CAF50" }
+            }
+        }
+    })";
+
+const char* const kTab = R"(
+    ProxiesTabView { anchors.fill: parent })";
+
+struct Figures {
+    double firstFrameMs = 0;
+    double frameMs = 0;
+    int columns = 0;
+    double cellHeight = 0;
+};
+
+void waitFrame(QQuickWindow* window) {
+    QEventLoop loop;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    window->update();
+    loop.exec();
+}
+
+QQuickItem* find(QQuickItem* item, const char* name) {
+    if (item->objectName() == QLatin1String(name)) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = find(child, name)) return found;
+    return nullptr;
+}
+
+// The grid once it shows cards.
+QQuickItem* shownGrid(QQuickWindow* window, const char* name) {
+    QQuickItem* grid = find(window->contentItem(), name);
+    if (!grid || grid->property("count").toInt() == 0) return nullptr;
+    return grid;
+}
+
+Figures measure(QQmlApplicationEngine& engine, const QByteArray& content, const char* gridName) {
+    Figures f;
+    QElapsedTimer clock;
+    clock.start();
+    engine.loadData(QByteArray(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Vantrel.Widgets
+        import Vantrel.Proxies
+        ThemedWindow { width: 1040; height: 760; visible: true; )") + content + "}");
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().last());
+    QQuickItem* grid = nullptr;
+    for (int i = 0; i < 30 && !grid; ++i) {
+        waitFrame(window);
+        grid = shownGrid(window, gridName);
+    }
+    if (!grid && qstrcmp(gridName, "none") != 0) {
+        QQuickItem* view = find(window->contentItem(), "proxiesTabView");
+        QQuickItem* g = find(window->contentItem(), gridName);
+        std::fprintf(stderr, "view %p controller %d grid %p count %d\n", (void*)view,
+                     view ? view->property("model").value<QObject*>()->property("hasController").toBool() : -1, (void*)g,
+                     g ? g->property("count").toInt() : -1);
+    }
+    if (grid) waitFrame(window);  // the frame that draws the cards
+    f.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+    if (grid) {
+        f.columns = int(grid->width() / grid->property("cellWidth").toDouble() + 0.5);
+        f.cellHeight = grid->property("cellHeight").toDouble();
+    }
+    for (int i = 0; i < 20; ++i) waitFrame(window);  // settle
+    clock.restart();
+    for (int i = 0; i < kFrames && grid; ++i) {
+        grid->setProperty("contentY", grid->property("contentY").toDouble() + 40);
+        waitFrame(window);
+    }
+    f.frameMs = double(clock.nsecsElapsed()) / 1e6 / kFrames;
+    window->close();
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ViewHome home;
+    QApplication app(argc, argv);
+    home.start();
+    prepareViewModules();
+    home.setViewSize(1040, 760);
+    seed();
+    QTimer::singleShot(300, &app, &QCoreApplication::quit);  // the seeded state settles
+    app.exec();
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    measure(engine, "Item {}", "none");  // the engine, the style and the fonts warm up first
+    // The tab first: the plain grid takes its columns and card height.
+    const Figures tab = measure(engine, kTab, "proxyGrid");
+    if (tab.columns == 0) {
+        std::fprintf(stderr, "the tab style showed no cards\n");
+        return 1;
+    }
+    const Figures plain = measure(
+        engine, QString::fromLatin1(kPlain).arg(kProxies).arg(tab.columns).arg(tab.cellHeight - 8).toUtf8(), "scroller");
+    std::printf("%d proxies in one group, %d columns\n", kProxies, tab.columns);
+    std::printf("first frame: tab style %.1f ms, plain GridView %.1f ms (%.2fx)\n", tab.firstFrameMs,
+                plain.firstFrameMs, tab.firstFrameMs / plain.firstFrameMs);
+    std::printf("frame while scrolling: tab style %.2f ms, plain GridView %.2f ms (%.2fx)\n", tab.frameMs,
+                plain.frameMs, tab.frameMs / plain.frameMs);
+    engine.clearComponentCache();
+    home.stop();
+    return 0;
+}
