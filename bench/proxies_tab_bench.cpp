@@ -118,16 +118,9 @@ Figures measure(QQmlApplicationEngine& engine, const QByteArray& content, const 
         ThemedWindow { width: 1040; height: 760; visible: true; )") + content + "}");
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().last());
     QQuickItem* grid = nullptr;
-    for (int i = 0; i < 30 && !grid; ++i) {
+    for (int i = 0; i < 60 && !grid; ++i) {
         waitFrame(window);
         grid = shownGrid(window, gridName);
-    }
-    if (!grid && qstrcmp(gridName, "none") != 0) {
-        QQuickItem* view = find(window->contentItem(), "proxiesTabView");
-        QQuickItem* g = find(window->contentItem(), gridName);
-        std::fprintf(stderr, "view %p controller %d grid %p count %d\n", (void*)view,
-                     view ? view->property("model").value<QObject*>()->property("hasController").toBool() : -1, (void*)g,
-                     g ? g->property("count").toInt() : -1);
     }
     if (grid) waitFrame(window);  // the frame that draws the cards
     f.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
@@ -164,7 +157,7 @@ int main(int argc, char** argv) {
     // The tab first: the plain grid takes its columns and card height.
     const Figures tab = measure(engine, kTab, "proxyGrid");
     if (tab.columns == 0) {
-        std::fprintf(stderr, "the tab style showed no cards\n");
+        std::fprintf(stderr, "the tab style showed no cards (is the group hidden?)\n");
         return 1;
     }
     const Figures plain = measure(
