@@ -290,8 +290,13 @@ private:
             if (!first) newline(indent);
             first = false;
             const std::string& key = it.key();
-            if (keyNeedsQuotes(key)) appendQuoted(out, key);
+            // Readers take a plain "key:" line only up to 1024 characters; a
+            // byte may be written as four ("\x7F"). Longer keys go explicit.
+            const bool explicitKey = key.size() > 255;
+            if (explicitKey) out.put(std::string_view("? "));
+            if (explicitKey || keyNeedsQuotes(key)) appendQuoted(out, key);
             else out.put(key);
+            if (explicitKey) newline(indent);
             const Json& value = it.value();
             if ((value.is_object() || value.is_array()) && !value.empty()) {
                 out.put(':');

@@ -97,6 +97,13 @@ TEST(YamlWriter, EveryTextAndKeyReadsBackAsWritten) {
     data["list"] = list;
     data["nested"] = Json::array({Json::array({"a\nb", Json::object({{"k", "x\n\n"}})}), Json::object({{"k\n", {1, 2}}})});
     data["numbers"] = Json::array({0, -7, 9223372036854775807LL, 18446744073709551615ULL, 1.5, true, false, nullptr});
+    // Keys longer written than a reader takes for a plain "key:" line, with
+    // every kind of value after them.
+    const std::string escaped = "p" + std::string(300, '\x7f');
+    data[escaped] = true;
+    data[std::string(1500, 'k')] = Json::object({{"a", "x\ny"}, {"b", Json::array({1, 2})}});
+    data["nested"][1][std::string(2000, 'n')] = Json::array({Json::object({{"c", 1}})});
+    data[escaped + "\n"] = "x\ny\n";
 
     const QString text = yaml().encode(data);
     Json read;
