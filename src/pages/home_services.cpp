@@ -17,8 +17,8 @@ QCoro::Task<> HomeServices::handleBackOrExit(QWindow* window) {
 QString HomeServices::pageSource(ContentOverlay overlay) const {
     switch (overlay) {
         case ContentOverlay::shop: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenShopPage.qml");
-        case ContentOverlay::invite: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenInvitePage.qml");
-        case ContentOverlay::userCenter: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenUserCenterPage.qml");
+        case ContentOverlay::invite: return QStringLiteral("qrc:/Vantrel/Account/MarlowenInvitePage.qml");
+        case ContentOverlay::userCenter: return QStringLiteral("qrc:/Vantrel/Account/MarlowenUserCenterPage.qml");
         case ContentOverlay::cs: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenCsPanel.qml");
         case ContentOverlay::notice: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenNoticePage.qml");
         case ContentOverlay::stat: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenStatPage.qml");

@@ -61,6 +61,12 @@ ViewService::~ViewService() {
     }
 }
 
+void ViewService::stop() {
+    if (m_standin.state() == QProcess::NotRunning) return;
+    m_standin.kill();
+    m_standin.waitForFinished(3000);
+}
+
 bool ViewService::start(SecretStore& secrets, Preferences& preferences, const QString& seed) {
     const QString folder = m_folder.path();
     if (!makeTls(folder)) {

@@ -22,6 +22,8 @@ public:
     // Starts the stand-in (beside this program) and makes the session; false when it could not.
     bool start(vantrel::SecretStore& secrets, vantrel::Preferences& preferences, const QString& seed = QString());
     vantrel::MarlowenSession* session() { return m_session.get(); }
+    // Ends the stand-in: every later request fails.
+    void stop();
 
 private:
     QTemporaryDir m_folder;

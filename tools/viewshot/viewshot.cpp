@@ -173,6 +173,25 @@ void openFeedbackSheet(QQuickItem* root) {
     });
 }
 
+// The stand-in service of this run, for pictures that take it away.
+ViewService* pictureService = nullptr;
+
+// The onboarding sheet over the dashboard, as the connect button opens it.
+// With the fixture's "stopService" the service is gone first (no status);
+// with "tapPrimary" the primary option is tapped once the status is in.
+void openOnboarding(QQuickItem* root, const QJsonObject& fixture) {
+    QQuickItem* button = findItem(root, QStringLiteral("connectButton"));
+    if (!button) return;
+    if (fixture.value(QStringLiteral("stopService")).toBool() && pictureService) pictureService->stop();
+    QMetaObject::invokeMethod(button, "showOnboarding");
+    if (!fixture.value(QStringLiteral("tapPrimary")).toBool()) return;
+    QTimer::singleShot(1000, button, [root] {
+        QQuickItem* sheet = findItem(root, QStringLiteral("onboardingSheet"));
+        QObject* model = sheet ? sheet->property("model").value<QObject*>() : nullptr;
+        if (model) QMetaObject::invokeMethod(model, "tapPrimary");
+    });
+}
+
 // Geodata files of a few ages, and the first row's sync under way (no core
 // answers it within the picture's time).
 void syncFirstGeoFile(QQuickItem* root) {
@@ -438,6 +457,17 @@ const std::map<QString, Picture>& pictures() {
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ToolsView {} } }"),
           QStringLiteral("the feedback sheet over the \"Me\" page, a message typed"), true, {},
           [](QQuickItem* root, const QJsonObject&) { openFeedbackSheet(root); }, 3000}},
+        {QStringLiteral("account_user_center"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenUserCenterPage {} } }"),
+          QStringLiteral("the account page; the fixture's \"dashboard\" signs in"), true, {}, {}, 2500}},
+        {QStringLiteral("account_invites"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenInvitePage {} } }"),
+          QStringLiteral("the referral page; the fixture's \"dashboard\" signs in"), true, {}, {}, 2500}},
+        {QStringLiteral("account_onboarding"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage {} } }"),
+          QStringLiteral("the onboarding sheet over the dashboard; the fixture signs in, \"stopService\" and "
+                         "\"tapPrimary\" lead to the other displays"),
+          true, {}, openOnboarding, 3500}},
         {QStringLiteral("resources"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ResourcesView {} } }"),
           QStringLiteral("the resources page: three files on disk, one row syncing"), false, {},
@@ -741,6 +771,7 @@ int main(int argc, char* argv[]) {
     QString seed = dashboard.value(QStringLiteral("serviceSeed")).toString();
     if (!seed.isEmpty()) seed = QFileInfo(options->fixture).dir().absoluteFilePath(seed);
     if (picture->second.service && !service.start(home.secrets(), home.preferences(), seed)) return 1;
+    pictureService = &service;
     home.setTheme(options->dark, options->scale, options->pureBlack);
     home.setLocale(options->locale);
     home.setViewSize(options->size.width(), options->size.height());
@@ -808,6 +839,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.About
         import Vantrel.Settings
         import Vantrel.Backup
+        import Vantrel.Account
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1

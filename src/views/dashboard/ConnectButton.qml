@@ -27,7 +27,16 @@ Item {
     implicitWidth: 200
     implicitHeight: 216
 
-    ConnectButtonModel { id: button }
+    ConnectButtonModel {
+        id: button
+        onOnboardingRequested: root.showOnboarding()
+    }
+
+    // The onboarding sheet lives with the account pages.
+    function showOnboarding() {
+        const sheet = Qt.createComponent("qrc:/Vantrel/Account/MarlowenOnboardingSheet.qml")
+        return BaseNavigator.showSheet(root, sheet, {})
+    }
 
     Item {
         id: tapArea

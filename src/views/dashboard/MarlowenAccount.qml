@@ -21,8 +21,9 @@ CommonCard {
 
     onPressed: {
         const width = card.Window.window ? card.Window.window.width : 0
-        if (account.openUserCenter(width) && card.userCenterPage)
-            BaseNavigator.push(card, card.userCenterPage)
+        if (account.openUserCenter(width))
+            BaseNavigator.push(card, card.userCenterPage
+                                     || Qt.createComponent("qrc:/Vantrel/Account/MarlowenUserCenterPage.qml"))
     }
 
     ColumnLayout {

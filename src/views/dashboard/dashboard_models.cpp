@@ -17,6 +17,7 @@
 #include "pages/home_services.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "views/account/account_models.h"
 
 void qml_register_types_Vantrel_Dashboard();
 
@@ -470,6 +471,8 @@ void MemoryInfoModel::collectGarbage() {
 }
 
 void registerDashboardQmlModule() {
+    // The account page and the onboarding sheet open from the cards.
+    registerAccountQmlModule();
     static const bool registered = (qml_register_types_Vantrel_Dashboard(), true);
     Q_UNUSED(registered);
 }

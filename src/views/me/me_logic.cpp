@@ -105,8 +105,10 @@ const std::map<QString, Row>& rows() {
     };
     static const std::map<QString, Row> table{
         // The "Me" page
-        row("account", "mwUserCenter", "mwUserCenterSubtitle", "account_circle", true),
-        row("referral", "mwReferralRewards", "mwReferralSubtitle", "card_giftcard", true),
+        row("account", "mwUserCenter", "mwUserCenterSubtitle", "account_circle", true,
+            "qrc:/Vantrel/Account/MarlowenUserCenterPage.qml"),
+        row("referral", "mwReferralRewards", "mwReferralSubtitle", "card_giftcard", true,
+            "qrc:/Vantrel/Account/MarlowenInvitePage.qml"),
         row("announcements", "mwAnnouncements", "mwAnnouncementsSubtitle", "campaign", true),
         row("dataUsage", "mwDataUsage", "mwDataUsageSubtitle", "bar_chart", true),
         row("feedback", "mwReportIssueUploadLogs", "mwReportIssueSubtitle", "feedback", false),

@@ -15,6 +15,7 @@
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 #include "views/about/about_models.h"
+#include "views/account/account_models.h"
 #include "views/backup/backup_models.h"
 
 void qml_register_types_Vantrel_Me();
@@ -354,6 +355,7 @@ void registerMeQmlModule() {
     // The pages the "Me" page opens come with it.
     registerAboutQmlModule();
     registerBackupQmlModule();
+    registerAccountQmlModule();
     static const bool registered = (qml_register_types_Vantrel_Me(), true);
     Q_UNUSED(registered);
 }
