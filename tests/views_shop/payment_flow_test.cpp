@@ -183,6 +183,9 @@ TEST(ShopPayment, ASlowCheckHoldsBackTheNextTick) {
     EXPECT_EQ(rig.requests("/user/order/check").size(), 1u);
     EXPECT_EQ(flow->stage(), QStringLiteral("waiting"));
     rig.service.setMode(1, Json{{"mode", "normal"}});
+    // The held-back check ends (the client gives up on it) before the session goes.
+    const int before = flow->checks();
+    ASSERT_TRUE(waitUntil([&] { return flow->checks() > before; }, 15s));
     flow->finish();
     ASSERT_TRUE(waitUntil([&] { return afterPaid == 1; }));
 }
