@@ -56,6 +56,7 @@
 #include "views/logs/tracker_infos_view_model.h"
 #include "views/profiles/profiles_views.h"
 #include "views/service/service_views.h"
+#include "views/shop/shop_services.h"
 
 namespace {
 
@@ -842,6 +843,10 @@ int main(int argc, char* argv[]) {
     vantrel::ProfilesDeps deps = vantrel::profilesDeps();
     deps.preview = [](qint64) -> QCoro::Task<QString> { co_return QString::fromUtf8(kPreviewText); };
     vantrel::setProfilesDeps(deps);
+    // A picture never opens a browser.
+    vantrel::ShopServices shop = vantrel::shopServices();
+    shop.openLink = [](const QUrl&) { return true; };
+    vantrel::setShopServices(shop);
 
     // Icons come through the app's HTTP client and icon cache, from loopback.
     std::unique_ptr<FixtureFileServer> iconServer;
