@@ -18,6 +18,7 @@
 #include "views/overwrite/overwrite_views.h"
 #include "views/profiles/profiles_views.h"
 #include "views/service/service_views.h"
+#include "views/shop/shop_models.h"
 
 namespace vantrel {
 
@@ -36,6 +37,7 @@ void registerPlugins() {
         {"Vantrel.Shell", registerShellQmlModule},
         {"Vantrel.Pages", registerPagesQmlModule},
         {"Vantrel.Service", registerServiceQmlModule},
+        {"Vantrel.Shop", registerShopQmlModule},
         {"Vantrel.Proxies", registerProxiesQmlModule},
         {"Vantrel.Profiles", registerProfilesQmlModule},
         {"Vantrel.Me", registerMeQmlModule},

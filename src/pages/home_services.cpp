@@ -16,7 +16,7 @@ QCoro::Task<> HomeServices::handleBackOrExit(QWindow* window) {
 
 QString HomeServices::pageSource(ContentOverlay overlay) const {
     switch (overlay) {
-        case ContentOverlay::shop: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenShopPage.qml");
+        case ContentOverlay::shop: return QStringLiteral("qrc:/Vantrel/Shop/MarlowenShopOverlay.qml");
         case ContentOverlay::invite: return QStringLiteral("qrc:/Vantrel/Account/MarlowenInvitePage.qml");
         case ContentOverlay::userCenter: return QStringLiteral("qrc:/Vantrel/Account/MarlowenUserCenterPage.qml");
         case ContentOverlay::cs: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenCsPanel.qml");

@@ -21,7 +21,7 @@ NavigationItem item(const char* icon, PageLabel label, bool keep, std::vector<Na
 QString navigationPageSource(PageLabel label) {
     switch (label) {
         case PageLabel::dashboard: return QStringLiteral("qrc:/Vantrel/Dashboard/DashboardView.qml");
-        case PageLabel::shop: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenShopPage.qml");
+        case PageLabel::shop: return QStringLiteral("qrc:/Vantrel/Shop/MarlowenShopPage.qml");
         case PageLabel::detection: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenDetectionView.qml");
         case PageLabel::proxies: return QStringLiteral("qrc:/Vantrel/Proxies/ProxiesView.qml");
         case PageLabel::profiles: return QStringLiteral("qrc:/Vantrel/Profiles/ProfilesView.qml");

@@ -1,5 +1,6 @@
 #include "mirror_server.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -78,7 +79,8 @@ void MirrorServer::record(const Incoming& in) {
                           {"path", in.path.toStdString()},
                           {"query", query},
                           {"headers", headers},
-                          {"body", body}});
+                          {"body", body},
+                          {"at", QDateTime::currentMSecsSinceEpoch()}});
 }
 
 bool MirrorServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {

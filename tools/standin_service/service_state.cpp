@@ -468,6 +468,8 @@ Answer ServiceState::checkout(const Incoming& in, User* user) {
     }
     for (const Json& m : m_paymentMethods) {
         if (numberAt(m, "id") != method) continue;
+        // A seeded "link" is answered as it is, so tests can send any scheme.
+        if (m.contains("link") && m["link"].is_string()) return json(200, Json{{"type", 1}, {"data", m["link"]}});
         if (m.value("kind", std::string("url")) == "qrcode")
             return json(200, Json{{"type", 0}, {"data", std_(QStringLiteral("marlowen-pay://order/") + order->tradeNo)}});
         return json(200, Json{{"type", 1}, {"data", std_(in.mirrorBase.toString() + QStringLiteral("/pay/") + order->tradeNo)}});

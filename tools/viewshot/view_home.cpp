@@ -19,6 +19,7 @@
 #include "views/me/me_models.h"
 #include "views/overwrite/overwrite_views.h"
 #include "views/profiles/profiles_views.h"
+#include "views/shop/shop_models.h"
 #include "common/file_ext.h"
 
 using namespace vantrel;
@@ -155,6 +156,7 @@ void prepareViewModules() {
     registerProfilesQmlModule();
     registerMeQmlModule();
     registerOverwriteQmlModule();
+    registerShopQmlModule();
 }
 
 void ViewHome::seedProfiles() {

@@ -56,6 +56,7 @@
 #include "views/logs/tracker_infos_view_model.h"
 #include "views/profiles/profiles_views.h"
 #include "views/service/service_views.h"
+#include "views/shop/shop_services.h"
 
 namespace {
 
@@ -189,6 +190,38 @@ void openOnboarding(QQuickItem* root, const QJsonObject& fixture) {
         QQuickItem* sheet = findItem(root, QStringLiteral("onboardingSheet"));
         QObject* model = sheet ? sheet->property("model").value<QObject*>() : nullptr;
         if (model) QMetaObject::invokeMethod(model, "tapPrimary");
+    });
+}
+
+// Waits (on the event loop) for `ready`, then runs `then`; gives up after 8 s.
+void whenReady(QObject* context, std::function<bool()> ready, std::function<void()> then, int triesLeft = 80) {
+    if (ready()) {
+        then();
+        return;
+    }
+    if (triesLeft == 0) {
+        std::fputs("viewshot: the page never got ready\n", stderr);
+        return;
+    }
+    QTimer::singleShot(100, context, [=] { whenReady(context, ready, then, triesLeft - 1); });
+}
+
+// The shop once its plans are in: an order of the plan and period placed, and
+// with `methodId` that payment started.
+void orderInShop(QQuickItem* root, int planRow, int periodRow, const QString& methodId = QString()) {
+    QQuickItem* page = findItem(root, QStringLiteral("marlowenShopPage"));
+    QObject* shop = page ? page->property("model").value<QObject*>() : nullptr;
+    if (!shop) return;
+    whenReady(shop, [shop] { return !shop->property("loading").toBool(); }, [=] {
+        QMetaObject::invokeMethod(shop, "placeOrder", Q_ARG(int, planRow), Q_ARG(int, periodRow));
+        if (methodId.isEmpty()) return;
+        whenReady(shop, [shop] {
+            QObject* flow = shop->property("payment").value<QObject*>();
+            return flow && flow->property("stage").toString() == QLatin1String("sheet");
+        }, [shop, methodId] {
+            QObject* flow = shop->property("payment").value<QObject*>();
+            QMetaObject::invokeMethod(flow, "pay", Q_ARG(QString, methodId));
+        });
     });
 }
 
@@ -501,6 +534,40 @@ const std::map<QString, Picture>& pictures() {
           QStringLiteral("the bound page while a restore runs: the loading bar, the four rows disabled"), false, {},
           [](QQuickItem*, const QJsonObject&) { vantrel::globalState().loading(vantrel::LoadingTag::backup_restore).start(); },
           3000, 0, true}},
+        {QStringLiteral("shop"),
+         {QStringLiteral("MarlowenShopOverlay { anchors.fill: parent }"),
+          QStringLiteral("the shop of the signed-in demo account: balance, orders, plans and their prices"), true, {}, {},
+          3500}},
+        {QStringLiteral("shop_plan_sheet"),
+         {QStringLiteral("MarlowenShopOverlay { anchors.fill: parent }"),
+          QStringLiteral("the shop with the periods of its first plan"), true, {},
+          [](QQuickItem* root, const QJsonObject&) {
+              QQuickItem* page = findItem(root, QStringLiteral("marlowenShopPage"));
+              QObject* shop = page ? page->property("model").value<QObject*>() : nullptr;
+              if (!shop) return;
+              whenReady(shop, [shop] { return !shop->property("loading").toBool(); },
+                        [page] { QMetaObject::invokeMethod(page, "openPlanSheet", Q_ARG(QVariant, 0)); });
+          },
+          3500}},
+        {QStringLiteral("shop_pay_balance"),
+         {QStringLiteral("MarlowenShopOverlay { anchors.fill: parent }"),
+          QStringLiteral("the payment sheet of a one-time pack the balance covers: the balance tile enabled"), true, {},
+          [](QQuickItem* root, const QJsonObject&) { orderInShop(root, 2, 0); }, 4000}},
+        {QStringLiteral("shop_pay_short"),
+         {QStringLiteral("MarlowenShopOverlay { anchors.fill: parent }"),
+          QStringLiteral("the payment sheet of a yearly plan above the balance: the balance tile disabled"), true, {},
+          [](QQuickItem* root, const QJsonObject&) { orderInShop(root, 0, 3); }, 4000}},
+        {QStringLiteral("shop_pay_qr"),
+         {QStringLiteral("MarlowenShopOverlay { anchors.fill: parent }"),
+          QStringLiteral("the wait for a payment by QR code"), true, {},
+          [](QQuickItem* root, const QJsonObject&) { orderInShop(root, 0, 0, QStringLiteral("2")); }, 5000}},
+        {QStringLiteral("shop_pay_browser"),
+         {QStringLiteral("MarlowenShopOverlay { anchors.fill: parent }"),
+          QStringLiteral("the wait for a payment in the browser"), true, {},
+          [](QQuickItem* root, const QJsonObject&) { orderInShop(root, 0, 0, QStringLiteral("1")); }, 5000}},
+        {QStringLiteral("orders"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenOrdersPage {} } }"),
+          QStringLiteral("the orders page: one order of each status (the fixture's service seed)"), true, {}, {}, 3500}},
         {QStringLiteral("sign_in_browser_wait"),
          {QStringLiteral("MarlowenLoginPage { anchors.fill: parent }"),
           QStringLiteral("the sign-in page while the browser sign-in waits"), true,
@@ -807,6 +874,10 @@ int main(int argc, char* argv[]) {
     vantrel::ProfilesDeps deps = vantrel::profilesDeps();
     deps.preview = [](qint64) -> QCoro::Task<QString> { co_return QString::fromUtf8(kPreviewText); };
     vantrel::setProfilesDeps(deps);
+    // A picture never opens a browser.
+    vantrel::ShopServices shop = vantrel::shopServices();
+    shop.openLink = [](const QUrl&) { return true; };
+    vantrel::setShopServices(shop);
 
     // Icons come through the app's HTTP client and icon cache, from loopback.
     std::unique_ptr<FixtureFileServer> iconServer;
@@ -840,6 +911,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.Settings
         import Vantrel.Backup
         import Vantrel.Account
+        import Vantrel.Shop
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1

@@ -52,6 +52,11 @@ CommonScaffold {
         return dialog
     }
     function openInvites() { return BaseNavigator.push(page, invitePage) }
+    // By its address: the orders page lives in the shop's module.
+    function openOrders() {
+        const orders = Qt.createComponent("qrc:/Vantrel/Shop/MarlowenOrdersPage.qml")
+        return orders.status === Component.Ready ? BaseNavigator.push(page, orders) : null
+    }
 
     component MiniCard: Rectangle {
         id: mini
@@ -202,7 +207,7 @@ CommonScaffold {
                     objectName: "ordersTile"
                     icon: "receipt_long"
                     title: L10n.texts.mwMyOrders
-                    onTapped: center.openOrders()
+                    onTapped: page.openOrders()
                 }
                 ActionTile {
                     objectName: "inviteTile"

@@ -171,7 +171,6 @@ QCoro::Task<> UserCenterModel::signOutAsync() {
 
 void UserCenterModel::openShop() { homeServices().contentOverlay().set(ContentOverlay::shop); }
 
-void UserCenterModel::openOrders() {}
 
 // ---- onboarding -------------------------------------------------------------------------
 

@@ -48,7 +48,6 @@ public:
     Q_INVOKABLE void signOut();
     // The shop and the orders belong to other pages: one hook each.
     Q_INVOKABLE void openShop();
-    Q_INVOKABLE void openOrders();
 
     // The same, for a caller that waits.
     QCoro::Task<> loadBalance();
