@@ -48,8 +48,16 @@ void addSample(int t) {
     c.app.totalTrafficProvider.update([&](const Traffic& total) { return Traffic{total.up + sample.up, total.down + sample.down}; });
 }
 
-// CPU seconds over the scene's run, ticking once a second.
-double run(QQuickWindow* window, bool traffic) {
+struct Scene {
+    double cpu = 0;
+    int frames = 0;
+};
+
+// CPU seconds and frames drawn over the scene's run, ticking once a second.
+Scene run(QQuickWindow* window, bool traffic) {
+    int frames = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
     const double start = processCpuSeconds();
     QTimer clock;
     clock.setTimerType(Qt::PreciseTimer);
@@ -65,7 +73,9 @@ double run(QQuickWindow* window, bool traffic) {
     });
     clock.start(1000);
     loop.exec();
-    return processCpuSeconds() - start;
+    const double cpu = processCpuSeconds() - start;
+    QObject::disconnect(counting);
+    return {cpu, frames};
 }
 
 QQuickWindow* load(QQmlApplicationEngine& engine, const char* content) {
@@ -98,25 +108,29 @@ int main(int argc, char** argv) {
     QQuickWindow* empty = load(engine, "");
     QTimer::singleShot(1500, &app, &QCoreApplication::quit);
     app.exec();
-    const double emptyVisible = run(empty, false);
+    const Scene emptyVisible = run(empty, false);
     empty->hide();
-    const double emptyHidden = run(empty, false);
+    const Scene emptyHidden = run(empty, false);
     empty->close();
 
     QQuickWindow* page = load(engine, "Navigator { anchors.fill: parent; home: Component { HomePage {} } }");
     QTimer::singleShot(1500, &app, &QCoreApplication::quit);
     app.exec();
-    const double visible = run(page, true);
+    const Scene visible = run(page, true);
     page->hide();
-    const double hidden = run(page, true);
+    const Scene hidden = run(page, true);
 
     double load[1] = {0};
     if (getloadavg(load, 1) != 1) load[0] = -1;
     std::printf("load average %.1f\n", load[0]);
     std::printf("CPU time in %d s: empty window %.1f ms visible, %.1f ms hidden; dashboard with traffic %.1f ms visible "
                 "(%.2fx), %.1f ms hidden (%.2fx)\n",
-                seconds(), 1000 * emptyVisible, 1000 * emptyHidden, 1000 * visible, visible / emptyVisible,
-                1000 * hidden, hidden / emptyHidden);
+                seconds(), 1000 * emptyVisible.cpu, 1000 * emptyHidden.cpu, 1000 * visible.cpu,
+                visible.cpu / emptyVisible.cpu, 1000 * hidden.cpu, hidden.cpu / emptyHidden.cpu);
+    // Frames drawn (where the platform reports them): the dashboard should draw
+    // about one a sample while visible and none while hidden.
+    std::printf("frames: empty window %d visible, %d hidden; dashboard %d visible, %d hidden\n", emptyVisible.frames,
+                emptyHidden.frames, visible.frames, hidden.frames);
     engine.clearComponentCache();
     home.stop();
     return 0;

@@ -72,6 +72,18 @@ CommonScaffold {
             }
         }
 
+        // One row made with the page and never shown: the first entries then
+        // find the row's types compiled and its faces laid out, instead of
+        // paying for that in the frame they arrive in.
+        LogItem {
+            visible: false
+            width: list.width
+            payload: " "
+            level: "info"
+            dateTime: " "
+            colorRole: ""
+        }
+
         ScrollToEndBox {
             objectName: "follower"
             list: list
