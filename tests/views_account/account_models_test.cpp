@@ -257,7 +257,10 @@ TEST(OnboardingSheet, TheTrialIsAppliedAndTheSubscriptionImportedThenTheSheetClo
     EXPECT_EQ(rig.auth().get().user->planName, QStringLiteral("Basic"));
 }
 
-TEST(OnboardingSheet, SubscribeNowWaitsForAnImportAlreadyRunning) {
+// The sheet refreshes the account before it imports, so the other import may
+// have ended by then (then it imports once more) or not (then it shares that
+// one: two callers sharing one download is the importer's own test).
+TEST(OnboardingSheet, SubscribeNowBesideAnotherImportEndsWithOneServiceProfile) {
     AccountRig rig;
     rig.signIn(kEmail, kPassword);
     OnboardingModel sheet;
@@ -269,7 +272,9 @@ TEST(OnboardingSheet, SubscribeNowWaitsForAnImportAlreadyRunning) {
     runTask(sheet.run(OnboardingAction::subscribe));
     EXPECT_TRUE(runTask(std::move(elsewhere)));
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(subscriptionDownloads(rig.service), 1);
+    EXPECT_GE(subscriptionDownloads(rig.service), 1);
+    EXPECT_LE(subscriptionDownloads(rig.service), 2);
+    EXPECT_TRUE(rig.currentIsServiceProfile());
 }
 
 TEST(OnboardingSheet, ARefusedApplicationShowsItsMessageUnlessTheAccountAlreadyHasIt) {
