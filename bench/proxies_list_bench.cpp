@@ -19,6 +19,7 @@
 
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "frame_helpers.h"
 #include "view_home.h"
 
 using namespace vantrel;
@@ -109,21 +110,6 @@ struct Figures {
     double frameMs = 0;
 };
 
-void waitFrame(QQuickWindow* window) {
-    QEventLoop loop;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-    window->update();
-    loop.exec();
-}
-
-QQuickItem* find(QQuickItem* item, const char* name) {
-    if (item->objectName() == QLatin1String(name)) return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = find(child, name)) return found;
-    return nullptr;
-}
-
 Figures measure(QQmlApplicationEngine& engine, const QByteArray& content) {
     Figures f;
     QElapsedTimer clock;
@@ -135,14 +121,14 @@ Figures measure(QQmlApplicationEngine& engine, const QByteArray& content) {
         import Vantrel.Proxies
         ThemedWindow { width: 1040; height: 760; visible: true; )") + content + "}");
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().last());
-    waitFrame(window);
+    bench::waitFrame(window);
     f.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
-    QQuickItem* scroller = find(window->contentItem(), "scroller");
-    for (int i = 0; i < 20; ++i) waitFrame(window);  // settle
+    QQuickItem* scroller = bench::findItem(window->contentItem(), "scroller");
+    for (int i = 0; i < 20; ++i) bench::waitFrame(window);  // settle
     clock.restart();
     for (int i = 0; i < kFrames && scroller; ++i) {
         scroller->setProperty("contentY", scroller->property("contentY").toDouble() + 40);
-        waitFrame(window);
+        bench::waitFrame(window);
     }
     f.frameMs = double(clock.nsecsElapsed()) / 1e6 / kFrames;
     window->close();

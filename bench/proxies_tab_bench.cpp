@@ -19,6 +19,7 @@
 
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "frame_helpers.h"
 #include "view_home.h"
 
 using namespace vantrel;
@@ -84,24 +85,9 @@ struct Figures {
     double cellHeight = 0;
 };
 
-void waitFrame(QQuickWindow* window) {
-    QEventLoop loop;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-    window->update();
-    loop.exec();
-}
-
-QQuickItem* find(QQuickItem* item, const char* name) {
-    if (item->objectName() == QLatin1String(name)) return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = find(child, name)) return found;
-    return nullptr;
-}
-
 // The grid once it shows cards.
 QQuickItem* shownGrid(QQuickWindow* window, const char* name) {
-    QQuickItem* grid = find(window->contentItem(), name);
+    QQuickItem* grid = bench::findItem(window->contentItem(), name);
     if (!grid || grid->property("count").toInt() == 0) return nullptr;
     return grid;
 }
@@ -119,20 +105,20 @@ Figures measure(QQmlApplicationEngine& engine, const QByteArray& content, const 
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().last());
     QQuickItem* grid = nullptr;
     for (int i = 0; i < 60 && !grid; ++i) {
-        waitFrame(window);
+        bench::waitFrame(window);
         grid = shownGrid(window, gridName);
     }
-    if (grid) waitFrame(window);  // the frame that draws the cards
+    if (grid) bench::waitFrame(window);  // the frame that draws the cards
     f.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
     if (grid) {
         f.columns = int(grid->width() / grid->property("cellWidth").toDouble() + 0.5);
         f.cellHeight = grid->property("cellHeight").toDouble();
     }
-    for (int i = 0; i < 20; ++i) waitFrame(window);  // settle
+    for (int i = 0; i < 20; ++i) bench::waitFrame(window);  // settle
     clock.restart();
     for (int i = 0; i < kFrames && grid; ++i) {
         grid->setProperty("contentY", grid->property("contentY").toDouble() + 40);
-        waitFrame(window);
+        bench::waitFrame(window);
     }
     f.frameMs = double(clock.nsecsElapsed()) / 1e6 / kFrames;
     window->close();
