@@ -2,6 +2,11 @@
 
 #include <QWindow>
 
+#include "common/errors.h"
+#include "common/log.h"
+#include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "providers/global_state.h"
 
 namespace vantrel {
 
@@ -33,5 +38,36 @@ HomeServices& homeServices() {
 }
 
 void setHomeServices(HomeServices* services) { installed = services; }
+
+QCoro::Task<bool> signOutSteps(std::function<QCoro::Task<>()> clearProfiles, std::function<QCoro::Task<>()> logout) {
+    QString why;
+    try {
+        auto clearing = clearProfiles();
+        co_await std::move(clearing);
+    } catch (const AppError& e) {
+        why = e.reason().isEmpty() ? e.message() : e.reason();
+    } catch (const std::exception& e) {
+        why = errorText(e);
+    }
+    if (!why.isEmpty()) {
+        appLog(QStringLiteral("sign out: the service's profiles could not be deleted: ") + why, LogLevel::warning);
+        const auto& l = AppLocalizations::current();
+        MessageOptions options;
+        options.title = l.mwSignOut();
+        options.cancelable = false;
+        spawn(globalState().showMessage(l.mwActionFailedRetry() + QLatin1Char('\n') + why, options),
+              QStringLiteral("sign-out failure"));
+        co_return false;
+    }
+    auto leaving = logout();
+    co_await std::move(leaving);
+    co_return true;
+}
+
+QCoro::Task<bool> signOutSteps() {
+    auto steps = signOutSteps([] { return homeServices().clearMarlowenProfiles(); },
+                              [] { return homeServices().logout(); });
+    co_return co_await std::move(steps);
+}
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QCoroTask>
@@ -53,6 +54,13 @@ private:
     Cell<std::optional<QString>> m_updateVersion;
     Cell<ContentOverlay> m_contentOverlay{ContentOverlay::none};
 };
+
+// Deletes the service's profiles, then signs out. When the profiles cannot be
+// deleted the user stays signed in, with what is left, and a dialog says why:
+// false then.
+QCoro::Task<bool> signOutSteps(std::function<QCoro::Task<>()> clearProfiles, std::function<QCoro::Task<>()> logout);
+// The same through the installed services.
+QCoro::Task<bool> signOutSteps();
 
 // The installed services (the harmless defaults until the app installs its own).
 HomeServices& homeServices();

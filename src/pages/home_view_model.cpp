@@ -129,8 +129,8 @@ void HomeViewModel::checkForUpdate() { spawn(homeServices().manualCheckUpdate(),
 void HomeViewModel::logout() {
     closeOverlay();
     auto run = []() -> QCoro::Task<> {
-        co_await homeServices().clearMarlowenProfiles();
-        co_await homeServices().logout();
+        auto steps = signOutSteps();
+        co_await std::move(steps);
     };
     spawn(run(), QStringLiteral("log out"));
 }

@@ -145,28 +145,19 @@ QCoro::Task<> UserCenterModel::signOutAsync() {
     const std::weak_ptr<int> alive = m_alive;
     MarlowenSession* session = m_session;
     if (!session) co_return;
-    if (MarlowenSubscriptionImport* import = session->subscriptionImport()) {
-        QString why;
-        try {
+    MarlowenSubscriptionImport* import = session->subscriptionImport();
+    auto steps = signOutSteps(
+        [import]() -> QCoro::Task<> {
+            if (!import) co_return;
             auto clearing = import->clearMarlowenProfiles();
             co_await std::move(clearing);
-        } catch (const std::exception& e) {
-            why = errorText(e);
-        }
-        if (!why.isEmpty()) {
-            // Still signed in, with the profiles that are left; the dialog says why.
-            appLog(QStringLiteral("sign out: the service's profiles could not be deleted: ") + why, LogLevel::warning);
-            const auto& l = AppLocalizations::current();
-            MessageOptions options;
-            options.title = l.mwSignOut();
-            options.cancelable = false;
-            spawn(globalState().showMessage(l.mwActionFailedRetry() + QLatin1Char('\n') + why, options),
-                  QStringLiteral("sign-out failure"));
+        },
+        [session]() -> QCoro::Task<> {
+            session->auth().logout();
             co_return;
-        }
-    }
-    session->auth().logout();
-    if (!alive.expired()) emit signedOut();
+        });
+    const bool signedOutNow = co_await std::move(steps);
+    if (signedOutNow && !alive.expired()) emit signedOut();
 }
 
 void UserCenterModel::openShop() { homeServices().contentOverlay().set(ContentOverlay::shop); }

@@ -279,32 +279,6 @@ QCoro::Task<> ToolsViewModel::runCheck() {
     emit checkingChanged();
 }
 
-QCoro::Task<bool> signOutSteps() {
-    QString why;
-    try {
-        auto clearing = homeServices().clearMarlowenProfiles();
-        co_await std::move(clearing);
-    } catch (const AppError& e) {
-        why = e.reason().isEmpty() ? e.message() : e.reason();
-    } catch (const std::exception& e) {
-        why = errorText(e);
-    }
-    if (!why.isEmpty()) {
-        // Still signed in, with the profiles that are left; the dialog says why.
-        appLog(QStringLiteral("sign out: the service's profiles could not be deleted: ") + why, LogLevel::warning);
-        const auto& l = AppLocalizations::current();
-        MessageOptions options;
-        options.title = l.mwSignOut();
-        options.cancelable = false;
-        spawn(globalState().showMessage(l.mwActionFailedRetry() + QLatin1Char('\n') + why, options),
-              QStringLiteral("sign-out failure"));
-        co_return false;
-    }
-    auto leaving = homeServices().logout();
-    co_await std::move(leaving);
-    co_return true;
-}
-
 void ToolsViewModel::signOut() {
     spawn([]() -> QCoro::Task<> {
         const auto& l = AppLocalizations::current();

@@ -199,8 +199,6 @@ public:
     Q_INVOKABLE void resetDns();
 };
 
-// The steps of the sign-out, in order; the app's are homeServices().
-QCoro::Task<bool> signOutSteps();
 // Starts the loopback tool through `windows` from `executableDir`.
 bool startLoopbackTool(Windows& windows, const QString& executableDir);
 

@@ -1,5 +1,6 @@
 #include "views/overwrite/custom_views.h"
 
+#include <functional>
 #include <map>
 
 #include <QUrl>
@@ -258,6 +259,20 @@ ProxyGroup newGroup() {
     g.type = GroupType::Selector;
     return g;
 }
+
+// An editor follows the custom data of its profile: its validity and choices
+// change with the lists, its choices also with the profile's configuration.
+std::shared_ptr<CustomOverwriteDateProvider> followEditorData(const OverwriteDeps& deps, qint64 profileId,
+                                                              Subscriptions& subscriptions,
+                                                              std::function<void()> onData,
+                                                              std::function<void()> onConfig) {
+    auto data = customOverwriteData(deps, profileId);
+    if (data) {
+        subscriptions += data->listenChanges(std::move(onData));
+        subscriptions += data->configValue().listenChanges(std::move(onConfig));
+    }
+    return data;
+}
 }  // namespace
 
 ProxyGroupEditor::ProxyGroupEditor(QObject* parent)
@@ -271,16 +286,11 @@ void ProxyGroupEditor::setProfileId(const QString& id) {
     m_profileId = value;
     m_subscriptions.clear();
     m_data.reset();
-    if (m_profileId) {
-        m_data = customOverwriteData(m_deps, *m_profileId);
-        if (m_data) {
-            m_subscriptions += m_data->listenChanges([this] {
-                updateValidity();
-                emit namesChanged();
-            });
-            m_subscriptions += m_data->configValue().listenChanges([this] { emit namesChanged(); });
-        }
-    }
+    if (m_profileId)
+        m_data = followEditorData(m_deps, *m_profileId, m_subscriptions, [this] {
+            updateValidity();
+            emit namesChanged();
+        }, [this] { emit namesChanged(); });
     emit profileIdChanged();
     updateValidity();
 }
@@ -815,16 +825,11 @@ void CustomRuleEditor::setProfileId(const QString& id) {
     m_profileId = value;
     m_subscriptions.clear();
     m_data.reset();
-    if (m_profileId) {
-        m_data = customOverwriteData(m_deps, *m_profileId);
-        if (m_data) {
-            m_subscriptions += m_data->listenChanges([this] {
-                updateValidity();
-                emit choicesChanged();
-            });
-            m_subscriptions += m_data->configValue().listenChanges([this] { emit choicesChanged(); });
-        }
-    }
+    if (m_profileId)
+        m_data = followEditorData(m_deps, *m_profileId, m_subscriptions, [this] {
+            updateValidity();
+            emit choicesChanged();
+        }, [this] { emit choicesChanged(); });
     emit profileIdChanged();
     emit choicesChanged();
     updateValidity();

@@ -321,10 +321,8 @@ void ProfilesPageModel::logout() {
         auto asking = globalState().showMessage(l.mwSignOutAccountConfirm(), options);
         const std::optional<bool> answer = co_await std::move(asking);
         if (!answer || !*answer) co_return;
-        auto clearing = homeServices().clearMarlowenProfiles();
-        co_await std::move(clearing);
-        auto leaving = homeServices().logout();
-        co_await std::move(leaving);
+        auto steps = signOutSteps();
+        co_await std::move(steps);
     };
     spawn(run(), QStringLiteral("sign out"));
 }
