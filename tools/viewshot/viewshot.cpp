@@ -225,14 +225,20 @@ void orderInShop(QQuickItem* root, int planRow, int periodRow, const QString& me
     });
 }
 
-// Once the tickets are in, the conversation of the ticket in `row` (the
+// As soon as the tickets are in, the conversation of the ticket in `row` (the
 // demo account's first is answered by support, its third is closed).
 void openTicketRow(QQuickItem* root, int row) {
-    QTimer::singleShot(1200, root, [root, row] {
+    auto* poll = new QTimer(root);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, root, [root, row, poll] {
         QQuickItem* page = findItem(root, QStringLiteral("ticketsPage"));
         QQuickItem* item = findItem(root, QStringLiteral("ticketRow_%1").arg(row));
-        if (page && item) QMetaObject::invokeMethod(page, "openTicket", Q_ARG(QVariant, item->property("ticketId")));
+        if (!page || !item) return;
+        poll->deleteLater();
+        poll->stop();
+        QMetaObject::invokeMethod(page, "openTicket", Q_ARG(QVariant, item->property("ticketId")));
     });
+    poll->start();
 }
 
 // Geodata files of a few ages, and the first row's sync under way (no core

@@ -124,6 +124,8 @@ CommonScaffold {
                         font: Theme.bodyMedium
                         topPadding: 10
                         bottomPadding: 10
+                        leftPadding: 12
+                        rightPadding: 12
                         background: Rectangle {
                             radius: 8
                             color: "transparent"

@@ -101,6 +101,13 @@ Rectangle {
             bottomInset: 0
             implicitHeight: 32
             text: card.expanded ? L10n.texts.mwCollapse : L10n.texts.mwExpandFullText
+            contentItem: Label {
+                text: parent.text
+                textFormat: Text.PlainText
+                font: Theme.labelLarge
+                color: Scheme.primary
+                verticalAlignment: Text.AlignVCenter
+            }
             onClicked: card.toggle(card.index)
         }
     }

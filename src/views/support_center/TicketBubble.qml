@@ -21,7 +21,8 @@ Item {
         anchors.right: bubble.isMe ? parent.right : undefined
         anchors.left: bubble.isMe ? undefined : parent.left
         y: 4
-        width: Math.min(maxWidth, Math.max(textLabel.implicitWidth, metaLabel.implicitWidth) + 24)
+        // A little slack, so a line that just fits is not wrapped by rounding.
+        width: Math.min(maxWidth, Math.ceil(Math.max(textLabel.implicitWidth, metaLabel.implicitWidth)) + 28)
         height: column.implicitHeight + 20
         radius: 14
         color: bubble.isMe ? Scheme.primaryContainer : Scheme.surfaceContainerHighest

@@ -17,11 +17,22 @@ ColumnLayout {
     objectName: "dayRow_" + index
     spacing: 6
 
+    TextMetrics {
+        id: dateMetrics
+        font.family: Theme.bodySmall.family
+        font.pixelSize: Theme.bodySmall.pixelSize
+        font.weight: Font.Bold
+        text: "00-00"
+    }
+    TextMetrics { id: amountMetrics; font: Theme.bodySmall; text: "000.0 MB" }
+
     RowLayout {
         Layout.fillWidth: true
         spacing: 6
         Label {
-            Layout.preferredWidth: 44
+            id: dateLabel
+            // 44 px, wider only when a larger text scale needs it.
+            Layout.preferredWidth: Math.max(44, Math.ceil(dateMetrics.advanceWidth) + 4)
             text: day.date
             textFormat: Text.PlainText
             font.family: Theme.bodySmall.family
@@ -30,7 +41,15 @@ ColumnLayout {
             color: Scheme.onSurface
         }
         MaterialIcon { name: "arrow_upward"; size: 16; color: Scheme.tertiary }
-        Label { objectName: "dayUpload"; text: day.upload; textFormat: Text.PlainText; font: Theme.bodySmall; color: Scheme.onSurfaceVariant }
+        Label {
+            objectName: "dayUpload"
+            // The download column lines up from day to day.
+            Layout.minimumWidth: Math.ceil(amountMetrics.advanceWidth)
+            text: day.upload
+            textFormat: Text.PlainText
+            font: Theme.bodySmall
+            color: Scheme.onSurfaceVariant
+        }
         Item { implicitWidth: 8 }
         MaterialIcon { name: "arrow_downward"; size: 16; color: Scheme.primary }
         Label { objectName: "dayDownload"; text: day.download; textFormat: Text.PlainText; font: Theme.bodySmall; color: Scheme.onSurfaceVariant }
