@@ -172,8 +172,7 @@ CommonScaffold {
         width: Math.min(parent ? parent.width - 48 : 400, 400)
         modal: true
         title: L10n.texts.mwCloseTicket
-        Label {
-            width: parent.width
+        contentItem: Label {
             text: L10n.texts.mwCloseTicketConfirm
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

@@ -12,6 +12,7 @@ Item {
     height: 760
 
     Component { id: ticketsPage; MarlowenTicketsPage { width: 900; height: 760 } }
+    Component { id: ticketsHome; Navigator { anchors.fill: parent; home: Component { MarlowenTicketsPage {} } } }
     Component { id: detailPage; MarlowenTicketDetailPage { width: 900; height: 760; ticketId: "5" } }
     Component { id: noticePage; MarlowenNoticePage { width: 900; height: 760 } }
     Component { id: statPage; MarlowenStatPage { width: 900; height: 760 } }
@@ -77,6 +78,26 @@ Item {
             mouseClick(itemOf(page, "sendButton"))
             compare(page.model.reply.loading, false)
             compare(field.text, "hi")
+        }
+
+        function test_leavingAConversationReloadsTheList() {
+            const nav = createTemporaryObject(ticketsHome, root)
+            tryVerify(() => findChild(nav, "ticketsPage") !== null)
+            const page = findChild(nav, "ticketsPage")
+            tryCompare(page.model, "loading", false)
+            let loads = 0
+            page.model.loadingChanged.connect(() => { if (page.model.loading) ++loads })
+            page.openTicket("5")
+            tryVerify(() => findChild(nav, "ticketDetailPage") !== null)
+            tryCompare(nav, "busy", false)
+            compare(findChild(findChild(nav, "ticketDetailPage"), "mrwTitle").text, "Ticket #5")
+            compare(loads, 0)
+            const detail = findChild(nav, "ticketDetailPage")
+            mouseClick(findChild(detail, "mrwBackButton"))
+            tryCompare(nav, "depth", 1)
+            // The route closes once its page has left.
+            tryVerify(() => loads === 1)
+            tryCompare(page.model, "loading", false)
         }
 
         function test_noticeFoldsToFourLinesBehindReadMore() {
