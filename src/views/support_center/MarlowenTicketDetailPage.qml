@@ -169,14 +169,24 @@ CommonScaffold {
         objectName: "closeTicketDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(parent ? parent.width - 48 : 400, 400)
+        // Sized as it opens: bound to the page, it would size itself while
+        // the page is still being laid out.
+        width: 400
+        onAboutToShow: width = Math.min(400, Math.max(page.width - 48, 240))
         modal: true
         title: L10n.texts.mwCloseTicket
-        contentItem: Label {
-            text: L10n.texts.mwCloseTicketConfirm
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Scheme.onSurfaceVariant
+        // The question wraps to the dialog's width and never sizes it.
+        contentItem: Item {
+            implicitHeight: question.implicitHeight
+            Label {
+                id: question
+                objectName: "closeTicketQuestion"
+                width: parent.width
+                text: L10n.texts.mwCloseTicketConfirm
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Scheme.onSurfaceVariant
+            }
         }
         footer: DialogButtonBox {
             Button { objectName: "closeTicketNo"; flat: true; text: L10n.texts.mwCancel; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }

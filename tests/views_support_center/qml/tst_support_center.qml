@@ -74,6 +74,18 @@ Item {
             keyClick(Qt.Key_H)
             keyClick(Qt.Key_I)
             compare(page.model.reply.draft, "hi")
+            // The question before closing wraps inside its dialog; Cancel closes nothing.
+            const dialog = page.askClose()
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Close ticket")
+            const question = itemOf(dialog.contentItem, "closeTicketQuestion")
+            compare(question.text, "Once closed you cannot reply again. Is the issue resolved?")
+            verify(question.width > 0 && question.width <= dialog.availableWidth)
+            verify(question.height > 0)
+            dialog.reject()
+            tryCompare(dialog, "visible", false)
+            compare(page.model.closed, false)
+            field.forceActiveFocus()
             // Nobody signed in: sending does nothing and keeps the text.
             mouseClick(itemOf(page, "sendButton"))
             compare(page.model.reply.loading, false)
