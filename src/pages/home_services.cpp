@@ -25,8 +25,8 @@ QString HomeServices::pageSource(ContentOverlay overlay) const {
         case ContentOverlay::invite: return QStringLiteral("qrc:/Vantrel/Account/MarlowenInvitePage.qml");
         case ContentOverlay::userCenter: return QStringLiteral("qrc:/Vantrel/Account/MarlowenUserCenterPage.qml");
         case ContentOverlay::cs: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenCsPanel.qml");
-        case ContentOverlay::notice: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenNoticePage.qml");
-        case ContentOverlay::stat: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenStatPage.qml");
+        case ContentOverlay::notice: return QStringLiteral("qrc:/Vantrel/SupportCenter/MarlowenNoticePage.qml");
+        case ContentOverlay::stat: return QStringLiteral("qrc:/Vantrel/SupportCenter/MarlowenStatPage.qml");
         case ContentOverlay::none: break;
     }
     return {};

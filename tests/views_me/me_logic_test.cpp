@@ -141,7 +141,8 @@ TEST(HubRows, EveryRowOpensABuiltPageRunsItsActionOrShowsDisabled) {
     const QStringList built = {"logs",    "advanced",         "advancedConfig", "application", "basicConfig",
                                "network", "dns",              "about",          "developer",   "resources",
                                "theme",   "backupAndRestore", "hotkeys",        "onDemand",    "addedRules",
-                               "script",  "account",          "referral"};
+                               "script",  "account",          "referral",       "tickets",     "announcements",
+                               "dataUsage"};
     const QStringList actions = {"accelerationMode", "language", "version", "signOut", "loopback", "feedback"};
     MeRowsModel rows;
     for (const QString& id : all) {

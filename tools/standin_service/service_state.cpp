@@ -208,8 +208,11 @@ ServiceState::User& ServiceState::addUser(const Json& seed) {
         t.messages.clear();
         t.status = numberAt(ticket, "status").value_or(0);
         t.replyStatus = numberAt(ticket, "reply_status").value_or(0);
+        // "days_ago" dates the ticket; each message may say its "minutes_ago" (a day by default).
+        t.createdAt = t.updatedAt = now() - numberAt(ticket, "days_ago").value_or(0) * kDay;
         for (const Json& message : ticket.value("messages", Json::array()))
-            t.messages.push_back({m_nextId++, message.value("is_me", true), textAt(message, "message"), now() - kDay});
+            t.messages.push_back({m_nextId++, message.value("is_me", true), textAt(message, "message"),
+                                  now() - numberAt(message, "minutes_ago").value_or(24 * 60) * 60});
     }
     for (const Json& order : seed.value("orders", Json::array())) {
         Order o;

@@ -225,6 +225,22 @@ void orderInShop(QQuickItem* root, int planRow, int periodRow, const QString& me
     });
 }
 
+// As soon as the tickets are in, the conversation of the ticket in `row` (the
+// demo account's first is answered by support, its third is closed).
+void openTicketRow(QQuickItem* root, int row) {
+    auto* poll = new QTimer(root);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, root, [root, row, poll] {
+        QQuickItem* page = findItem(root, QStringLiteral("ticketsPage"));
+        QQuickItem* item = findItem(root, QStringLiteral("ticketRow_%1").arg(row));
+        if (!page || !item) return;
+        poll->deleteLater();
+        poll->stop();
+        QMetaObject::invokeMethod(page, "openTicket", Q_ARG(QVariant, item->property("ticketId")));
+    });
+    poll->start();
+}
+
 // Geodata files of a few ages, and the first row's sync under way (no core
 // answers it within the picture's time).
 void syncFirstGeoFile(QQuickItem* root) {
@@ -496,6 +512,23 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("account_invites"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenInvitePage {} } }"),
           QStringLiteral("the referral page; the fixture's \"dashboard\" signs in"), true, {}, {}, 2500}},
+        {QStringLiteral("support_tickets"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenTicketsPage {} } }"),
+          QStringLiteral("the ticket list; the fixture's \"dashboard\" signs in"), true, {}, {}, 2500}},
+        {QStringLiteral("support_ticket_conversation"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenTicketsPage {} } }"),
+          QStringLiteral("an open ticket's conversation, opened from the list"), true, {},
+          [](QQuickItem* root, const QJsonObject&) { openTicketRow(root, 0); }, 3500}},
+        {QStringLiteral("support_ticket_closed"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenTicketsPage {} } }"),
+          QStringLiteral("a closed ticket's conversation, opened from the list"), true, {},
+          [](QQuickItem* root, const QJsonObject&) { openTicketRow(root, 2); }, 3500}},
+        {QStringLiteral("support_notices"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenNoticePage {} } }"),
+          QStringLiteral("the announcements, the first one folded"), true, {}, {}, 2500}},
+        {QStringLiteral("support_stat"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenStatPage {} } }"),
+          QStringLiteral("the data usage of the demo account's last ten days"), true, {}, {}, 2500}},
         {QStringLiteral("account_onboarding"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage {} } }"),
           QStringLiteral("the onboarding sheet over the dashboard; the fixture signs in, \"stopService\" and "
@@ -911,6 +944,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.Settings
         import Vantrel.Backup
         import Vantrel.Account
+        import Vantrel.SupportCenter
         import Vantrel.Shop
         import Vantrel.Viewshot
         ThemedWindow {

@@ -17,6 +17,7 @@
 #include "views/about/about_models.h"
 #include "views/account/account_models.h"
 #include "views/backup/backup_models.h"
+#include "views/support_center/support_center_models.h"
 
 void qml_register_types_Vantrel_Me();
 
@@ -330,6 +331,7 @@ void registerMeQmlModule() {
     registerAboutQmlModule();
     registerBackupQmlModule();
     registerAccountQmlModule();
+    registerSupportCenterQmlModule();
     static const bool registered = (qml_register_types_Vantrel_Me(), true);
     Q_UNUSED(registered);
 }

@@ -16,9 +16,13 @@ Rectangle {
     implicitHeight: 56
     color: Scheme.surface
 
+    // The scopes are looked up again here: a bar given to a scaffold as its
+    // app bar gets its place only after its bindings ran.
     function back() {
-        if (bar.route !== null && bar.route.StackView.index > 0) BaseNavigator.maybePop(bar)
-        else if (bar.overlayScope !== null) bar.overlayScope.close()
+        const route = Scopes.above(bar, "route")
+        const overlay = Scopes.above(bar, "contentOverlay")
+        if (route !== null && route.StackView.index > 0) BaseNavigator.maybePop(bar)
+        else if (overlay !== null) overlay.close()
     }
 
     RowLayout {
