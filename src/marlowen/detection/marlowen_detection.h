@@ -27,24 +27,36 @@ QString traceLocation(const QString& body);
 // anything that is not exactly two letters A to Z.
 QString countryCodeToEmoji(const QString& code);
 
+// What the detection page asks of a prober.
+class DetectionProber {
+public:
+    virtual ~DetectionProber() = default;
+    using Check = std::function<QCoro::Task<UnlockResult>()>;
+    virtual QCoro::Task<std::optional<int>> ping(QUrl url) = 0;
+    virtual QCoro::Task<std::optional<ExitIpInfo>> exitIp() = 0;
+    virtual QCoro::Task<std::vector<SplitRouteResult>> splitTest() = 0;
+    // The nine checks, in their fixed order.
+    virtual std::vector<Check> all() = 0;
+    // The latency targets of the page, name and URL, in their order.
+    virtual std::vector<std::pair<QString, QUrl>> domesticTargets() const = 0;
+    virtual std::vector<std::pair<QString, QUrl>> internationalTargets() const = 0;
+};
+
 // The HTTP prober behind the detection page: latency, the exit address, the
 // split-routing test and the unlock checks, each through the core's mixed
 // port (direct when the port is 0 or less). No operation raises: a failure
 // is an absent value, a `no` or an `error`.
-class DetectionService {
+class DetectionService : public DetectionProber {
 public:
     DetectionService(int mixedPort, DetectionSettings settings = {});
-    ~DetectionService();
+    ~DetectionService() override;
     DetectionService(const DetectionService&) = delete;
     DetectionService& operator=(const DetectionService&) = delete;
 
-    QCoro::Task<std::optional<int>> ping(QUrl url);
-    QCoro::Task<std::optional<ExitIpInfo>> exitIp();
-    QCoro::Task<std::vector<SplitRouteResult>> splitTest();
-
-    using Check = std::function<QCoro::Task<UnlockResult>()>;
-    // The nine checks, in their fixed order.
-    std::vector<Check> all();
+    QCoro::Task<std::optional<int>> ping(QUrl url) override;
+    QCoro::Task<std::optional<ExitIpInfo>> exitIp() override;
+    QCoro::Task<std::vector<SplitRouteResult>> splitTest() override;
+    std::vector<Check> all() override;
 
     QCoro::Task<UnlockResult> youtubePremium();
     QCoro::Task<UnlockResult> netflix();
@@ -56,9 +68,8 @@ public:
     QCoro::Task<UnlockResult> biliMainland();
     QCoro::Task<UnlockResult> biliHkMoTw();
 
-    // The latency targets of the page, name and URL, in their order.
-    std::vector<std::pair<QString, QUrl>> domesticTargets() const;
-    std::vector<std::pair<QString, QUrl>> internationalTargets() const;
+    std::vector<std::pair<QString, QUrl>> domesticTargets() const override;
+    std::vector<std::pair<QString, QUrl>> internationalTargets() const override;
 
     const DetectionSettings& settings() const { return m_settings; }
 
