@@ -251,6 +251,11 @@ TEST(DetectionView, DiagnosisAndResetRunOneAtATime) {
     EXPECT_EQ(page.diagLevel(), "ok");
 }
 
+TEST(DetectionView, DetailMarkupEscapesOutsideText) {
+    EXPECT_EQ(detection::detailMarkup("access is **unaffected** because"), "access is <b>unaffected</b> because");
+    EXPECT_EQ(detection::detailMarkup("<img src=x> & **<i>x</i>**"), "&lt;img src=x&gt; &amp; <b>&lt;i&gt;x&lt;/i&gt;</b>");
+}
+
 TEST(DetectionView, ColoursAndBreakpoints) {
     struct Latency {
         std::optional<int> ms;

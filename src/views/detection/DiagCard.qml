@@ -90,8 +90,9 @@ Rectangle {
                     visible: modelData.detail !== ""
                     Layout.fillWidth: true
                     Layout.leftMargin: 26
+                    // Built from escaped pieces by the model.
                     text: modelData.detail
-                    textFormat: Text.PlainText
+                    textFormat: Text.StyledText
                     wrapMode: Text.Wrap
                     font: Theme.bodySmall
                     color: Scheme.onSurfaceVariant
@@ -105,12 +106,8 @@ Rectangle {
             spacing: 6
             Button {
                 objectName: "resetSystemProxy"
-                Material.roleHint: Material.Tonal
-                highlighted: false
-                flat: false
                 enabled: !card.model.resetRunning
                 text: L10n.texts.mwResetMarlowenSystemProxy
-                icon.source: ""
                 onClicked: card.model.resetOwnSystemProxy()
                 contentItem: RowLayout {
                     spacing: 8

@@ -84,9 +84,9 @@ CommonScaffold {
             GridLayout {
                 id: grid
                 objectName: "unlockGrid"
-                readonly property int cellColumns: DetectionViewModel.unlockColumns(column.width)
+                readonly property int cellColumns: detection.unlockColumns(column.width)
                 readonly property real cellWidth: (column.width - (cellColumns - 1) * 10) / cellColumns
-                readonly property real cellHeight: cellWidth / DetectionViewModel.unlockCellRatio(column.width)
+                readonly property real cellHeight: cellWidth / detection.unlockCellRatio(column.width)
                 Layout.fillWidth: true
                 columns: cellColumns
                 rowSpacing: 10
@@ -119,7 +119,7 @@ CommonScaffold {
             GridLayout {
                 objectName: "latencyGroups"
                 Layout.fillWidth: true
-                columns: DetectionViewModel.latencySideBySide(column.width) ? 2 : 1
+                columns: detection.latencySideBySide(column.width) ? 2 : 1
                 rowSpacing: 10
                 columnSpacing: 10
                 LatencyGroup {
@@ -180,10 +180,9 @@ CommonScaffold {
                             required property var modelData
                             spacing: 2
                             Label { text: modelData.label; font: Theme.bodySmall; color: Scheme.onSurfaceVariant }
-                            Label {
-                                text: modelData.value
-                                textFormat: Text.PlainText
-                                font.family: Theme.emojiFamily
+                            EmojiText {
+                                plainText: modelData.value
+                                font.pixelSize: Theme.bodyLarge.pixelSize
                                 font.weight: Font.DemiBold
                                 color: Scheme.onSurface
                             }
@@ -228,10 +227,9 @@ CommonScaffold {
                                 }
                             }
                             Item { Layout.fillWidth: true }
-                            Label {
-                                text: modelData.region === "" ? modelData.flag : modelData.flag + " " + modelData.region
-                                textFormat: Text.PlainText
-                                font.family: Theme.emojiFamily
+                            EmojiText {
+                                plainText: modelData.region === "" ? modelData.flag : modelData.flag + " " + modelData.region
+                                font: Theme.bodyMedium
                                 color: Scheme.onSurface
                             }
                         }

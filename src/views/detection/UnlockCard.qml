@@ -58,11 +58,10 @@ Rectangle {
                     }
                 }
             }
-            Label {
+            EmojiText {
                 visible: card.region !== ""
-                text: card.flag + " " + card.region
-                textFormat: Text.PlainText
-                font.family: Theme.emojiFamily
+                plainText: card.flag + " " + card.region
+                font: Theme.bodyMedium
                 color: Scheme.onSurface
             }
             Label {

@@ -1,5 +1,6 @@
 #include "views/detection/detection_models.h"
 
+#include <QRegularExpression>
 #include <QVariantMap>
 
 #include "common/task.h"
@@ -63,6 +64,14 @@ QString latencyColor(std::optional<int> ms) {
     if (!ms || *ms >= 800) return QString::fromLatin1(kLightRed);
     if (*ms >= 300) return QString::fromLatin1(kAmber);
     return QString::fromLatin1(kGreen);
+}
+
+QString detailMarkup(const QString& detail) {
+    // Escaped first, so only the texts' own "**" emphasis becomes markup.
+    static const QRegularExpression bold(QStringLiteral("\\*\\*(.+?)\\*\\*"));
+    QString text = detail.toHtmlEscaped();
+    text.replace(bold, QStringLiteral("<b>\\1</b>"));
+    return text;
 }
 
 int unlockColumns(qreal width) { return width > 900 ? 4 : width > 600 ? 3 : 2; }
@@ -148,7 +157,7 @@ QVariantList DetectionViewModel::diagItems() const {
         rows << QVariantMap{{QStringLiteral("level"), detection::levelName(item.level)},
                             {QStringLiteral("title"), item.title},
                             {QStringLiteral("value"), item.value},
-                            {QStringLiteral("detail"), item.detail.value_or(QString())}};
+                            {QStringLiteral("detail"), detection::detailMarkup(item.detail.value_or(QString()))}};
     return rows;
 }
 

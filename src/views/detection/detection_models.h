@@ -50,6 +50,8 @@ inline constexpr const char* kAmber = "#F59E0B";
 inline constexpr const char* kRed = "#DC2626";
 inline constexpr const char* kLightRed = "#EF4444";
 QString latencyColor(std::optional<int> ms);
+// A diagnosis detail as styled text: escaped, with its "**" emphasis in bold.
+QString detailMarkup(const QString& detail);
 int unlockColumns(qreal width);
 qreal unlockCellRatio(qreal width);
 bool latencySideBySide(qreal width);
@@ -89,7 +91,7 @@ class DetectionViewModel : public QObject {
     Q_PROPERTY(bool hasDiagnosis READ hasDiagnosis NOTIFY diagnosisChanged)
     Q_PROPERTY(QString diagSummary READ diagSummary NOTIFY diagnosisChanged)
     Q_PROPERTY(QString diagLevel READ diagLevel NOTIFY diagnosisChanged)
-    // {level, title, value, detail} per line.
+    // {level, title, value, detail} per line; the detail is styled text (see detection::detailMarkup).
     Q_PROPERTY(QVariantList diagItems READ diagItems NOTIFY diagnosisChanged)
     Q_PROPERTY(bool systemProxyTaken READ systemProxyTaken NOTIFY diagnosisChanged)
     Q_PROPERTY(UnlockListModel* unlocks READ unlocks CONSTANT)
