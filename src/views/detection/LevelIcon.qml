@@ -8,5 +8,5 @@ MaterialIcon {
                                       : level === "bad" ? "#DC2626" : Scheme.onSurfaceVariant
     name: level === "ok" ? "check_circle" : level === "warn" ? "error_outline" : level === "bad" ? "cancel" : "info_outline"
     color: levelColor
-    size: 18
+    size: 18 * Theme.textScale
 }
