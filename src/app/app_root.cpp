@@ -43,6 +43,7 @@
 #include "platform/hot_key_service.h"
 #include "platform/permissions.h"
 #include "platform/system_proxy.h"
+#include "views/detection/detection_models.h"
 #include "platform/wifi_ssid.h"
 #include "preferences/preferences.h"
 #include "providers/app_container.h"
@@ -315,6 +316,7 @@ QCoro::Task<> AppRoot::start(int version) {
 }
 
 void AppRoot::teardownChain() {
+    detectionEnvironment().proxy = nullptr;
     setHomeServices(nullptr);
     setIconImages(nullptr);
     m_homeServices.reset();
@@ -334,6 +336,7 @@ void AppRoot::teardownChain() {
 void AppRoot::buildChain() {
     AppContainer& c = globalState().container();
     m_proxy = std::make_unique<ProxyChannel>();
+    detectionEnvironment().proxy = m_proxy.get();
 
     RequestSettings requestSettings;
     requestSettings.packageVersion = globalState().packageInfo().version;

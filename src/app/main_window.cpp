@@ -14,6 +14,7 @@
 #include "qml/shell/shell_module.h"
 #include "qml/widgets/widgets_module.h"
 #include "views/proxies/proxies_models.h"
+#include "views/detection/detection_models.h"
 #include "views/me/me_models.h"
 #include "views/overwrite/overwrite_views.h"
 #include "views/profiles/profiles_views.h"
@@ -40,6 +41,7 @@ void registerPlugins() {
         {"Vantrel.Shop", registerShopQmlModule},
         {"Vantrel.Proxies", registerProxiesQmlModule},
         {"Vantrel.Profiles", registerProfilesQmlModule},
+        {"Vantrel.Detection", registerDetectionQmlModule},
         {"Vantrel.Me", registerMeQmlModule},
         {"Vantrel.Overwrite", registerOverwriteQmlModule},
     };

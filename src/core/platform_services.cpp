@@ -29,6 +29,8 @@ PlatformServices& services() {
 
 Windows& windowsOps() { return services().windows; }
 
+CommandRunner& platformCommands() { return *services().commands; }
+
 System& systemOps() { return services().system; }
 
 }  // namespace vantrel

@@ -22,7 +22,7 @@ QString navigationPageSource(PageLabel label) {
     switch (label) {
         case PageLabel::dashboard: return QStringLiteral("qrc:/Vantrel/Dashboard/DashboardView.qml");
         case PageLabel::shop: return QStringLiteral("qrc:/Vantrel/Shop/MarlowenShopPage.qml");
-        case PageLabel::detection: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenDetectionView.qml");
+        case PageLabel::detection: return QStringLiteral("qrc:/Vantrel/Detection/MarlowenDetectionView.qml");
         case PageLabel::proxies: return QStringLiteral("qrc:/Vantrel/Proxies/ProxiesView.qml");
         case PageLabel::profiles: return QStringLiteral("qrc:/Vantrel/Profiles/ProfilesView.qml");
         case PageLabel::requests: return QStringLiteral("qrc:/Vantrel/Logs/RequestsView.qml");

@@ -24,6 +24,8 @@ QByteArray reasonOf(int status) {
     case 200: return "OK";
     case 204: return "No Content";
     case 403: return "Forbidden";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -55,6 +57,27 @@ void trickleReply(QPointer<QTcpSocket> target, const ScriptedHttpServer::Reply& 
         target->write(body.mid((*sent)++, 1));
     });
     drip->start(gap);
+}
+
+// The head at once, then each chunk of the body `gap` apart.
+void streamReply(QPointer<QTcpSocket> target, const ScriptedHttpServer::Reply& reply) {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonOf(reply.status) + "\r\n";
+    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+    target->write(head + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+    auto* pump = new QTimer(target);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(pump, &QTimer::timeout, target, [target, pump, sent, reply] {
+        if (*sent == reply.chunks.size()) {
+            pump->stop();
+            if (reply.holdOpen) return;
+            target->write("0\r\n\r\n");
+            target->disconnectFromHost();
+            return;
+        }
+        const QByteArray& chunk = reply.chunks[(*sent)++];
+        target->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+    });
+    pump->start(reply.chunkGap);
 }
 
 }  // namespace
@@ -128,6 +151,11 @@ void ScriptedHttpServer::incomingConnection(qintptr handle) {
         const Reply reply = it == m_replies.end() ? Reply{404, "no such path"} : it->second;
         if (reply.never) return;
         QPointer<QTcpSocket> target(socket);
+        if (!reply.chunks.isEmpty()) {
+            *answered = true;
+            streamReply(target, reply);
+            return;
+        }
         if (reply.trickle) {
             *answered = true;
             trickleReply(target, reply, *reply.trickle);

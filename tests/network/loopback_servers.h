@@ -33,6 +33,11 @@ public:
         std::optional<std::chrono::milliseconds> trickle;
         bool never = false;  // accept the request, answer nothing
         bool chunked = false;  // the body in one chunk, its size not announced
+        // Instead of `body`: these chunks, `chunkGap` apart; with `holdOpen`
+        // the answer never ends after the last one.
+        QList<QByteArray> chunks;
+        std::chrono::milliseconds chunkGap{80};
+        bool holdOpen = false;
     };
     struct Seen {
         QByteArray method;

@@ -16,6 +16,7 @@
 #include "qml/widgets/widgets_module.h"
 #include "support/temp_home.h"
 #include "views/proxies/proxies_models.h"
+#include "views/detection/detection_models.h"
 #include "views/me/me_models.h"
 #include "views/overwrite/overwrite_views.h"
 #include "views/profiles/profiles_views.h"
@@ -157,6 +158,7 @@ void prepareViewModules() {
     registerMeQmlModule();
     registerOverwriteQmlModule();
     registerShopQmlModule();
+    registerDetectionQmlModule();
 }
 
 void ViewHome::seedProfiles() {

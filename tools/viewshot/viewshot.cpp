@@ -52,6 +52,7 @@
 #include "view_overwrite.h"
 #include "widgets/models/icon_images.h"
 #include "view_dashboard.h"
+#include "view_detection.h"
 #include "view_service.h"
 #include "views/logs/tracker_infos_view_model.h"
 #include "views/profiles/profiles_views.h"
@@ -129,6 +130,14 @@ void toSignUp(QObject* form) {
 }
 
 QQuickItem* findItem(QQuickItem* root, const QString& objectName);
+
+// The detection page's checks over a scripted world (see view_detection.h).
+void runDetection(QQuickItem* root, bool finish, bool proxyTaken) {
+    vantrel::installDetectionPictureWorld(finish, proxyTaken);
+    QQuickItem* page = findItem(root, QStringLiteral("detectionPage"));
+    QObject* model = page ? page->property("model").value<QObject*>() : nullptr;
+    if (model) QMetaObject::invokeMethod(model, "runAll");
+}
 
 // The fixture's "keywords" as the page's keyword chips, and "follow": false
 // as a scroll by the user.
@@ -567,6 +576,18 @@ const std::map<QString, Picture>& pictures() {
           QStringLiteral("the bound page while a restore runs: the loading bar, the four rows disabled"), false, {},
           [](QQuickItem*, const QJsonObject&) { vantrel::globalState().loading(vantrel::LoadingTag::backup_restore).start(); },
           3000, 0, true}},
+        {QStringLiteral("detection_running"),
+         {QStringLiteral("MarlowenDetectionView { anchors.fill: parent; autoRun: false }"),
+          QStringLiteral("the detection page while its checks run: some unlock cards done, the rest, the exit address and the latency under way"),
+          false, {}, [](QQuickItem* root, const QJsonObject&) { runDetection(root, false, false); }, 1500}},
+        {QStringLiteral("detection_done"),
+         {QStringLiteral("MarlowenDetectionView { anchors.fill: parent; autoRun: false }"),
+          QStringLiteral("the detection page with every card filled: a healthy machine, verdicts, latencies, exit address and split routing"),
+          false, {}, [](QQuickItem* root, const QJsonObject&) { runDetection(root, true, false); }, 1500}},
+        {QStringLiteral("detection_proxy_taken"),
+         {QStringLiteral("MarlowenDetectionView { anchors.fill: parent; autoRun: false }"),
+          QStringLiteral("the detection page whose diagnosis finds another program holding the system proxy, with the reset"),
+          false, {}, [](QQuickItem* root, const QJsonObject&) { runDetection(root, true, true); }, 1500}},
         {QStringLiteral("shop"),
          {QStringLiteral("MarlowenShopOverlay { anchors.fill: parent }"),
           QStringLiteral("the shop of the signed-in demo account: balance, orders, plans and their prices"), true, {}, {},
@@ -938,6 +959,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.Logs
         import Vantrel.Profiles
         import Vantrel.Me
+        import Vantrel.Detection
         import Vantrel.Proxies
         import Vantrel.Overwrite
         import Vantrel.About
