@@ -54,6 +54,10 @@ private:
     Cell<ContentOverlay> m_contentOverlay{ContentOverlay::none};
 };
 
+// The support panel shows as the content overlay in a window at least 640
+// wide (or of unknown width, 0 or less); a narrower one pushes it as a page.
+bool csPanelAsOverlay(double windowWidth);
+
 // The installed services (the harmless defaults until the app installs its own).
 HomeServices& homeServices();
 // The app keeps ownership; null puts the defaults back.

@@ -20,6 +20,7 @@
 #include "views/overwrite/overwrite_views.h"
 #include "views/profiles/profiles_views.h"
 #include "views/shop/shop_models.h"
+#include "views/support/support_models.h"
 #include "common/file_ext.h"
 
 using namespace vantrel;
@@ -157,6 +158,7 @@ void prepareViewModules() {
     registerMeQmlModule();
     registerOverwriteQmlModule();
     registerShopQmlModule();
+    registerSupportQmlModule();
 }
 
 void ViewHome::seedProfiles() {

@@ -1,0 +1,25 @@
+import QtQuick
+import Vantrel.Widgets
+import Vantrel.Support
+
+// Shows the installer sheet over the app's navigator when the update check
+// asks for it: a modal bottom sheet that grows with its content.
+QtObject {
+    id: host
+    required property Item navigator
+
+    readonly property Component sheetComponent: Component { WinUpdateSheet {} }
+
+    function show(downloadUrl, version) {
+        return host.navigator.showSheet(BaseNavigator.bottomSheet, {
+            content: host.sheetComponent,
+            properties: { downloadUrl: downloadUrl, version: version },
+            isScrollControlled: true
+        })
+    }
+
+    readonly property Connections requests: Connections {
+        target: UpdateSheets
+        function onRequested(downloadUrl, version) { host.show(downloadUrl, version) }
+    }
+}
