@@ -28,8 +28,6 @@ struct Timings {
     Millis timeoutCleanUpDelay = 300ms;  // after the limit of withTimeout
     Millis subscriptionStallTimeout = 30s;  // a subscription download with no data for this long fails
     Millis subscriptionDownloadLimit = 120s;  // …and one still running this long after its start
-    Millis installerStallTimeout = 30s;    // an installer download with no data for this long fails
-    Millis installerDownloadLimit = 30min;  // …and one still running this long after its start
     // A derived value whose computation failed is computed again this long
     // after the failure, doubling each time up to the longest, at most so often.
     Millis recomputeRetryFirst = 200ms;

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "common/timings.h"
 #include "loopback_server.h"
 #include "marlowen/update/win_installer.h"
 #include "platform/installer_launch.h"
@@ -79,11 +78,9 @@ public:
 class WinInstallerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = timings();
         home = tempRoot() + QStringLiteral("/installer-home-") + QString::number(++runs);
         QDir(home).removeRecursively();
     }
-    void TearDown() override { timings() = saved; }
 
     std::unique_ptr<WinInstaller> installer(InstallerVerifier& verifier) {
         WinInstaller::Deps deps;
@@ -91,6 +88,8 @@ protected:
         deps.homeDir = home;
         deps.verifier = &verifier;
         deps.launcher = &launcher;
+        deps.stallTimeout = stallTimeout;
+        deps.downloadLimit = downloadLimit;
         return std::make_unique<WinInstaller>(deps);
     }
 
@@ -102,7 +101,8 @@ protected:
 
     QStringList updates() const { return QDir(home + QStringLiteral("/updates")).entryList(QDir::Files | QDir::Hidden); }
 
-    Timings saved;
+    std::chrono::milliseconds stallTimeout = std::chrono::seconds(30);
+    std::chrono::milliseconds downloadLimit = std::chrono::minutes(30);
     QString home;
     QNetworkAccessManager client;
     FakeLauncher launcher;
@@ -165,7 +165,7 @@ TEST_F(WinInstallerTest, FailuresEndInTheErrorStageWithoutAStartOrAPartialFile) 
         bool trusted;
         bool launches;
     };
-    timings().installerStallTimeout = std::chrono::milliseconds(300);
+    stallTimeout = std::chrono::milliseconds(300);
     const Case cases[] = {
         {"not found", [](const QByteArray&, QTcpSocket* s) {
              s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
@@ -195,7 +195,7 @@ TEST_F(WinInstallerTest, FailuresEndInTheErrorStageWithoutAStartOrAPartialFile) 
 }
 
 TEST_F(WinInstallerTest, ADownloadStillRunningAfterTheTransferLimitFails) {
-    timings().installerDownloadLimit = std::chrono::milliseconds(400);
+    downloadLimit = std::chrono::milliseconds(400);
     // A byte every 50 ms: never stalled, never done.
     LoopbackServer server([](const QByteArray&, QTcpSocket* s) {
         s->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");

@@ -100,8 +100,8 @@ QCoro::Task<QString> WinInstaller::download(QString address, std::function<void(
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_deps.client->get(request));
     QNetworkReply* const raw = reply.get();
 
-    const Millis stallLimit = timings().installerStallTimeout;
-    const Millis overallLimit = timings().installerDownloadLimit;
+    const Millis stallLimit = m_deps.stallTimeout;
+    const Millis overallLimit = m_deps.downloadLimit;
     Stop stopped = Stop::none;
     const auto stop = [raw, &stopped](Stop why) {
         if (stopped != Stop::none) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -45,6 +46,10 @@ public:
         InstallerLauncher* launcher = nullptr;
         // The name the installer's signature must carry.
         QString expectedPublisher = QStringLiteral("Marlowen");
+        // A download with no data for this long fails, and so does one still
+        // running this long after its start.
+        std::chrono::milliseconds stallTimeout = std::chrono::seconds(30);
+        std::chrono::milliseconds downloadLimit = std::chrono::minutes(30);
     };
 
     explicit WinInstaller(Deps deps, QObject* parent = nullptr);
