@@ -184,6 +184,54 @@ TEST_F(CsWebViewTest, TheBridgeActsOnlyForThePagesOriginAndOpensOnlyWebLinks) {
     EXPECT_EQ(feedback.count(), 1);
 }
 
+// "close" pops a pushed panel and closes the overlay that shows one.
+TEST(CsPanelCloseTest, ClosePopsAPushedPanelAndClosesTheOverlay) {
+    Recorder r;
+    r.page = QUrl(QStringLiteral("https://help.marlowen.example/cs.html"));
+    r.install();
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.loadData(R"(
+        import QtQuick
+        import Vantrel.Widgets
+        import Vantrel.Pages
+        import Vantrel.Support
+        ThemedWindow {
+            width: 800; height: 600; visible: true
+            property alias nav: nav
+            property alias scope: scope
+            Navigator { id: nav; anchors.fill: parent; home: Component { Item {} } }
+            ContentOverlayScope {
+                id: scope
+                property int closes: 0
+                anchors.fill: parent
+                onCloseRequested: closes++
+                MarlowenCsPanel { objectName: "overlayPanel"; anchors.fill: parent; webViewSource: "" }
+            }
+            function pushPanel() {
+                return nav.pushPage(Qt.createComponent("qrc:/Vantrel/Support/MarlowenCsPanel.qml"), { webViewSource: "" })
+            }
+        })");
+    ASSERT_FALSE(engine.rootObjects().isEmpty());
+    QObject* window = engine.rootObjects().first();
+    const QString origin = QStringLiteral("https://help.marlowen.example");
+
+    auto* overlayPanel = window->findChild<QQuickItem*>(QStringLiteral("overlayPanel"));
+    ASSERT_NE(overlayPanel, nullptr);
+    overlayPanel->property("model").value<MarlowenCsPanelModel*>()->handleMessage(origin, QStringLiteral("close"));
+    EXPECT_EQ(window->property("scope").value<QObject*>()->property("closes").toInt(), 1);
+
+    QObject* nav = window->property("nav").value<QObject*>();
+    QVariant route;
+    ASSERT_TRUE(QMetaObject::invokeMethod(window, "pushPanel", Q_RETURN_ARG(QVariant, route)));
+    ASSERT_EQ(nav->property("depth").toInt(), 2);
+    QQuickItem* pushed = route.value<QObject*>()->property("page").value<QQuickItem*>();
+    ASSERT_NE(pushed, nullptr);
+    pushed->property("model").value<MarlowenCsPanelModel*>()->handleMessage(origin, QStringLiteral("close"));
+    EXPECT_TRUE(waitUntil([&] { return nav->property("depth").toInt() == 1; }));
+    EXPECT_EQ(window->property("scope").value<QObject*>()->property("closes").toInt(), 1);
+}
+
 // Fakes for the sheet: a verifier that trusts everything and a launcher that
 // only records.
 class TrustAll : public InstallerVerifier {

@@ -13,8 +13,6 @@ Item {
     property string downloadUrl
     property string version
     readonly property alias model: model
-    // A picture or a test shows a stage without running anything.
-    property bool autoStart: true
 
     implicitHeight: column.implicitHeight + 48
 
@@ -23,7 +21,8 @@ Item {
         downloadUrl: sheet.downloadUrl
         version: sheet.version
     }
-    Component.onCompleted: if (sheet.autoStart) model.start()
+    // The sheet's properties are given once it is made: start after them.
+    Component.onCompleted: Qt.callLater(model.start)
 
     ColumnLayout {
         id: column

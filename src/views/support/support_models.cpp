@@ -26,6 +26,7 @@ void MarlowenCsBridge::postMessage(const QString& origin, const QString& message
 }
 
 MarlowenCsPanelModel::MarlowenCsPanelModel(QObject* parent) : QObject(parent), m_bridge(this) {
+    QJSEngine::setObjectOwnership(&m_bridge, QJSEngine::CppOwnership);
     const SupportServices& s = supportServices();
     const QString email = s.email ? s.email() : QString();
     m_pageUrl = support::csUri(s.supportPage ? s.supportPage() : QUrl(), email, true);

@@ -17,8 +17,6 @@ class MarlowenCsPanelModel;
 // Each message comes with the origin of the document that sent it.
 class MarlowenCsBridge : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the support panel")
 public:
     explicit MarlowenCsBridge(MarlowenCsPanelModel* panel);
     Q_INVOKABLE void postMessage(const QString& origin, const QString& message);
