@@ -99,8 +99,10 @@ TEST(CsPanelModelTest, TheOverlayShowsFromAWidthOf640OrAnUnknownWidth) {
 class CsWebViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server = std::make_unique<LoopbackServer>([](const QByteArray&, QTcpSocket* s) {
-            const QByteArray body = "<!doctype html><html><body><p>Support</p></body></html>";
+        // Each page is titled with its path, so a test sees which one shows.
+        server = std::make_unique<LoopbackServer>([](const QByteArray& path, QTcpSocket* s) {
+            const QByteArray title = path.split('?').value(0);
+            const QByteArray body = "<!doctype html><html><head><title>" + title + "</title></head><body><p>Support</p></body></html>";
             s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
                      "\r\nConnection: close\r\n\r\n" + body);
             s->disconnectFromHost();
@@ -120,13 +122,13 @@ protected:
         ASSERT_FALSE(engine.rootObjects().isEmpty());
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
         ASSERT_NE(window, nullptr);
-        panel = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("marlowenCsPanel"));
+        panel = window->findChild<QQuickItem*>(QStringLiteral("marlowenCsPanel"));
         ASSERT_NE(panel, nullptr);
         model = panel->property("model").value<MarlowenCsPanelModel*>();
         ASSERT_NE(model, nullptr);
     }
 
-    QQuickItem* view() const { return window->contentItem()->findChild<QQuickItem*>(QStringLiteral("csWebView")); }
+    QQuickItem* view() const { return window->findChild<QQuickItem*>(QStringLiteral("csWebView")); }
 
     bool loaded() const {
         QQuickItem* v = view();
@@ -135,7 +137,7 @@ protected:
 
     void load(const QUrl& url) {
         view()->setProperty("url", url);
-        ASSERT_TRUE(waitUntil([&] { return view()->property("url").toUrl() == url && loaded(); }, 30s));
+        ASSERT_TRUE(waitUntil([&] { return view()->property("title").toString() == url.path() && loaded(); }, 30s));
     }
 
     // As the page's own script would (the messages here hold no quote).
@@ -155,7 +157,7 @@ protected:
 TEST_F(CsWebViewTest, TheBridgeActsOnlyForThePagesOriginAndOpensOnlyWebLinks) {
     ASSERT_TRUE(waitUntil([&] { return model->ready() || model->failed(); }, 30s));
     ASSERT_TRUE(model->ready()) << "the web view failed";
-    ASSERT_TRUE(waitUntil([&] { return loaded(); }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return view()->property("title").toString() == QLatin1String("/cs.html") && loaded(); }, 30s));
     EXPECT_EQ(view()->property("url").toUrl().query(), QStringLiteral("embed=1&email=demo%40marlowen.example"));
 
     QSignalSpy handled(model, &MarlowenCsPanelModel::messageHandled);
@@ -173,6 +175,7 @@ TEST_F(CsWebViewTest, TheBridgeActsOnlyForThePagesOriginAndOpensOnlyWebLinks) {
     // The same page under another origin is not heard.
     QUrl other = r.page;
     other.setHost(QStringLiteral("localhost"));
+    other.setPath(QStringLiteral("/elsewhere.html"));
     load(other);
     handled.clear();
     post(QStringLiteral("close"));

@@ -16,13 +16,6 @@ WebEngineView {
     webChannelWorld: WebEngineScript.ApplicationWorld
     WebChannel { id: channel }
 
-    userScripts.collection: [
-        { name: "marlowenCsChannel", sourceCode: view.panelModel.channelScript,
-          injectionPoint: WebEngineScript.DocumentCreation, worldId: WebEngineScript.ApplicationWorld },
-        { name: "marlowenCsBridge", sourceCode: view.panelModel.bridgeScript,
-          injectionPoint: WebEngineScript.DocumentCreation, worldId: WebEngineScript.MainWorld }
-    ]
-
     onLoadingChanged: request => {
         if (request.status === WebEngineView.LoadStartedStatus) view.panelModel.viewAccepted()
     }
@@ -33,6 +26,13 @@ WebEngineView {
             return
         }
         channel.registerObjects({ marlowenCs: view.panelModel.bridge })
+        // Both scripts run as each document is made, before the page's own.
+        view.userScripts.collection = [
+            { name: "marlowenCsChannel", sourceCode: view.panelModel.channelScript,
+              injectionPoint: WebEngineScript.DocumentCreation, worldId: WebEngineScript.ApplicationWorld },
+            { name: "marlowenCsBridge", sourceCode: view.panelModel.bridgeScript,
+              injectionPoint: WebEngineScript.DocumentCreation, worldId: WebEngineScript.MainWorld }
+        ]
         view.url = view.panelModel.pageUrl
     }
 }
