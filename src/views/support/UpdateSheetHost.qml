@@ -18,8 +18,6 @@ QtObject {
         })
     }
 
-    readonly property Connections requests: Connections {
-        target: UpdateSheets
-        function onRequested(downloadUrl, version) { host.show(downloadUrl, version) }
-    }
+    Component.onCompleted: UpdateSheets.requested.connect(host.show)
+    Component.onDestruction: UpdateSheets.requested.disconnect(host.show)
 }

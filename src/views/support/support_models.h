@@ -139,6 +139,11 @@ public:
 
 signals:
     void requested(const QString& downloadUrl, const QString& version);
+
+private:
+    // Private: Qt 6.4 would construct a default-constructible singleton itself
+    // instead of asking create() for the one instance.
+    UpdateSheetRequests() = default;
 };
 
 // Registers the QML module "Vantrel.Support" (it is linked in statically).
