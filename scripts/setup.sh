@@ -22,6 +22,7 @@ packages=(
   ca-certificates openssl rclone python3
   clang libclang-rt-14-dev
   fonts-wqy-microhei qt6-shadertools-dev qml6-module-qt5compat-graphicaleffects
+  qt6-webengine-dev qt6-webchannel-dev qml6-module-qtwebengine qml6-module-qtwebchannel
 )
 
 missing=()

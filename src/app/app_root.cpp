@@ -29,6 +29,10 @@
 #include "manager/core_manager.h"
 #include "manager/proxy_manager.h"
 #include "manager/silent_update_check.h"
+#include "marlowen/update/win_installer.h"
+#include "platform/installer_launch.h"
+#include "views/support/support_models.h"
+#include "views/support/support_services.h"
 #include "marlowen/service_environment.h"
 #include "marlowen/session/marlowen_session.h"
 #include "network/http_overrides.h"
@@ -281,6 +285,7 @@ AppRoot::AppRoot(QQmlApplicationEngine& engine, db::Database& database, Preferen
 
 AppRoot::~AppRoot() {
     setHomeServices(nullptr);
+    setWinInstaller(nullptr);
     setMarlowenSession(nullptr);
     if (m_appActions) setAppActions(nullptr);
     if (m_linkManager) m_linkManager->destroy();
@@ -318,6 +323,7 @@ QCoro::Task<> AppRoot::start(int version) {
 void AppRoot::teardownChain() {
     detectionEnvironment().proxy = nullptr;
     setHomeServices(nullptr);
+    setWinInstaller(nullptr);
     setIconImages(nullptr);
     m_homeServices.reset();
     m_connectivityManager.reset();
@@ -350,8 +356,20 @@ void AppRoot::buildChain() {
     m_iconImages = std::make_unique<IconImages>(m_request->appClient(), &m_database.iconRecordsDao(),
                                                 appPath().cacheDirPath() + QStringLiteral("/icons"));
     setIconImages(m_iconImages.get());
+    m_installerVerifier = createInstallerVerifier();
+    m_installerLauncher = createInstallerLauncher();
+    WinInstaller::Deps installerDeps;
+    installerDeps.client = &m_request->generalClient();
+    installerDeps.homeDir = appPath().homeDirPath();
+    installerDeps.verifier = m_installerVerifier.get();
+    installerDeps.launcher = m_installerLauncher.get();
+    m_winInstaller = std::make_unique<WinInstaller>(std::move(installerDeps));
+    setWinInstaller(m_winInstaller.get());
     if (m_withCoreActions) {
         ActionSeams seams;
+        seams.openUpdateSheet = [](const QString& downloadUrl, const QString& version) {
+            UpdateSheetRequests::instance().open(downloadUrl, version);
+        };
         seams.isMarlowenProfile = [marlowen](const Profile& profile) { return marlowen->markers().isMarlowenProfile(profile); };
         seams.fetchSubscribeBytes = [marlowen](QString url) { return fetchServiceSubscription(marlowen, std::move(url)); };
         seams.afterFrame = [this](std::function<void()> callback) { afterNextFrame(std::move(callback)); };

@@ -37,6 +37,9 @@ class Request;
 class ShellActions;
 class ShellStartHooks;
 class SilentUpdateCheck;
+class WinInstaller;
+class InstallerVerifier;
+class InstallerLauncher;
 class SystemAction;
 class ThemeAction;
 class TrayManager;
@@ -118,6 +121,10 @@ private:
     Subscription m_themeSubscription;
     Cell<std::optional<QString>> m_updateVersion;
     std::unique_ptr<SilentUpdateCheck> m_silentUpdateCheck;
+    // The update installer outlives the sheet that shows it.
+    std::unique_ptr<InstallerVerifier> m_installerVerifier;
+    std::unique_ptr<InstallerLauncher> m_installerLauncher;
+    std::unique_ptr<WinInstaller> m_winInstaller;
     std::unique_ptr<Computed<VM3<bool, int, bool>>> m_checkIp;
     std::unique_ptr<Measure> m_measure;
 

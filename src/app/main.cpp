@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
+#ifdef VANTREL_WEBENGINE
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#endif
 
 #include "app/app_root.h"
 #include "app/main_window.h"
@@ -48,6 +51,10 @@ QCoro::Task<> exitApp(AppRoot& root, const bool& started) {
 int main(int argc, char* argv[]) {
     registerPlugins();
     setApplicationIdentity();
+#ifdef VANTREL_WEBENGINE
+    // The support chat's web view needs this before the application exists.
+    QtWebEngineQuick::initialize();
+#endif
     // QApplication (not QGuiApplication): the tray icon needs the widgets module.
     QApplication app(argc, argv);
     // The app lives on in the tray with its window hidden.

@@ -20,6 +20,7 @@
 #include "views/profiles/profiles_views.h"
 #include "views/service/service_views.h"
 #include "views/shop/shop_models.h"
+#include "views/support/support_models.h"
 
 namespace vantrel {
 
@@ -44,6 +45,7 @@ void registerPlugins() {
         {"Vantrel.Detection", registerDetectionQmlModule},
         {"Vantrel.Me", registerMeQmlModule},
         {"Vantrel.Overwrite", registerOverwriteQmlModule},
+        {"Vantrel.Support", registerSupportQmlModule},
     };
     for (const auto& [name, registration] : plugins) {
         try {

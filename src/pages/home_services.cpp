@@ -24,13 +24,15 @@ QString HomeServices::pageSource(ContentOverlay overlay) const {
         case ContentOverlay::shop: return QStringLiteral("qrc:/Vantrel/Shop/MarlowenShopOverlay.qml");
         case ContentOverlay::invite: return QStringLiteral("qrc:/Vantrel/Account/MarlowenInvitePage.qml");
         case ContentOverlay::userCenter: return QStringLiteral("qrc:/Vantrel/Account/MarlowenUserCenterPage.qml");
-        case ContentOverlay::cs: return QStringLiteral("qrc:/Vantrel/Marlowen/MarlowenCsPanel.qml");
+        case ContentOverlay::cs: return QStringLiteral("qrc:/Vantrel/Support/MarlowenCsPanel.qml");
         case ContentOverlay::notice: return QStringLiteral("qrc:/Vantrel/SupportCenter/MarlowenNoticePage.qml");
         case ContentOverlay::stat: return QStringLiteral("qrc:/Vantrel/SupportCenter/MarlowenStatPage.qml");
         case ContentOverlay::none: break;
     }
     return {};
 }
+
+bool csPanelAsOverlay(double windowWidth) { return windowWidth <= 0 || windowWidth >= 640; }
 
 HomeServices& homeServices() {
     static HomeServices defaults;

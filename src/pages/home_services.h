@@ -61,6 +61,9 @@ private:
 QCoro::Task<bool> signOutSteps(std::function<QCoro::Task<>()> clearProfiles, std::function<QCoro::Task<>()> logout);
 // The same through the installed services.
 QCoro::Task<bool> signOutSteps();
+// The support panel shows as the content overlay in a window at least 640
+// wide (or of unknown width, 0 or less); a narrower one pushes it as a page.
+bool csPanelAsOverlay(double windowWidth);
 
 // The installed services (the harmless defaults until the app installs its own).
 HomeServices& homeServices();

@@ -88,6 +88,12 @@ void HomeViewModel::openOverlay(const QString& overlay) {
 
 QString HomeViewModel::csPageSource() const { return homeServices().pageSource(ContentOverlay::cs); }
 
+bool HomeViewModel::openCsOverlay(double windowWidth) {
+    if (!csPanelAsOverlay(windowWidth)) return false;
+    homeServices().contentOverlay().set(ContentOverlay::cs);
+    return true;
+}
+
 void HomeViewModel::closeOverlay() { homeServices().contentOverlay().set(ContentOverlay::none); }
 
 namespace {

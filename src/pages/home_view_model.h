@@ -53,6 +53,9 @@ public:
     Q_INVOKABLE void closeOverlay();
     // The chat page, pushed as a page in a narrow window.
     Q_INVOKABLE QString csPageSource() const;
+    // Shows the support panel as the overlay when the window is wide enough
+    // (see csPanelAsOverlay); false: the caller pushes it as a page.
+    Q_INVOKABLE bool openCsOverlay(double windowWidth);
 
     // The sidebar's links.
     Q_INVOKABLE void updateSubscription();

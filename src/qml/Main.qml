@@ -5,6 +5,7 @@ import Vantrel.Shell
 import Vantrel.Widgets
 import Vantrel.Pages
 import Vantrel.Service
+import Vantrel.Support
 
 // The app's one window: the title bar above the navigator, the dialogs over
 // the content, the notices above everything. The start-up shows it.
@@ -60,6 +61,10 @@ ThemedWindow {
                 objectName: "navigator"
                 anchors.fill: parent
                 home: Component { MarlowenGate {} }
+            }
+
+            UpdateSheetHost {
+                navigator: navigator
             }
 
             DialogHost {

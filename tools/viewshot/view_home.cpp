@@ -21,6 +21,7 @@
 #include "views/overwrite/overwrite_views.h"
 #include "views/profiles/profiles_views.h"
 #include "views/shop/shop_models.h"
+#include "views/support/support_models.h"
 #include "common/file_ext.h"
 
 using namespace vantrel;
@@ -159,6 +160,7 @@ void prepareViewModules() {
     registerOverwriteQmlModule();
     registerShopQmlModule();
     registerDetectionQmlModule();
+    registerSupportQmlModule();
 }
 
 void ViewHome::seedProfiles() {

@@ -31,6 +31,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -58,6 +59,14 @@
 #include "views/profiles/profiles_views.h"
 #include "views/service/service_views.h"
 #include "views/shop/shop_services.h"
+#include "marlowen/update/win_installer.h"
+#include "pages/home_services.h"
+#include "platform/installer_launch.h"
+#include "views/support/support_models.h"
+#include "views/support/support_services.h"
+#ifdef VANTREL_WEBENGINE
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#endif
 
 namespace {
 
@@ -268,6 +277,65 @@ void syncFirstGeoFile(QQuickItem* root) {
     QMetaObject::invokeMethod(model, "refreshFiles");
     QMetaObject::invokeMethod(model, "sync", Q_ARG(int, 0));
 }
+
+// The support page and the installer downloads of the support pictures, on
+// 127.0.0.1: "/cs.html" a small chat page, "/setup.exe" half an installer of
+// a declared size and then silence, anything else a 404.
+class SupportPictureServer : public QTcpServer {
+public:
+    SupportPictureServer() { listen(QHostAddress::LocalHost); }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+
+protected:
+    void incomingConnection(qintptr handle) override {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(handle);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            const QByteArray path = socket->readAll().split(' ').value(1);
+            if (path.startsWith("/cs.html")) {
+                const QByteArray body = R"(<!doctype html><html><head><meta charset="utf-8"><style>
+body{margin:0;font-family:sans-serif;background:#f6f7fb;color:#1b1c20}
+header{padding:16px 20px;background:#2f5bd3;color:#fff;font-weight:600}
+.m{max-width:70%;margin:12px 20px;padding:10px 14px;border-radius:14px;background:#fff;box-shadow:0 1px 2px #0002}
+.u{margin-left:auto;background:#dfe6ff}
+footer{position:fixed;bottom:0;left:0;right:0;padding:12px 20px;background:#fff;border-top:1px solid #ddd;color:#888}
+</style></head><body><header>Marlowen support</header>
+<div class="m">Hello! How can we help you today?</div>
+<div class="m u">My subscription does not update.</div>
+<div class="m">Let us check your account, one moment please.</div>
+<footer>Type a message…</footer></body></html>)";
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            } else if (path.startsWith("/setup.exe")) {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\nConnection: close\r\n\r\n" + QByteArray(420000, 'x'));
+            } else {
+                socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            }
+        });
+    }
+};
+
+// The installer of the launching picture: it trusts the file and starts nothing.
+class PictureVerifier : public vantrel::InstallerVerifier {
+public:
+    std::unique_ptr<vantrel::InstallerHandle> open(const QString& path, QString* error) override {
+        return m_real->open(path, error);
+    }
+    vantrel::PublisherCheck verify(const vantrel::InstallerHandle&, const QString&) override { return {true, {}}; }
+
+private:
+    std::unique_ptr<vantrel::InstallerVerifier> m_real = vantrel::createInstallerVerifier();
+};
+class NoLaunch : public vantrel::InstallerLauncher {
+public:
+    bool launch(const vantrel::InstallerHandle&, QString*) override { return true; }
+};
+
+// The address the update sheet pictures download.
+QString pictureDownload;
 
 const std::map<QString, Picture>& pictures() {
     static const std::map<QString, Picture> all{
@@ -626,6 +694,29 @@ const std::map<QString, Picture>& pictures() {
          {QStringLiteral("MarlowenLoginPage { anchors.fill: parent }"),
           QStringLiteral("the sign-in page while the browser sign-in waits"), true,
           [](QObject* form) { QMetaObject::invokeMethod(form, "signInWithBrowser"); }}},
+        {QStringLiteral("support_panel"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenCsPanel {} } }"),
+          QStringLiteral("the support chat panel: a loopback chat page in the web view"), false, {},
+          {}, 6000}},
+        {QStringLiteral("support_panel_fallback"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenCsPanel {} } }"),
+          QStringLiteral("the support panel when no web view can be made: the way to the browser"), false, {},
+          {}, 2500}},
+        {QStringLiteral("update_sheet_downloading"),
+         {QStringLiteral("Navigator { id: nav; anchors.fill: parent; home: Component { HomePage {} } } UpdateSheetHost { navigator: nav }"),
+          QStringLiteral("the installer sheet while the download runs (42 % of a declared size)"), false, {},
+          [](QQuickItem*, const QJsonObject&) { vantrel::UpdateSheetRequests::instance().open(pictureDownload, QStringLiteral("1.4.0")); },
+          3000}},
+        {QStringLiteral("update_sheet_launching"),
+         {QStringLiteral("Navigator { id: nav; anchors.fill: parent; home: Component { HomePage {} } } UpdateSheetHost { navigator: nav }"),
+          QStringLiteral("the installer sheet once the installer started (nothing is started for the picture)"), false, {},
+          [](QQuickItem*, const QJsonObject&) { vantrel::UpdateSheetRequests::instance().open(pictureDownload, QStringLiteral("1.4.0")); },
+          3000}},
+        {QStringLiteral("update_sheet_error"),
+         {QStringLiteral("Navigator { id: nav; anchors.fill: parent; home: Component { HomePage {} } } UpdateSheetHost { navigator: nav }"),
+          QStringLiteral("the installer sheet after a failed download, with Retry"), false, {},
+          [](QQuickItem*, const QJsonObject&) { vantrel::UpdateSheetRequests::instance().open(pictureDownload, QStringLiteral("1.4.0")); },
+          3000}},
     };
     return all;
 }
@@ -856,6 +947,11 @@ int main(int argc, char* argv[]) {
     // Animations then follow the clock rather than the frames drawn, so a
     // busy machine takes the same picture as an idle one.
     if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
+#ifdef VANTREL_WEBENGINE
+    // The support chat's web view; pictures run as root on CI, without the browser's sandbox.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QtWebEngineQuick::initialize();
+#endif
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args == QStringList{QStringLiteral("--list")}) {
@@ -932,6 +1028,36 @@ int main(int argc, char* argv[]) {
     vantrel::ShopServices shop = vantrel::shopServices();
     shop.openLink = [](const QUrl&) { return true; };
     vantrel::setShopServices(shop);
+    // The support pictures: a loopback support page (none for the fallback)
+    // and installers that never start anything.
+    SupportPictureServer supportServer;
+    std::unique_ptr<vantrel::InstallerVerifier> pictureVerifier;
+    NoLaunch noLaunch;
+    QNetworkAccessManager downloads;
+    std::unique_ptr<vantrel::WinInstaller> pictureInstaller;
+    if (options->picture.startsWith(QLatin1String("support_panel")) || options->picture.startsWith(QLatin1String("update_sheet"))) {
+        const bool fallback = options->picture == QLatin1String("support_panel_fallback");
+        const QString stage = options->picture.section(QLatin1Char('_'), 2);
+        if (stage == QLatin1String("launching")) pictureVerifier = std::make_unique<PictureVerifier>();
+        else pictureVerifier = vantrel::createInstallerVerifier();
+        vantrel::WinInstaller::Deps deps;
+        deps.client = &downloads;
+        deps.homeDir = vantrel::appPath().homeDirPath();
+        deps.verifier = pictureVerifier.get();
+        deps.launcher = &noLaunch;
+        pictureInstaller = std::make_unique<vantrel::WinInstaller>(deps);
+        // The downloading picture stays at its first half; the others get a whole file quickly.
+        pictureDownload = supportServer.base() + (stage == QLatin1String("downloading") ? QStringLiteral("/setup.exe")
+                                                                                       : QStringLiteral("/cs.html"));
+        vantrel::SupportServices support = vantrel::supportServices();
+        const QUrl page = fallback ? QUrl() : QUrl(supportServer.base() + QStringLiteral("/cs.html"));
+        support.supportPage = [page] { return page; };
+        support.email = [] { return QStringLiteral("demo@marlowen.example"); };
+        support.openLink = [](const QUrl&) { return true; };
+        vantrel::WinInstaller* installer = pictureInstaller.get();
+        support.installer = [installer] { return installer; };
+        vantrel::setSupportServices(support);
+    }
 
     // Icons come through the app's HTTP client and icon cache, from loopback.
     std::unique_ptr<FixtureFileServer> iconServer;
@@ -968,6 +1094,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.Account
         import Vantrel.SupportCenter
         import Vantrel.Shop
+        import Vantrel.Support
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1

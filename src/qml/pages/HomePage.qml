@@ -40,9 +40,9 @@ Item {
         onActivated: BaseNavigator.of(home) ? BaseNavigator.maybePop(home) : home.handleBack()
     }
 
+    // Wide windows show the support panel over the content; narrow ones push it.
     function openCs() {
-        if (home.width >= 640) model.openOverlay("cs")
-        else BaseNavigator.push(home, Qt.createComponent(model.csPageSource()))
+        if (!model.openCsOverlay(home.Window.width)) BaseNavigator.push(home, Qt.createComponent(model.csPageSource()))
     }
 
     function confirmLogout() {

@@ -75,7 +75,8 @@ CommonScaffold {
                 Layout.topMargin: 12
                 Layout.bottomMargin: 8
                 onBuy: tools.openShop()
-                onSupport: tools.openSupport()
+                onSupport: if (!tools.openSupport(page.Window.width))
+                               BaseNavigator.push(page, Qt.createComponent(tools.supportPageSource()))
             }
             Repeater {
                 model: rowsModel.serviceRows

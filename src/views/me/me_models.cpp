@@ -297,7 +297,13 @@ void ToolsViewModel::signOut() {
 
 void ToolsViewModel::openShop() { homeServices().contentOverlay().set(ContentOverlay::shop); }
 
-void ToolsViewModel::openSupport() { homeServices().contentOverlay().set(ContentOverlay::cs); }
+bool ToolsViewModel::openSupport(double windowWidth) {
+    if (!csPanelAsOverlay(windowWidth)) return false;
+    homeServices().contentOverlay().set(ContentOverlay::cs);
+    return true;
+}
+
+QString ToolsViewModel::supportPageSource() const { return homeServices().pageSource(ContentOverlay::cs); }
 
 // ---- advanced tools ---------------------------------------------------------------------
 

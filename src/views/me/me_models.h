@@ -159,7 +159,10 @@ public:
     // a failure keeps the user signed in and says why.
     Q_INVOKABLE void signOut();
     Q_INVOKABLE void openShop();
-    Q_INVOKABLE void openSupport();
+    // The support panel over the content in a wide window; false: the page
+    // pushes it (supportPageSource) itself.
+    Q_INVOKABLE bool openSupport(double windowWidth);
+    Q_INVOKABLE QString supportPageSource() const;
 
 signals:
     void otherRowsChanged();

@@ -1,0 +1,23 @@
+import QtQuick
+import Vantrel.Widgets
+import Vantrel.Support
+
+// Shows the installer sheet over the app's navigator when the update check
+// asks for it: a modal bottom sheet that grows with its content.
+QtObject {
+    id: host
+    required property Item navigator
+
+    readonly property Component sheetComponent: Component { WinUpdateSheet {} }
+
+    function show(downloadUrl, version) {
+        return host.navigator.showSheet(BaseNavigator.bottomSheet, {
+            content: host.sheetComponent,
+            properties: { downloadUrl: downloadUrl, version: version },
+            isScrollControlled: true
+        })
+    }
+
+    Component.onCompleted: UpdateSheets.requested.connect(host.show)
+    Component.onDestruction: UpdateSheets.requested.disconnect(host.show)
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include "marlowen/update/win_installer.h"
+
+namespace vantrel::support {
+
+// The support page of the service's web origin: "<origin>/cs.html".
+QUrl supportPage(const QUrl& webOrigin);
+
+// The support page with its query replaced: "embed" 1 or 0, then "email"
+// when there is one.
+QUrl csUri(const QUrl& page, const QString& email, bool embed);
+
+// "scheme://host[:port]" as a browser writes a document's origin (the
+// scheme's default port left out); empty for an address without a host.
+QString originOf(const QUrl& url);
+
+// What a message from the support page asks for. Only a document of the
+// support page's own origin is heard, and "open:" takes http and https only.
+struct CsAction {
+    enum class Kind { ignore, close, feedback, open };
+    Kind kind = Kind::ignore;
+    QUrl url;  // for open
+    bool operator==(const CsAction&) const = default;
+};
+CsAction csAction(const QString& message, const QString& senderOrigin, const QUrl& supportPage);
+
+// The installer sheet's texts.
+QString installTitle(WinInstallStage stage);
+// progress × 100 with no decimals, and "%".
+QString percentText(double progress);
+
+}  // namespace vantrel::support

@@ -1,0 +1,53 @@
+#include "views/support/support_services.h"
+
+#include <QDesktopServices>
+
+#include "marlowen/marlowen_api.h"
+#include "marlowen/session/marlowen_session.h"
+#include "providers/global_state.h"
+#include "views/support/support_logic.h"
+
+namespace vantrel {
+
+namespace {
+
+WinInstaller*& installedInstaller() {
+    static WinInstaller* installer = nullptr;
+    return installer;
+}
+
+SupportServices defaults() {
+    SupportServices s;
+    s.email = []() -> QString {
+        MarlowenSession* session = marlowenSession();
+        if (!session) return {};
+        const auto& user = session->auth().state().get().user;
+        return user && user->email ? *user->email : QString();
+    };
+    s.supportPage = []() -> QUrl {
+        MarlowenSession* session = marlowenSession();
+        return session ? support::supportPage(session->api().webOrigin()) : QUrl();
+    };
+    s.openLink = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    s.notify = [](const QString& text) { globalState().showNotifier(text); };
+    s.installer = [] { return installedInstaller(); };
+    return s;
+}
+
+std::optional<SupportServices>& installed() {
+    static std::optional<SupportServices> services;
+    return services;
+}
+
+}  // namespace
+
+const SupportServices& supportServices() {
+    static const SupportServices fallback = defaults();
+    return installed() ? *installed() : fallback;
+}
+
+void setSupportServices(std::optional<SupportServices> services) { installed() = std::move(services); }
+
+void setWinInstaller(WinInstaller* installer) { installedInstaller() = installer; }
+
+}  // namespace vantrel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QString>
+#include <QUrl>
+
+namespace vantrel {
+
+class WinInstaller;
+
+// What the support panel and the installer sheet need of the session, the
+// platform and the app. The app's defaults read the running session; a test
+// installs its own.
+struct SupportServices {
+    // The signed-in user's e-mail, empty without one.
+    std::function<QString()> email;
+    // The support page ("/cs.html" on the service's web origin).
+    std::function<QUrl()> supportPage;
+    // Opens an address in the external browser; false when it could not.
+    std::function<bool(const QUrl&)> openLink;
+    // A short notice at the bottom of the window.
+    std::function<void(const QString&)> notify;
+    // The process's installer, which outlives every sheet (none: no installer).
+    std::function<WinInstaller*()> installer;
+};
+
+const SupportServices& supportServices();
+// nullopt puts the defaults back.
+void setSupportServices(std::optional<SupportServices> services);
+// The installer the defaults hand out; the app keeps ownership.
+void setWinInstaller(WinInstaller* installer);
+
+}  // namespace vantrel
