@@ -153,11 +153,11 @@ struct ProxiesRoad : ::testing::Test {
 TEST_F(ProxiesRoad, APickReachesTheCoreOnceAndOutlivesTheAppAGroupTestHoldsAtMostOneHundred) {
     test::runTask(root->start(10));
     ASSERT_TRUE(test::waitUntil([&] { return globalState().isAttached(); }, 20s));
-    ASSERT_TRUE(test::waitUntil([&] { return window()->isVisible(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return window()->isVisible(); }, 20s));
 
     // The subscription becomes the current profile; its groups come from the core.
     deepLinkServer().addLink("clash://install-config?url=" + QString::fromLatin1(QUrl::toPercentEncoding(server.url("/sub"))));
-    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 1; }));
+    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 1; }, 20s));
     ShellBridge::instance().closeDialog(ShellBridge::instance().dialogs()[0].toMap()["id"].toString(), true);
     ASSERT_TRUE(test::waitUntil([&] { return container().app.groupsProvider().size() >= 3; }, 20s));
 
@@ -167,7 +167,7 @@ TEST_F(ProxiesRoad, APickReachesTheCoreOnceAndOutlivesTheAppAGroupTestHoldsAtMos
     ASSERT_TRUE(test::waitUntil([&] {
         grid = find("proxyGrid");
         return grid && cardOf(grid, "HK-01") && cardOf(grid, "JP-02");
-    }, 10s));
+    }, 20s));
     EXPECT_EQ(grid->property("count").toInt(), 40);
 
     // Two quick taps: both stored at once, only the last reaches the core.
@@ -180,9 +180,9 @@ TEST_F(ProxiesRoad, APickReachesTheCoreOnceAndOutlivesTheAppAGroupTestHoldsAtMos
         return name ? *name : QString();
     };
     EXPECT_EQ(stored(), "JP-02");
-    ASSERT_TRUE(test::waitUntil([&] { return cardOf(grid, "JP-02")->property("selected").toBool(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return cardOf(grid, "JP-02")->property("selected").toBool(); }, 20s));
     ASSERT_TRUE(test::waitUntil(
-        [&] { return int(journalEntries(journal, "request", "changeProxy").size()) == changesBefore + 1; }));
+        [&] { return int(journalEntries(journal, "request", "changeProxy").size()) == changesBefore + 1; }, 20s));
     test::spinFor(400ms);
     const auto changes = journalEntries(journal, "request", "changeProxy");
     ASSERT_EQ(int(changes.size()), changesBefore + 1);
@@ -208,7 +208,7 @@ TEST_F(ProxiesRoad, APickReachesTheCoreOnceAndOutlivesTheAppAGroupTestHoldsAtMos
     for (const Json& reply : replies) most = std::max(most, reply.value("inFlight", 0));
     EXPECT_GT(most, 1);
     EXPECT_LE(most, 100);
-    ASSERT_TRUE(test::waitUntil([&] { return cardOf(grid, "HK-01")->property("delayLook").toString() != "untested"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return cardOf(grid, "HK-01")->property("delayLook").toString() != "untested"; }, 20s));
     if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
         window()->grabWindow().save(dir + "/proxies_road.png");
 

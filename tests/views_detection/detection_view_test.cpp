@@ -82,7 +82,7 @@ public:
         for (Gate& gate : checkGates) gate.open();
     }
     void openAllPings() {
-        for (const QString& host : {"d1", "d2", "d3", "i1", "i2"}) pingGates[host].open();
+        for (const char* host : {"d1", "d2", "d3", "i1", "i2"}) pingGates[QString::fromLatin1(host)].open();
     }
 
     std::vector<Gate> checkGates;
