@@ -342,6 +342,10 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("home"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage {} } }"),
           QStringLiteral("the home page with its sidebar (narrow sizes give the bottom bar)")}},
+        {QStringLiteral("home_notice_overlay"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage { "
+                         "Component.onCompleted: model.openOverlay(\"notice\") } } }"),
+          QStringLiteral("the home page with the announcements shown over its content")}},
         {QStringLiteral("gallery"),
          {QStringLiteral("ViewshotGallery { anchors.fill: parent }"),
           QStringLiteral("the base view components in their states")}},

@@ -169,8 +169,15 @@ Item {
         objectName: "contentArea"
         anchors { left: sidebar.visible ? sidebar.right : parent.left; right: parent.right; top: parent.top; bottom: parent.bottom }
         clip: true
-        data: [container.content]
         onWidthChanged: Qt.callLater(() => container.model.setSideWidth(container.width - contentArea.width))
+
+        // The pages sit in a holder of their own: giving the content area's own
+        // list of children the pages would take the overlay out of it.
+        Item {
+            objectName: "contentHolder"
+            anchors.fill: parent
+            data: [container.content]
+        }
 
         Loader {
             id: overlay
@@ -180,6 +187,12 @@ Item {
             active: container.model.contentOverlay !== "none"
             sourceComponent: ContentOverlayScope {
                 onCloseRequested: container.model.closeOverlay()
+                // Covers the page below, and keeps its taps and wheel from reaching it.
+                Rectangle {
+                    anchors.fill: parent
+                    color: Scheme.surface
+                    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: wheel => wheel.accepted = true }
+                }
                 Loader {
                     anchors.fill: parent
                     source: container.model.overlaySource

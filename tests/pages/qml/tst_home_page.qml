@@ -125,7 +125,11 @@ Item {
         function test_overlayClosesWhenAPageIsChosen() {
             mouseClick(findChild(home, "link_userCenter"))
             compare(home.model.contentOverlay, "userCenter")
-            verify(findChild(home, "contentOverlay").item !== null)
+            const overlay = findChild(home, "contentOverlay")
+            verify(overlay.item !== null)
+            // It is drawn over the pages, not only made.
+            compare(overlay.parent, findChild(home, "contentArea"))
+            verify(overlay.visible && overlay.width > 0 && overlay.height > 0)
             mouseClick(findChild(home, "nav_detection"))
             compare(home.model.contentOverlay, "none")
             verify(shown("detection"))
