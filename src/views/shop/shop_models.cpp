@@ -12,38 +12,7 @@ void qml_register_types_Vantrel_Shop();
 
 namespace vantrel {
 
-// What a list model lets the row update do (its row calls are protected).
-struct ShopRowOps {
-    std::function<void(int, int)> beginRemove, beginInsert;
-    std::function<void()> endRemove, endInsert;
-    std::function<void(int)> changed;
-};
-
 namespace {
-
-// Rows that differ change, rows beyond the shorter list come or go: the
-// list never resets.
-template <typename T>
-void replaceRows(std::vector<T>& rows, std::vector<T> next, const ShopRowOps& ops) {
-    const int before = int(rows.size());
-    const int after = int(next.size());
-    const int common = std::min(before, after);
-    if (after < before) {
-        ops.beginRemove(after, before - 1);
-        rows.resize(size_t(after));
-        ops.endRemove();
-    }
-    for (int i = 0; i < common; ++i) {
-        if (rows[size_t(i)] == next[size_t(i)]) continue;
-        rows[size_t(i)] = next[size_t(i)];
-        ops.changed(i);
-    }
-    if (after > before) {
-        ops.beginInsert(before, after - 1);
-        for (int i = before; i < after; ++i) rows.push_back(next[size_t(i)]);
-        ops.endInsert();
-    }
-}
 
 QCoro::Task<> nothingToDo() { co_return; }
 
@@ -76,7 +45,7 @@ QHash<int, QByteArray> MarlowenPlanListModel::roleNames() const {
             {TagsRole, "tags"},   {PriceRangeRole, "priceRange"}, {PeriodsRole, "periods"}};
 }
 
-ShopRowOps MarlowenPlanListModel::rowOps() {
+ServiceRowOps MarlowenPlanListModel::rowOps() {
     return {[this](int first, int last) { beginRemoveRows({}, first, last); },
             [this](int first, int last) { beginInsertRows({}, first, last); },
             [this] { endRemoveRows(); },
@@ -235,7 +204,7 @@ QHash<int, QByteArray> MarlowenOrderListModel::roleNames() const {
             {DateRole, "dateText"},         {OrderNoRole, "orderNoText"},   {AwaitingPaymentRole, "awaitingPayment"}};
 }
 
-ShopRowOps MarlowenOrderListModel::rowOps() {
+ServiceRowOps MarlowenOrderListModel::rowOps() {
     return {[this](int first, int last) { beginRemoveRows({}, first, last); },
             [this](int first, int last) { beginInsertRows({}, first, last); },
             [this] { endRemoveRows(); },

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/service/service_rows.h"
+
 #include <memory>
 #include <vector>
 
@@ -16,7 +18,6 @@
 
 namespace vantrel {
 
-struct ShopRowOps;
 
 // The plans of the shop, one row each, updated row by row.
 class MarlowenPlanListModel : public QAbstractListModel {
@@ -41,7 +42,7 @@ signals:
     void countChanged();
 
 private:
-    struct ShopRowOps rowOps();
+    ServiceRowOps rowOps();
     std::vector<MarlowenPlan> m_plans;
 };
 
@@ -133,7 +134,7 @@ signals:
     void countChanged();
 
 private:
-    struct ShopRowOps rowOps();
+    ServiceRowOps rowOps();
     std::vector<MarlowenOrder> m_orders;
 };
 

@@ -13,38 +13,7 @@ void qml_register_types_Vantrel_SupportCenter();
 
 namespace vantrel {
 
-// What a list model lets the row update do (its row calls are protected).
-struct SupportRowOps {
-    std::function<void(int, int)> beginRemove, beginInsert;
-    std::function<void()> endRemove, endInsert;
-    std::function<void(int)> changed;
-};
-
 namespace {
-
-// Rows that differ change, rows beyond the shorter list come or go: the
-// list never resets.
-template <typename T>
-void replaceRows(std::vector<T>& rows, std::vector<T> next, const SupportRowOps& ops) {
-    const int before = int(rows.size());
-    const int after = int(next.size());
-    const int common = std::min(before, after);
-    if (after < before) {
-        ops.beginRemove(after, before - 1);
-        rows.resize(size_t(after));
-        ops.endRemove();
-    }
-    for (int i = 0; i < common; ++i) {
-        if (rows[size_t(i)] == next[size_t(i)]) continue;
-        rows[size_t(i)] = std::move(next[size_t(i)]);
-        ops.changed(i);
-    }
-    if (after > before) {
-        ops.beginInsert(before, after - 1);
-        for (int i = before; i < after; ++i) rows.push_back(std::move(next[size_t(i)]));
-        ops.endInsert();
-    }
-}
 
 // The sign-in's token, or none when nobody is signed in.
 std::optional<QString> tokenOf(MarlowenSession* session) {
@@ -65,7 +34,7 @@ void assign(Owner* owner, T& field, T value, void (Owner::*changed)()) {
 
 // The row calls are protected, so each list model hands them out itself.
 #define SUPPORT_ROW_OPS(Model)                                                        \
-    SupportRowOps Model::rowOps() {                                                   \
+    ServiceRowOps Model::rowOps() {                                                   \
         return {[this](int first, int last) { beginRemoveRows({}, first, last); },    \
                 [this](int first, int last) { beginInsertRows({}, first, last); },    \
                 [this] { endRemoveRows(); },                                          \

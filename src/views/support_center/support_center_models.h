@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/service/service_rows.h"
+
 #include <memory>
 #include <set>
 #include <vector>
@@ -16,7 +18,6 @@
 namespace vantrel {
 
 class MarlowenSession;
-struct SupportRowOps;
 
 // ---- tickets --------------------------------------------------------------------------------
 
@@ -43,7 +44,7 @@ signals:
     void countChanged();
 
 private:
-    SupportRowOps rowOps();
+    ServiceRowOps rowOps();
     std::vector<MarlowenTicket> m_tickets;
 };
 
@@ -103,7 +104,7 @@ signals:
     void countChanged();
 
 private:
-    SupportRowOps rowOps();
+    ServiceRowOps rowOps();
     std::vector<MarlowenTicketMessage> m_messages;
 };
 
@@ -242,7 +243,7 @@ signals:
     void countChanged();
 
 private:
-    SupportRowOps rowOps();
+    ServiceRowOps rowOps();
     std::vector<Row> m_rows;
 };
 
@@ -317,7 +318,7 @@ signals:
     void countChanged();
 
 private:
-    SupportRowOps rowOps();
+    ServiceRowOps rowOps();
     std::vector<Row> m_rows;
 };
 
