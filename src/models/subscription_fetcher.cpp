@@ -1,16 +1,15 @@
 #include "models/subscription_fetcher.h"
 
-#include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include "common/errors.h"
 #include "common/log.h"
 #include "common/num_ext.h"
+#include "common/reply_watch.h"
 #include "common/timings.h"
 #include "l10n/app_localizations.h"
 #include "models/download_progress.h"
@@ -27,16 +26,6 @@ QString withoutSecrets(QString text, const QUrl& url) {
         if (!form.isEmpty()) text.replace(form, shown);
     return text;
 }
-
-// Why a download was stopped before its end.
-enum class Stop { none, stalled, timedOut, tooLarge, cancelled };
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const {
-        reply->disconnect();
-        reply->deleteLater();
-    }
-};
 
 }  // namespace
 
@@ -64,56 +53,33 @@ QCoro::Task<SubscriptionResponse> NetworkSubscriptionFetcher::getFileResponseFor
     QNetworkRequest request(target);
     request.setRawHeader("User-Agent", userAgent());
     request.setRawHeader("Cache-Control", "no-cache");
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_manager->get(request));
+    ReplyPtr reply(m_manager->get(request));
     QNetworkReply* const raw = reply.get();
 
     const qint64 maxBytes = m_maxBytes;
     const Millis stallLimit = timings().subscriptionStallTimeout;
     const Millis overallLimit = timings().subscriptionDownloadLimit;
     QByteArray body;
-    Stop stopped = Stop::none;
-
-    // Aborting is queued: the reply must not finish inside its own signal.
-    // The first reason to stop is the one reported.
-    const auto stop = [raw, &stopped](Stop why) {
-        if (stopped != Stop::none) return;
-        stopped = why;
-        QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
-    };
-    // The connections end with `stall`, at the end of this download.
-    QTimer stall;
-    stall.setSingleShot(true);
-    stall.setInterval(stallLimit);
-    QObject::connect(&stall, &QTimer::timeout, &stall, [&] { stop(Stop::stalled); });
-    // A server that sends a byte now and then is never stalled: this ends it.
-    QTimer overall;
-    overall.setSingleShot(true);
-    overall.setInterval(overallLimit);
-    QObject::connect(&overall, &QTimer::timeout, &stall, [&] { stop(Stop::timedOut); });
-    if (watcher) QObject::connect(watcher, &DownloadProgress::cancelledChanged, &stall, [&] { stop(Stop::cancelled); });
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, &stall, [&] {
+    ReplyWatch watch(raw, stallLimit, overallLimit);
+    using Stop = ReplyWatch::Stop;
+    if (watcher) QObject::connect(watcher, &DownloadProgress::cancelledChanged, watch.context(), [&] { watch.stop(Stop::cancelled); });
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, watch.context(), [&] {
         const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBytes) stop(Stop::tooLarge);
+        if (length.isValid() && length.toLongLong() > maxBytes) watch.stop(Stop::tooLarge);
     });
-    QObject::connect(raw, &QNetworkReply::readyRead, &stall, [&] {
-        if (stopped != Stop::none) return;
-        stall.start();
+    watch.onData([&] {
         body += raw->readAll();
         if (watcher) watcher->setReceivedBytes(body.size());
-        if (body.size() > maxBytes) stop(Stop::tooLarge);
+        if (body.size() > maxBytes) watch.stop(Stop::tooLarge);
     });
-    stall.start();
-    overall.start();
-    if (!raw->isFinished()) co_await qCoro(raw, &QNetworkReply::finished);
-    stall.stop();
-    overall.stop();
+    co_await watch.finished();
 
     const auto& l = AppLocalizations::current();
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int statusCode = status.isValid() ? status.toInt() : 0;
     std::exception_ptr error;
     QString logged;
-    switch (stopped) {
+    switch (watch.stopped()) {
     case Stop::cancelled:
         logged = QStringLiteral("cancelled");
         error = std::make_exception_ptr(DownloadCancelledError(logged));
@@ -132,6 +98,7 @@ QCoro::Task<SubscriptionResponse> NetworkSubscriptionFetcher::getFileResponseFor
         error = std::make_exception_ptr(AppError(logged, l.subscriptionTooLarge(limit.value + QLatin1Char(' ') + limit.unit)));
         break;
     }
+    case Stop::writeFailed:  // the body stays in memory: never
     case Stop::none:
         if (status.isValid() && (statusCode < 200 || statusCode > 299)) {
             logged = QStringLiteral("HTTP status %1").arg(statusCode);

@@ -35,6 +35,13 @@ std::unique_ptr<MarlowenLoginForm> MarlowenSession::makeLoginForm(
 
 MarlowenSession* marlowenSession() { return sessionSlot(); }
 
+std::optional<QString> signInToken(MarlowenSession* session) {
+    if (!session) return std::nullopt;
+    const std::optional<QString>& token = session->auth().get().authData;
+    if (!token || token->isEmpty()) return std::nullopt;
+    return token;
+}
+
 void setMarlowenSession(MarlowenSession* session) { sessionSlot() = session; }
 
 }  // namespace vantrel

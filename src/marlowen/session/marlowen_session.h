@@ -73,4 +73,8 @@ MarlowenSession* marlowenSession();
 // The app keeps ownership; null forgets it.
 void setMarlowenSession(MarlowenSession* session);
 
+// The sign-in's token: none without a session, while nobody is signed in, or
+// when the token is empty.
+std::optional<QString> signInToken(MarlowenSession* session);
+
 }  // namespace vantrel

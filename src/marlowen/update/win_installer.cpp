@@ -10,11 +10,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 #include "common/errors.h"
 #include "common/log.h"
+#include "common/reply_watch.h"
 #include "common/text_form.h"
 #include "common/timings.h"
 #include "l10n/app_localizations.h"
@@ -24,15 +24,6 @@
 namespace vantrel {
 
 namespace {
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const {
-        reply->disconnect();
-        reply->deleteLater();
-    }
-};
-
-enum class Stop { none, stalled, timedOut, writeFailed };
 
 }  // namespace
 
@@ -97,32 +88,18 @@ QCoro::Task<QString> WinInstaller::download(QString address, std::function<void(
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_deps.client->get(request));
+    ReplyPtr reply(m_deps.client->get(request));
     QNetworkReply* const raw = reply.get();
 
     const Millis stallLimit = m_deps.stallTimeout;
     const Millis overallLimit = m_deps.downloadLimit;
-    Stop stopped = Stop::none;
-    const auto stop = [raw, &stopped](Stop why) {
-        if (stopped != Stop::none) return;
-        stopped = why;
-        // Queued: the reply must not finish inside its own signal.
-        QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
-    };
-    QTimer stall;
-    stall.setSingleShot(true);
-    stall.setInterval(stallLimit);
-    QObject::connect(&stall, &QTimer::timeout, &stall, [&] { stop(Stop::stalled); });
-    // A server that sends a byte now and then is never stalled: this ends it.
-    QTimer overall;
-    overall.setSingleShot(true);
-    overall.setInterval(overallLimit);
-    QObject::connect(&overall, &QTimer::timeout, &stall, [&] { stop(Stop::timedOut); });
+    ReplyWatch watch(raw, stallLimit, overallLimit);
+    using Stop = ReplyWatch::Stop;
     // The fraction needs the size the server declared; without one there is
     // nothing to tell until the end.
     qint64 total = -1;
     qint64 received = 0;
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, &stall, [&] {
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, watch.context(), [&] {
         const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
         total = length.isValid() ? length.toLongLong() : -1;
     });
@@ -130,30 +107,24 @@ QCoro::Task<QString> WinInstaller::download(QString address, std::function<void(
         const QByteArray piece = raw->readAll();
         if (piece.isEmpty()) return;
         if (file.write(piece) != piece.size()) {
-            stop(Stop::writeFailed);
+            watch.stop(Stop::writeFailed);
             return;
         }
         received += piece.size();
         if (total > 0 && onProgress) onProgress(std::min(1.0, double(received) / double(total)));
     };
-    QObject::connect(raw, &QNetworkReply::readyRead, &stall, [&] {
-        if (stopped != Stop::none) return;
-        stall.start();
-        drain();
-    });
-    stall.start();
-    overall.start();
-    if (!raw->isFinished()) co_await qCoro(raw, &QNetworkReply::finished);
-    stall.stop();
-    overall.stop();
-    if (stopped == Stop::none) drain();
+    watch.onData(drain);
+    co_await watch.finished();
+    if (watch.running()) drain();
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     QString failure;
-    switch (stopped) {
+    switch (watch.stopped()) {
     case Stop::stalled: failure = QStringLiteral("no data for %1 s").arg(stallLimit.count() / 1000); break;
     case Stop::timedOut: failure = QStringLiteral("still running after %1 s").arg(overallLimit.count() / 1000); break;
     case Stop::writeFailed: failure = QStringLiteral("cannot write the installer: ") + file.errorString(); break;
+    case Stop::tooLarge:
+    case Stop::cancelled:  // neither stops this download
     case Stop::none:
         if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
             failure = QStringLiteral("HTTP status %1").arg(status.toInt());

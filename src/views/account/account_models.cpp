@@ -20,14 +20,6 @@ namespace vantrel {
 
 namespace {
 
-// The sign-in's token, or none when nobody is signed in.
-std::optional<QString> tokenOf(MarlowenSession* session) {
-    if (!session) return std::nullopt;
-    const std::optional<QString>& token = session->auth().get().authData;
-    if (!token || token->isEmpty()) return std::nullopt;
-    return token;
-}
-
 template <typename Owner, typename T>
 void assign(Owner* owner, T& field, T value, void (Owner::*changed)()) {
     if (field == value) return;
@@ -90,7 +82,7 @@ void UserCenterModel::notify(const QString& text) {
 QCoro::Task<> UserCenterModel::loadBalance() {
     const std::weak_ptr<int> alive = m_alive;
     MarlowenSession* session = m_session;
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) co_return;
     auto fetching = session->api().fetchBalanceCents(*token);
     const std::optional<qint64> cents = co_await std::move(fetching);
@@ -103,7 +95,7 @@ void UserCenterModel::resetSubscription() { spawn(resetSubscriptionAsync(), QStr
 QCoro::Task<> UserCenterModel::resetSubscriptionAsync() {
     const std::weak_ptr<int> alive = m_alive;
     MarlowenSession* session = m_session;
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) co_return;
     auto resetting = session->api().resetSecurity(*token);
     const MarlowenOutcome outcome = co_await std::move(resetting);
@@ -130,7 +122,7 @@ QCoro::Task<> UserCenterModel::changePasswordAsync(QString current, QString newP
     }
     const std::weak_ptr<int> alive = m_alive;
     MarlowenSession* session = m_session;
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) co_return;
     // Sent exactly as typed.
     auto changing = session->api().changePassword(*token, std::move(newPassword), std::move(current));
@@ -212,7 +204,7 @@ QCoro::Task<> OnboardingModel::fetchStatusAsync() {
     m_networkError = false;
     update();
     MarlowenSession* session = m_session;
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) {
         // Status and network error stay as they were.
         setLoading(false);
@@ -230,7 +222,7 @@ QCoro::Task<> OnboardingModel::fetchStatusAsync() {
 QCoro::Task<> OnboardingModel::applyTrialAsync() {
     const std::weak_ptr<int> alive = m_alive;
     MarlowenSession* session = m_session;
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) co_return;
     setBusy(true);
     setErrorText(QString());
@@ -334,7 +326,7 @@ QCoro::Task<> InviteModel::loadAsync() {
     assign(this, m_loading, true, &InviteModel::loadingChanged);
     assign(this, m_errorText, QString(), &InviteModel::errorTextChanged);
     MarlowenSession* session = m_session;
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) {
         assign(this, m_loading, false, &InviteModel::loadingChanged);
         assign(this, m_errorText, AppLocalizations::current().mwNotSignedIn(), &InviteModel::errorTextChanged);
@@ -372,7 +364,7 @@ QCoro::Task<> InviteModel::transferAsync(QString amountText) {
     }
     const std::weak_ptr<int> alive = m_alive;
     MarlowenSession* session = m_session;
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) co_return;
     auto transferring = session->api().transferCommission(*token, cents);
     const MarlowenOutcome outcome = co_await std::move(transferring);
@@ -396,7 +388,7 @@ QCoro::Task<> InviteModel::withdrawAsync(QString account, QString method) {
     }
     const std::weak_ptr<int> alive = m_alive;
     MarlowenSession* session = m_session;
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) co_return;
     auto withdrawing = session->api().withdraw(*token, account, method.trimmed());
     const MarlowenOutcome outcome = co_await std::move(withdrawing);

@@ -62,13 +62,7 @@ FeedbackForm::~FeedbackForm() = default;
 
 FeedbackForm::Services FeedbackForm::appServices() {
     Services s;
-    s.token = []() -> std::optional<QString> {
-        MarlowenSession* session = marlowenSession();
-        if (!session) return std::nullopt;
-        const std::optional<QString>& token = session->auth().get().authData;
-        if (!token || token->isEmpty()) return std::nullopt;
-        return token;
-    };
+    s.token = [] { return signInToken(marlowenSession()); };
     s.send = [](QString token, QString message) -> QCoro::Task<MarlowenOutcome> {
         MarlowenSession* session = marlowenSession();
         if (!session) co_return MarlowenOutcome{AppLocalizations::current().mwSubmitFailedRetry(), false};

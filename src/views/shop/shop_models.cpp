@@ -45,18 +45,8 @@ QHash<int, QByteArray> MarlowenPlanListModel::roleNames() const {
             {TagsRole, "tags"},   {PriceRangeRole, "priceRange"}, {PeriodsRole, "periods"}};
 }
 
-ServiceRowOps MarlowenPlanListModel::rowOps() {
-    return {[this](int first, int last) { beginRemoveRows({}, first, last); },
-            [this](int first, int last) { beginInsertRows({}, first, last); },
-            [this] { endRemoveRows(); },
-            [this] { endInsertRows(); },
-            [this](int row) { emit dataChanged(index(row), index(row)); }};
-}
-
 void MarlowenPlanListModel::setPlans(std::vector<MarlowenPlan> plans) {
-    const int before = count();
-    replaceRows(m_plans, std::move(plans), rowOps());
-    if (count() != before) emit countChanged();
+    replaceRows(m_plans, std::move(plans));
 }
 
 MarlowenShopModel::MarlowenShopModel(QObject* parent) : QObject(parent), m_services(shopServices()) {}
@@ -204,18 +194,8 @@ QHash<int, QByteArray> MarlowenOrderListModel::roleNames() const {
             {DateRole, "dateText"},         {OrderNoRole, "orderNoText"},   {AwaitingPaymentRole, "awaitingPayment"}};
 }
 
-ServiceRowOps MarlowenOrderListModel::rowOps() {
-    return {[this](int first, int last) { beginRemoveRows({}, first, last); },
-            [this](int first, int last) { beginInsertRows({}, first, last); },
-            [this] { endRemoveRows(); },
-            [this] { endInsertRows(); },
-            [this](int row) { emit dataChanged(index(row), index(row)); }};
-}
-
 void MarlowenOrderListModel::setOrders(std::vector<MarlowenOrder> orders) {
-    const int before = count();
-    replaceRows(m_orders, std::move(orders), rowOps());
-    if (count() != before) emit countChanged();
+    replaceRows(m_orders, std::move(orders));
 }
 
 MarlowenOrdersModel::MarlowenOrdersModel(QObject* parent) : QObject(parent), m_services(shopServices()) {}

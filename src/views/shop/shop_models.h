@@ -20,29 +20,23 @@ namespace vantrel {
 
 
 // The plans of the shop, one row each, updated row by row.
-class MarlowenPlanListModel : public QAbstractListModel {
+class MarlowenPlanListModel : public ServiceListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the shop's plans")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { NameRole = Qt::UserRole + 1, SubtitleRole, CyclesRole, TagsRole, PriceRangeRole, PeriodsRole };
-    using QAbstractListModel::QAbstractListModel;
+    using ServiceListModel::ServiceListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_plans.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_plans.size()); }
 
     void setPlans(std::vector<MarlowenPlan> plans);
     const std::vector<MarlowenPlan>& plans() const { return m_plans; }
 
-signals:
-    void countChanged();
-
 private:
-    ServiceRowOps rowOps();
     std::vector<MarlowenPlan> m_plans;
 };
 
@@ -102,11 +96,10 @@ private:
 };
 
 // The orders, one row each, updated row by row.
-class MarlowenOrderListModel : public QAbstractListModel {
+class MarlowenOrderListModel : public ServiceListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the orders page's orders")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -120,21 +113,16 @@ public:
         OrderNoRole,
         AwaitingPaymentRole
     };
-    using QAbstractListModel::QAbstractListModel;
+    using ServiceListModel::ServiceListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_orders.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_orders.size()); }
 
     void setOrders(std::vector<MarlowenOrder> orders);
     const std::vector<MarlowenOrder>& orders() const { return m_orders; }
 
-signals:
-    void countChanged();
-
 private:
-    ServiceRowOps rowOps();
     std::vector<MarlowenOrder> m_orders;
 };
 

@@ -17,11 +17,7 @@ ShopServices defaults() {
         MarlowenSession* session = marlowenSession();
         return session ? &session->api() : nullptr;
     };
-    s.token = []() -> std::optional<QString> {
-        MarlowenSession* session = marlowenSession();
-        if (!session) return std::nullopt;
-        return session->auth().state().get().authData;
-    };
+    s.token = [] { return signInToken(marlowenSession()); };
     s.refreshUser = []() -> QCoro::Task<> {
         MarlowenSession* session = marlowenSession();
         return session ? session->auth().refreshUser() : nothing();

@@ -15,14 +15,6 @@ namespace vantrel {
 
 namespace {
 
-// The sign-in's token, or none when nobody is signed in.
-std::optional<QString> tokenOf(MarlowenSession* session) {
-    if (!session) return std::nullopt;
-    const std::optional<QString>& token = session->auth().get().authData;
-    if (!token || token->isEmpty()) return std::nullopt;
-    return token;
-}
-
 template <typename Owner, typename T>
 void assign(Owner* owner, T& field, T value, void (Owner::*changed)()) {
     if (field == value) return;
@@ -31,22 +23,6 @@ void assign(Owner* owner, T& field, T value, void (Owner::*changed)()) {
 }
 
 }  // namespace
-
-// The row calls are protected, so each list model hands them out itself.
-#define SUPPORT_ROW_OPS(Model)                                                        \
-    ServiceRowOps Model::rowOps() {                                                   \
-        return {[this](int first, int last) { beginRemoveRows({}, first, last); },    \
-                [this](int first, int last) { beginInsertRows({}, first, last); },    \
-                [this] { endRemoveRows(); },                                          \
-                [this] { endInsertRows(); },                                          \
-                [this](int row) { emit dataChanged(index(row, 0), index(row, 0)); }}; \
-    }
-
-SUPPORT_ROW_OPS(MarlowenTicketListModel)
-SUPPORT_ROW_OPS(MarlowenTicketMessageListModel)
-SUPPORT_ROW_OPS(MarlowenNoticeListModel)
-SUPPORT_ROW_OPS(MarlowenTrafficDayListModel)
-#undef SUPPORT_ROW_OPS
 
 // ---- ticket list --------------------------------------------------------------------------
 
@@ -70,9 +46,7 @@ QHash<int, QByteArray> MarlowenTicketListModel::roleNames() const {
 }
 
 void MarlowenTicketListModel::setTickets(std::vector<MarlowenTicket> tickets) {
-    const int before = count();
-    replaceRows(m_tickets, std::move(tickets), rowOps());
-    if (count() != before) emit countChanged();
+    replaceRows(m_tickets, std::move(tickets));
 }
 
 // ---- tickets page ---------------------------------------------------------------------------
@@ -89,7 +63,7 @@ QCoro::Task<> MarlowenTicketsModel::loadAsync() {
     assign(this, m_loading, true, &MarlowenTicketsModel::loadingChanged);
     assign(this, m_errorText, QString(), &MarlowenTicketsModel::errorTextChanged);
     MarlowenSession* session = m_session;
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) {
         assign(this, m_loading, false, &MarlowenTicketsModel::loadingChanged);
         assign(this, m_errorText, AppLocalizations::current().mwNotSignedIn(), &MarlowenTicketsModel::errorTextChanged);
@@ -121,9 +95,7 @@ QHash<int, QByteArray> MarlowenTicketMessageListModel::roleNames() const {
 }
 
 void MarlowenTicketMessageListModel::setMessages(std::vector<MarlowenTicketMessage> messages) {
-    const int before = count();
-    replaceRows(m_messages, std::move(messages), rowOps());
-    if (count() != before) emit countChanged();
+    replaceRows(m_messages, std::move(messages));
 }
 
 // ---- reply form -----------------------------------------------------------------------------
@@ -143,7 +115,7 @@ QCoro::Task<bool> TicketReplyForm::submitAsync() {
     // A closed ticket takes no reply, even when its page still offers one.
     if (text.isEmpty() || m_loading || m_ticket.closed()) co_return false;
     MarlowenSession* session = m_ticket.session();
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) co_return false;
     const std::weak_ptr<int> alive = m_alive;
     setLoading(true);
@@ -192,7 +164,7 @@ QCoro::Task<> MarlowenTicketDetailModel::loadAsync() {
     const int generation = ++m_generation;
     assign(this, m_loading, true, &MarlowenTicketDetailModel::loadingChanged);
     MarlowenSession* session = m_session;
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) {
         assign(this, m_loading, false, &MarlowenTicketDetailModel::loadingChanged);
         co_return;
@@ -213,7 +185,7 @@ void MarlowenTicketDetailModel::close() { spawn(closeAsync(), QStringLiteral("ti
 
 QCoro::Task<bool> MarlowenTicketDetailModel::closeAsync() {
     MarlowenSession* session = m_session;
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) co_return false;
     const std::weak_ptr<int> alive = m_alive;
     auto closing = session->api().closeTicket(*token, m_ticketId);
@@ -255,9 +227,7 @@ QHash<int, QByteArray> MarlowenNoticeListModel::roleNames() const {
 }
 
 void MarlowenNoticeListModel::setRows(std::vector<Row> rows) {
-    const int before = count();
-    replaceRows(m_rows, std::move(rows), rowOps());
-    if (count() != before) emit countChanged();
+    replaceRows(m_rows, std::move(rows));
 }
 
 MarlowenNoticesModel::MarlowenNoticesModel(QObject* parent) : QObject(parent), m_session(marlowenSession()) {}
@@ -272,7 +242,7 @@ QCoro::Task<> MarlowenNoticesModel::loadAsync() {
     assign(this, m_loading, true, &MarlowenNoticesModel::loadingChanged);
     assign(this, m_errorText, QString(), &MarlowenNoticesModel::errorTextChanged);
     MarlowenSession* session = m_session;
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) {
         assign(this, m_loading, false, &MarlowenNoticesModel::loadingChanged);
         assign(this, m_errorText, AppLocalizations::current().mwNotSignedIn(), &MarlowenNoticesModel::errorTextChanged);
@@ -324,9 +294,7 @@ QHash<int, QByteArray> MarlowenTrafficDayListModel::roleNames() const {
 }
 
 void MarlowenTrafficDayListModel::setRows(std::vector<Row> rows) {
-    const int before = count();
-    replaceRows(m_rows, std::move(rows), rowOps());
-    if (count() != before) emit countChanged();
+    replaceRows(m_rows, std::move(rows));
 }
 
 MarlowenStatModel::MarlowenStatModel(QObject* parent) : QObject(parent), m_session(marlowenSession()) {}
@@ -341,7 +309,7 @@ QCoro::Task<> MarlowenStatModel::loadAsync() {
     assign(this, m_loading, true, &MarlowenStatModel::loadingChanged);
     assign(this, m_errorText, QString(), &MarlowenStatModel::errorTextChanged);
     MarlowenSession* session = m_session;
-    const std::optional<QString> token = tokenOf(session);
+    const std::optional<QString> token = signInToken(session);
     if (!token) {
         assign(this, m_loading, false, &MarlowenStatModel::loadingChanged);
         assign(this, m_errorText, AppLocalizations::current().mwNotSignedIn(), &MarlowenStatModel::errorTextChanged);

@@ -22,29 +22,23 @@ class MarlowenSession;
 // ---- tickets --------------------------------------------------------------------------------
 
 // The user's tickets in the service's order, one row each, updated row by row.
-class MarlowenTicketListModel : public QAbstractListModel {
+class MarlowenTicketListModel : public ServiceListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the tickets page's tickets")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { TicketIdRole = Qt::UserRole + 1, TitleRole, SubtitleRole, StateRole, StateTextRole, ClosedRole };
-    using QAbstractListModel::QAbstractListModel;
+    using ServiceListModel::ServiceListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_tickets.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_tickets.size()); }
 
     void setTickets(std::vector<MarlowenTicket> tickets);
     const std::vector<MarlowenTicket>& tickets() const { return m_tickets; }
 
-signals:
-    void countChanged();
-
 private:
-    ServiceRowOps rowOps();
     std::vector<MarlowenTicket> m_tickets;
 };
 
@@ -83,28 +77,22 @@ private:
 };
 
 // The messages of one ticket, oldest first as the service sends them.
-class MarlowenTicketMessageListModel : public QAbstractListModel {
+class MarlowenTicketMessageListModel : public ServiceListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("a ticket's messages")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { MessageRole = Qt::UserRole + 1, IsMeRole, MetaRole };
-    using QAbstractListModel::QAbstractListModel;
+    using ServiceListModel::ServiceListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_messages.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_messages.size()); }
 
     void setMessages(std::vector<MarlowenTicketMessage> messages);
 
-signals:
-    void countChanged();
-
 private:
-    ServiceRowOps rowOps();
     std::vector<MarlowenTicketMessage> m_messages;
 };
 
@@ -212,11 +200,10 @@ private:
 // ---- announcements -----------------------------------------------------------------------
 
 // The notices, one row each, with their bodies as plain text.
-class MarlowenNoticeListModel : public QAbstractListModel {
+class MarlowenNoticeListModel : public ServiceListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the announcements page's notices")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { NoticeIdRole = Qt::UserRole + 1, TitleRole, DateRole, TagsRole, BodyRole, FoldableRole, ExpandedRole };
@@ -229,21 +216,16 @@ public:
         bool operator==(const Row&) const = default;
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ServiceListModel::ServiceListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_rows.size()); }
 
     void setRows(std::vector<Row> rows);
     const std::vector<Row>& rows() const { return m_rows; }
 
-signals:
-    void countChanged();
-
 private:
-    ServiceRowOps rowOps();
     std::vector<Row> m_rows;
 };
 
@@ -290,11 +272,10 @@ private:
 // ---- data usage --------------------------------------------------------------------------
 
 // The days of traffic, one row each, with the bar relative to the busiest day.
-class MarlowenTrafficDayListModel : public QAbstractListModel {
+class MarlowenTrafficDayListModel : public ServiceListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the data-usage page's days")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { DateRole = Qt::UserRole + 1, UploadRole, DownloadRole, TotalRole, ShareRole };
@@ -305,20 +286,15 @@ public:
         bool operator==(const Row&) const = default;
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ServiceListModel::ServiceListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_rows.size()); }
 
     void setRows(std::vector<Row> rows);
 
-signals:
-    void countChanged();
-
 private:
-    ServiceRowOps rowOps();
     std::vector<Row> m_rows;
 };
 
