@@ -65,7 +65,10 @@ bool ViewDashboard::apply(const QJsonObject& dashboard, MarlowenSession* session
 
     const QJsonObject signIn = dashboard.value(QStringLiteral("signIn")).toObject();
     if (!signIn.isEmpty()) {
-        if (!session) return false;
+        if (!session) {
+            std::fputs("viewshot: the fixture signs in, but this picture runs without the stand-in service\n", stderr);
+            return false;
+        }
         waitFor([session] { return session->auth().restored(); }, 5000);
         auto login = session->auth().login(signIn.value(QStringLiteral("email")).toString(),
                                            signIn.value(QStringLiteral("password")).toString());

@@ -33,6 +33,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QProcess>
@@ -345,7 +346,7 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("home_notice_overlay"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage { "
                          "Component.onCompleted: model.openOverlay(\"notice\") } } }"),
-          QStringLiteral("the home page with the announcements shown over its content")}},
+          QStringLiteral("the home page with the announcements shown over its content"), true, {}, {}, 3000}},
         {QStringLiteral("gallery"),
          {QStringLiteral("ViewshotGallery { anchors.fill: parent }"),
           QStringLiteral("the base view components in their states")}},
@@ -985,6 +986,9 @@ int main(int argc, char* argv[]) {
     }
 
     home.start();
+    // Every way out closes the home while the application still exists: its
+    // database thread cannot be stopped after that.
+    const auto stopHome = qScopeGuard([&home] { home.stop(); });
     prepareViewModules();
     vantrel::registerServiceQmlModule();
     ViewService service;
@@ -1162,6 +1166,5 @@ int main(int argc, char* argv[]) {
     });
     app.exec();
     core.stop();
-    home.stop();
     return result;
 }
