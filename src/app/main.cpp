@@ -5,9 +5,6 @@
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
-#ifdef VANTREL_WEBENGINE
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
-#endif
 
 #include "app/app_root.h"
 #include "app/main_window.h"
@@ -23,6 +20,7 @@
 #include "preferences/preferences.h"
 #include "preferences/keychain_secret_store.h"
 #include "shell/system_action.h"
+#include "views/support/support_services.h"
 
 using namespace vantrel;
 
@@ -51,10 +49,7 @@ QCoro::Task<> exitApp(AppRoot& root, const bool& started) {
 int main(int argc, char* argv[]) {
     registerPlugins();
     setApplicationIdentity();
-#ifdef VANTREL_WEBENGINE
-    // The support chat's web view needs this before the application exists.
-    QtWebEngineQuick::initialize();
-#endif
+    prepareSupportWebView();
     // QApplication (not QGuiApplication): the tray icon needs the widgets module.
     QApplication app(argc, argv);
     // The app lives on in the tray with its window hidden.

@@ -5,11 +5,9 @@
 #include <QApplication>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#ifdef VANTREL_WEBENGINE
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
-#endif
 
 #include "view_home.h"
+#include "views/support/support_services.h"
 
 int main(int argc, char** argv) {
     ViewHome home;  // before the application: it points the folders at a temporary home
@@ -17,9 +15,7 @@ int main(int argc, char** argv) {
     // Tests run as root on CI, where the browser's sandbox cannot start.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-#ifdef VANTREL_WEBENGINE
-    QtWebEngineQuick::initialize();
-#endif
+    vantrel::prepareSupportWebView();
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication app(argc, argv);
     home.start();

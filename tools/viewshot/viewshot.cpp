@@ -65,9 +65,6 @@
 #include "platform/installer_launch.h"
 #include "views/support/support_models.h"
 #include "views/support/support_services.h"
-#ifdef VANTREL_WEBENGINE
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
-#endif
 
 namespace {
 
@@ -955,8 +952,8 @@ int main(int argc, char* argv[]) {
 #ifdef VANTREL_WEBENGINE
     // The support chat's web view; pictures run as root on CI, without the browser's sandbox.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QtWebEngineQuick::initialize();
 #endif
+    vantrel::prepareSupportWebView();
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args == QStringList{QStringLiteral("--list")}) {

@@ -1,6 +1,8 @@
 #include "views/support/support_services.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QQuickWindow>
 
 #include "marlowen/marlowen_api.h"
 #include "marlowen/session/marlowen_session.h"
@@ -49,5 +51,12 @@ const SupportServices& supportServices() {
 void setSupportServices(std::optional<SupportServices> services) { installed() = std::move(services); }
 
 void setWinInstaller(WinInstaller* installer) { installedInstaller() = installer; }
+
+void prepareSupportWebView() {
+#ifdef VANTREL_WEBENGINE
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+#endif
+}
 
 }  // namespace vantrel

@@ -32,4 +32,10 @@ void setSupportServices(std::optional<SupportServices> services);
 // The installer the defaults hand out; the app keeps ownership.
 void setWinInstaller(WinInstaller* installer);
 
+// What the support chat's web view needs before the application exists:
+// OpenGL contexts shared between windows. The web engine itself loads with
+// the panel's first web view, so a start that never opens it never pays for
+// it.
+void prepareSupportWebView();
+
 }  // namespace vantrel
