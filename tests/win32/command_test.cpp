@@ -53,6 +53,7 @@ TEST(Command, ArgumentsArriveUnchangedAndOutputIsCollected) {
     ASSERT_EQ(echoed.size(), arguments.size()) << result.standardOutput;
     for (size_t i = 0; i < arguments.size(); ++i) EXPECT_EQ(echoed[i], hexUtf8(arguments[i])) << toUtf8(arguments[i]);
     EXPECT_EQ(result.standardError.rfind("echoed 14", 0), 0u) << result.standardError;
+    EXPECT_EQ(decodeConsoleOutput(result.standardError).rfind(L"echoed 14", 0), 0u);
 }
 
 TEST(Command, ATimeOutEndsTheChildEarly) {

@@ -119,11 +119,20 @@ TEST(PipeServer, CarriesBytesBothWaysAndServesTheNextClient) {
     ASSERT_TRUE(recorder.waitFor("disconnected"));
     EXPECT_FALSE(server.send("gone"));
 
-    // The same pipe takes the next core.
+    // The same pipe takes the next core, and can drop it (a broken peer).
     HANDLE second = openClient(name, &error);
     ASSERT_NE(second, INVALID_HANDLE_VALUE) << error;
     ASSERT_TRUE(recorder.waitFor("connected"));
+    server.dropClient();
+    ASSERT_TRUE(recorder.waitFor("disconnected"));
+    char byte = 0;
+    DWORD read = 0;
+    EXPECT_FALSE(ReadFile(second, &byte, 1, &read, nullptr));
     CloseHandle(second);
+    HANDLE third = openClient(name, &error);
+    ASSERT_NE(third, INVALID_HANDLE_VALUE) << error;
+    ASSERT_TRUE(recorder.waitFor("connected"));
+    CloseHandle(third);
     ASSERT_TRUE(recorder.waitFor("disconnected"));
     server.stop();
 }

@@ -63,6 +63,14 @@ std::wstring resolveProgram(const std::wstring& program) {
     return program;
 }
 
+std::wstring decodeConsoleOutput(const std::string& bytes) {
+    if (bytes.empty()) return {};
+    const int size = MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+    std::wstring text(size_t(size > 0 ? size : 0), L'\0');
+    if (size > 0) MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), int(bytes.size()), text.data(), size);
+    return text;
+}
+
 namespace {
 
 struct Handle {

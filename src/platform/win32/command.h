@@ -22,6 +22,10 @@ std::wstring buildCommandLine(std::wstring_view program, const std::vector<std::
 // the app's folder is never started in its place. Anything else is unchanged.
 std::wstring resolveProgram(const std::wstring& program);
 
+// What a console program printed, read in the OEM code page it prints in
+// when its output is a pipe.
+std::wstring decodeConsoleOutput(const std::string& bytes);
+
 struct CommandResult {
     unsigned long exitCode = 0;
     std::string standardOutput;  // the bytes the program printed, in its code page

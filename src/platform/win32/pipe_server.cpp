@@ -157,6 +157,12 @@ void PipeServer::stop() {
     m_stopEvent = nullptr;
 }
 
+void PipeServer::dropClient() {
+    std::lock_guard lock(m_writeMutex);
+    // The pending read fails at once, and the server's thread reports the end.
+    if (m_connected && m_pipe) DisconnectNamedPipe(static_cast<HANDLE>(m_pipe));
+}
+
 bool PipeServer::send(std::string_view bytes) {
     std::lock_guard lock(m_writeMutex);
     if (!m_connected || !m_pipe) return false;

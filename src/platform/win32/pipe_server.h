@@ -47,6 +47,9 @@ public:
     // Writes all of `bytes` to the connected client; false when none is
     // connected or the write failed (the client then counts as gone).
     bool send(std::string_view bytes);
+    // Drops the connected client (a broken or hostile peer); the disconnected
+    // event follows, and the pipe waits for the next client.
+    void dropClient();
     // Stops listening and drops the client; no event follows.
     void stop();
     bool isConnected() const { return m_connected; }
