@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <sddl.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -177,8 +178,8 @@ TEST(PipeServer, DescriptorAdmitsOnlyTheUserAndLocalSystem) {
     server.start(pipeName());
     const std::wstring sddl = server.securityDescriptorText();
     SCOPED_TRACE(toUtf8(sddl));
-    // A present, protected-from-nothing DACL with exactly two allow entries.
-    EXPECT_EQ(sddl.rfind(L"D:", 0), 0u);
+    // A present DACL with exactly two allow entries.
+    EXPECT_NE(sddl.find(L"D:"), std::wstring::npos);
     size_t entries = 0;
     for (size_t at = sddl.find(L"(A;"); at != std::wstring::npos; at = sddl.find(L"(A;", at + 1)) ++entries;
     EXPECT_EQ(entries, 2u);
@@ -186,6 +187,42 @@ TEST(PipeServer, DescriptorAdmitsOnlyTheUserAndLocalSystem) {
     EXPECT_NE(sddl.find(L";SY)"), std::wstring::npos);
     for (const wchar_t* stranger : {L";WD)", L";AN)", L";BU)", L";AU)", L"(D;"})
         EXPECT_EQ(sddl.find(stranger), std::wstring::npos) << toUtf8(stranger);
+}
+
+// Whether this process's user gets read and write access under the descriptor
+// `sddl`, by the system's own access check.
+bool accessCheckGrants(const std::wstring& sddl) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+        throw Win32Error("cannot read the descriptor", GetLastError());
+    HANDLE process = nullptr, token = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process);
+    DuplicateToken(process, SecurityIdentification, &token);
+    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+    DWORD wanted = GENERIC_READ | GENERIC_WRITE;
+    MapGenericMask(&wanted, &mapping);
+    PRIVILEGE_SET privileges{};
+    DWORD privilegesSize = sizeof privileges;
+    DWORD granted = 0;
+    BOOL allowed = FALSE;
+    const BOOL checked = AccessCheck(descriptor, token, wanted, &mapping, &privileges, &privilegesSize, &granted, &allowed);
+    const DWORD error = GetLastError();
+    CloseHandle(token);
+    CloseHandle(process);
+    LocalFree(descriptor);
+    if (!checked) throw Win32Error("access check failed", error);
+    return allowed;
+}
+
+// The pipe's own descriptor says yes to this user only when it names it,
+// whatever the pipe system then enforces.
+TEST(PipeServer, AccessCheckOfTheDescriptorFollowsItsList) {
+    PipeServer admitted({});
+    admitted.start(pipeName());
+    EXPECT_TRUE(accessCheckGrants(admitted.securityDescriptorText()));
+    PipeServer systemOnly({}, PipeAccess{false, true});
+    systemOnly.start(pipeName());
+    EXPECT_FALSE(accessCheckGrants(systemOnly.securityDescriptorText()));
 }
 
 // A descriptor that leaves the current user out must keep this process out.

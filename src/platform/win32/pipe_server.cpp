@@ -259,12 +259,13 @@ void PipeServer::run() {
 std::wstring PipeServer::securityDescriptorText() const {
     if (!m_pipe) return {};
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const DWORD status = GetSecurityInfo(static_cast<HANDLE>(m_pipe), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                         nullptr, nullptr, nullptr, &descriptor);
+    const SECURITY_INFORMATION parts = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    const DWORD status =
+        GetSecurityInfo(static_cast<HANDLE>(m_pipe), SE_KERNEL_OBJECT, parts, nullptr, nullptr, nullptr, nullptr, &descriptor);
     if (status != ERROR_SUCCESS) throw Win32Error("cannot read the pipe's security", status);
     wchar_t* text = nullptr;
     const BOOL converted =
-        ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr);
+        ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, parts, &text, nullptr);
     LocalFree(descriptor);
     if (!converted) throw Win32Error("cannot show the pipe's security", GetLastError());
     std::wstring result(text);

@@ -54,7 +54,8 @@ public:
     void stop();
     bool isConnected() const { return m_connected; }
 
-    // The security descriptor the server's pipe carries, as SDDL; for tests.
+    // The security descriptor the server's pipe carries (owner, group and
+    // access list), as SDDL; for tests.
     std::wstring securityDescriptorText() const;
 
 private:
