@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,25 @@ TEST(Command, ArgumentsArriveUnchangedAndOutputIsCollected) {
     for (size_t i = 0; i < arguments.size(); ++i) EXPECT_EQ(echoed[i], hexUtf8(arguments[i])) << toUtf8(arguments[i]);
     EXPECT_EQ(result.standardError.rfind("echoed 14", 0), 0u) << result.standardError;
     EXPECT_EQ(decodeConsoleOutput(result.standardError).rfind(L"echoed 14", 0), 0u);
+}
+
+// Two commands at once: neither child holds the other's output pipes, so
+// each ends when its own program does.
+TEST(Command, CommandsRunSideBySide) {
+    CommandResult slow;
+    std::atomic<bool> slowDone{false};
+    std::thread other([&] {
+        slow = runCommand(test::selfPath(), {L"--child-sleep", L"5000"}, 60000);
+        slowDone = true;
+    });
+    const CommandResult quick = runCommand(test::selfPath(), {L"--child-echo", L"x"}, 60000);
+    EXPECT_EQ(quick.exitCode, 7u);
+    EXPECT_EQ(test::lines(quick.standardOutput), std::vector<std::wstring>{L"78"});
+    // The quick ones did not wait for the slow one's child.
+    EXPECT_FALSE(slowDone);
+    other.join();
+    EXPECT_FALSE(slow.timedOut);
+    EXPECT_EQ(slow.exitCode, 0u);
 }
 
 TEST(Command, ATimeOutEndsTheChildEarly) {

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -98,6 +99,31 @@ TEST(HotKeys, RegistersRefusesATakenCombinationAndFreesThemAll) {
     EXPECT_THROW(keys->add(modifiers, 0, [] {}), Win32Error);
     keys->removeAll();
     EXPECT_NO_THROW(other.add(modifiers, virtualKeyForUsage(0x0007000F), [] {}));
+}
+
+// A press (the system's WM_HOTKEY for an id) runs that id's handler, on the
+// hot-key thread, and nothing after the keys were freed.
+TEST(HotKeys, APressRunsItsOwnHandler) {
+    std::unique_ptr<HotKeys> keys;
+    try {
+        keys = std::make_unique<HotKeys>();
+    } catch (const Win32Error& error) {
+        GTEST_SKIP() << "no window station here: " << error.what();
+    }
+    std::atomic<int> first{0}, second{0};
+    const int firstId = keys->add(hotKeyControl | hotKeyAlt, virtualKeyForUsage(0x00070045), [&] { ++first; });
+    const int secondId = keys->add(hotKeyControl | hotKeyAlt, virtualKeyForUsage(0x00070044), [&] { ++second; });
+    const HWND window = FindWindowExW(HWND_MESSAGE, nullptr, L"VantrelHotKeys", nullptr);
+    ASSERT_NE(window, nullptr);
+    // Sent, so the handler has run when the call returns.
+    SendMessageW(window, WM_HOTKEY, WPARAM(secondId), 0);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    SendMessageW(window, WM_HOTKEY, WPARAM(firstId), 0);
+    EXPECT_EQ(first, 1);
+    keys->removeAll();
+    SendMessageW(window, WM_HOTKEY, WPARAM(firstId), 0);
+    EXPECT_EQ(first, 1);
 }
 
 }  // namespace
