@@ -168,6 +168,44 @@ TEST(PipeServer, StopsWhileAClientIsConnectedAndANameCannotBeTakenTwice) {
     CloseHandle(again);
 }
 
+// A core that does not read never holds up the sender: sends are queued,
+// and a drop discards what was still queued.
+TEST(PipeServer, SendingNeverWaitsForTheClient) {
+    Recorder recorder;
+    PipeServer server(recorder.events());
+    const std::wstring name = pipeName();
+    server.start(name);
+    DWORD error = 0;
+    HANDLE client = openClient(name, &error);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE) << error;
+    ASSERT_TRUE(recorder.waitFor("connected"));
+
+    std::string block(256 * 1024, 'x');
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(server.send(block));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+    // Everything arrives, in order, once the client reads.
+    block[0] = 'y';
+    EXPECT_TRUE(server.send(block));
+    const std::string all = readExactly(client, 9 * block.size());
+    ASSERT_EQ(all.size(), 9 * block.size());
+    EXPECT_EQ(all[8 * block.size()], 'y');
+
+    // Unread bytes queued while the client is dropped go nowhere, and the
+    // server neither hangs nor stops serving.
+    for (int i = 0; i < 8; ++i) server.send(block);
+    server.dropClient();
+    ASSERT_TRUE(recorder.waitFor("disconnected"));
+    EXPECT_FALSE(server.send("late"));
+    CloseHandle(client);
+    HANDLE next = openClient(name, &error);
+    ASSERT_NE(next, INVALID_HANDLE_VALUE) << error;
+    ASSERT_TRUE(recorder.waitFor("connected"));
+    EXPECT_TRUE(server.send("hello"));
+    EXPECT_EQ(readExactly(next, 5), "hello");
+    CloseHandle(next);
+}
+
 TEST(PipeServer, DescriptorAdmitsOnlyTheUserAndLocalSystem) {
     const auto sids = pipeAccessSids({});
     ASSERT_EQ(sids.size(), 2u);

@@ -133,13 +133,17 @@ void PipeServer::start(const std::wstring& name) {
                                    kBufferSize, kBufferSize, 0, security.attributes());
     if (pipe == INVALID_HANDLE_VALUE) throw Win32Error("cannot create the pipe " + toUtf8(name), GetLastError());
     HANDLE stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!stopEvent) {
+    HANDLE wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!stopEvent || !wakeEvent) {
         const DWORD error = GetLastError();
         CloseHandle(pipe);
+        if (stopEvent) CloseHandle(stopEvent);
+        if (wakeEvent) CloseHandle(wakeEvent);
         throw Win32Error("cannot create an event", error);
     }
     m_pipe = pipe;
     m_stopEvent = stopEvent;
+    m_wakeEvent = wakeEvent;
     m_thread = std::thread([this] { run(); });
 }
 
@@ -148,51 +152,49 @@ void PipeServer::stop() {
     SetEvent(static_cast<HANDLE>(m_stopEvent));
     if (m_thread.joinable()) m_thread.join();
     {
-        std::lock_guard lock(m_writeMutex);
+        std::lock_guard lock(m_queueMutex);
         m_connected = false;
-        CloseHandle(static_cast<HANDLE>(m_pipe));
-        m_pipe = nullptr;
+        m_dropRequested = false;
+        m_queue.clear();
     }
+    CloseHandle(static_cast<HANDLE>(m_pipe));
     CloseHandle(static_cast<HANDLE>(m_stopEvent));
-    m_stopEvent = nullptr;
+    CloseHandle(static_cast<HANDLE>(m_wakeEvent));
+    m_pipe = m_stopEvent = m_wakeEvent = nullptr;
 }
 
 void PipeServer::dropClient() {
-    std::lock_guard lock(m_writeMutex);
-    // The pending read fails at once, and the server's thread reports the end.
-    if (m_connected && m_pipe) DisconnectNamedPipe(static_cast<HANDLE>(m_pipe));
+    std::lock_guard lock(m_queueMutex);
+    if (!m_connected) return;
+    m_dropRequested = true;
+    SetEvent(static_cast<HANDLE>(m_wakeEvent));
 }
 
 bool PipeServer::send(std::string_view bytes) {
-    std::lock_guard lock(m_writeMutex);
-    if (!m_connected || !m_pipe) return false;
-    const HANDLE pipe = static_cast<HANDLE>(m_pipe);
-    Handle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!done.h) return false;
-    while (!bytes.empty()) {
-        OVERLAPPED operation{};
-        operation.hEvent = done.h;
-        ResetEvent(done.h);
-        const DWORD chunk = DWORD(std::min<size_t>(bytes.size(), kBufferSize));
-        if (!WriteFile(pipe, bytes.data(), chunk, nullptr, &operation) && GetLastError() != ERROR_IO_PENDING) return false;
-        // A client that stopped reading must not hold the caller past stop().
-        if (!waitOrStop(pipe, operation, static_cast<HANDLE>(m_stopEvent))) return false;
-        DWORD written = 0;
-        if (!GetOverlappedResult(pipe, &operation, &written, FALSE) || written == 0) return false;
-        bytes.remove_prefix(written);
-    }
+    std::lock_guard lock(m_queueMutex);
+    if (!m_connected || m_dropRequested) return false;
+    if (bytes.empty()) return true;
+    m_queue.emplace_back(bytes);
+    SetEvent(static_cast<HANDLE>(m_wakeEvent));
     return true;
 }
 
 void PipeServer::run() {
     const HANDLE pipe = static_cast<HANDLE>(m_pipe);
     const HANDLE stopEvent = static_cast<HANDLE>(m_stopEvent);
+    const HANDLE wakeEvent = static_cast<HANDLE>(m_wakeEvent);
     Handle connectEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     Handle readEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!connectEvent.h || !readEvent.h) {
+    Handle writeEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!connectEvent.h || !readEvent.h || !writeEvent.h) {
         if (m_events.error) m_events.error("cannot create an event: " + systemMessage(GetLastError()));
         return;
     }
+    const auto reportFailure = [this](const char* what, DWORD error) {
+        if (error != ERROR_BROKEN_PIPE && error != ERROR_PIPE_NOT_CONNECTED && error != ERROR_NO_DATA &&
+            error != ERROR_OPERATION_ABORTED && m_events.error)
+            m_events.error(std::string(what) + systemMessage(error));
+    };
     std::vector<char> buffer(kBufferSize);
     for (;;) {
         OVERLAPPED connecting{};
@@ -200,57 +202,123 @@ void PipeServer::run() {
         ResetEvent(connectEvent.h);
         bool connected = ConnectNamedPipe(pipe, &connecting);
         if (!connected) {
-            const DWORD error = GetLastError();
+            DWORD error = GetLastError();
             if (error == ERROR_PIPE_CONNECTED) {
                 connected = true;
             } else if (error == ERROR_IO_PENDING) {
                 if (!waitOrStop(pipe, connecting, stopEvent)) return;
                 DWORD ignored = 0;
                 connected = GetOverlappedResult(pipe, &connecting, &ignored, FALSE);
+                if (!connected) error = GetLastError();
             } else if (error == ERROR_NO_DATA) {
                 // A client came and went before we saw it.
                 DisconnectNamedPipe(pipe);
                 continue;
             }
             if (!connected) {
-                if (m_events.error) m_events.error("pipe connect failed: " + systemMessage(GetLastError()));
+                if (m_events.error) m_events.error("pipe connect failed: " + systemMessage(error));
                 DisconnectNamedPipe(pipe);
                 // Not in a tight loop: wait a little, or stop.
                 if (WaitForSingleObject(stopEvent, 200) == WAIT_OBJECT_0) return;
                 continue;
             }
         }
-        m_connected = true;
+        {
+            std::lock_guard lock(m_queueMutex);
+            m_connected = true;
+            m_dropRequested = false;
+            m_queue.clear();
+        }
         if (m_events.connected) m_events.connected();
 
+        // One read always pending; one write pending while anything is queued.
+        OVERLAPPED reading{}, writing{};
+        reading.hEvent = readEvent.h;
+        writing.hEvent = writeEvent.h;
+        bool readPending = false, writePending = false, stopping = false;
+        std::string outgoing;
         for (;;) {
-            OVERLAPPED reading{};
-            reading.hEvent = readEvent.h;
-            ResetEvent(readEvent.h);
-            if (!ReadFile(pipe, buffer.data(), DWORD(buffer.size()), nullptr, &reading)) {
-                const DWORD error = GetLastError();
-                if (error != ERROR_IO_PENDING) {
-                    if (error != ERROR_BROKEN_PIPE && error != ERROR_PIPE_NOT_CONNECTED && m_events.error)
-                        m_events.error("pipe read failed: " + systemMessage(error));
+            {
+                std::lock_guard lock(m_queueMutex);
+                if (m_dropRequested) break;
+            }
+            if (!readPending) {
+                ResetEvent(readEvent.h);
+                reading = OVERLAPPED{};
+                reading.hEvent = readEvent.h;
+                if (!ReadFile(pipe, buffer.data(), DWORD(buffer.size()), nullptr, &reading) && GetLastError() != ERROR_IO_PENDING) {
+                    reportFailure("pipe read failed: ", GetLastError());
                     break;
                 }
-                if (!waitOrStop(pipe, reading, stopEvent)) return;
+                readPending = true;
             }
-            DWORD read = 0;
-            if (!GetOverlappedResult(pipe, &reading, &read, FALSE)) {
-                const DWORD error = GetLastError();
-                if (error != ERROR_BROKEN_PIPE && error != ERROR_PIPE_NOT_CONNECTED && m_events.error)
-                    m_events.error("pipe read failed: " + systemMessage(error));
+            if (!writePending) {
+                {
+                    std::lock_guard lock(m_queueMutex);
+                    if (outgoing.empty() && !m_queue.empty()) {
+                        outgoing = std::move(m_queue.front());
+                        m_queue.pop_front();
+                    }
+                }
+                if (!outgoing.empty()) {
+                    ResetEvent(writeEvent.h);
+                    writing = OVERLAPPED{};
+                    writing.hEvent = writeEvent.h;
+                    const DWORD chunk = DWORD(std::min<size_t>(outgoing.size(), kBufferSize));
+                    if (!WriteFile(pipe, outgoing.data(), chunk, nullptr, &writing) && GetLastError() != ERROR_IO_PENDING) {
+                        reportFailure("pipe write failed: ", GetLastError());
+                        break;
+                    }
+                    writePending = true;
+                }
+            }
+            HANDLE waits[] = {stopEvent, readEvent.h, wakeEvent, writeEvent.h};
+            const DWORD woke = WaitForMultipleObjects(writePending ? 4 : 3, waits, FALSE, INFINITE);
+            if (woke == WAIT_OBJECT_0) {
+                stopping = true;
                 break;
             }
-            if (read > 0 && m_events.data) m_events.data(std::string(buffer.data(), read));
+            // Both may have finished: look at each, so a flood of reads never
+            // starves the writes.
+            bool failed = false;
+            if (readPending && HasOverlappedIoCompleted(&reading)) {
+                readPending = false;
+                DWORD read = 0;
+                if (!GetOverlappedResult(pipe, &reading, &read, FALSE)) {
+                    reportFailure("pipe read failed: ", GetLastError());
+                    failed = true;
+                } else if (read > 0 && m_events.data) {
+                    m_events.data(std::string(buffer.data(), read));
+                }
+            }
+            if (!failed && writePending && HasOverlappedIoCompleted(&writing)) {
+                writePending = false;
+                DWORD written = 0;
+                if (!GetOverlappedResult(pipe, &writing, &written, FALSE)) {
+                    reportFailure("pipe write failed: ", GetLastError());
+                    failed = true;
+                } else {
+                    outgoing.erase(0, written);
+                }
+            }
+            if (failed) break;
         }
 
-        {
-            std::lock_guard lock(m_writeMutex);
-            m_connected = false;
-            DisconnectNamedPipe(pipe);
+        // Whatever is still under way ends here, before the buffers go.
+        if (readPending || writePending) {
+            CancelIoEx(pipe, nullptr);
+            DWORD ignored = 0;
+            if (readPending) GetOverlappedResult(pipe, &reading, &ignored, TRUE);
+            if (writePending) GetOverlappedResult(pipe, &writing, &ignored, TRUE);
         }
+        {
+            std::lock_guard lock(m_queueMutex);
+            m_connected = false;
+            m_dropRequested = false;
+            m_queue.clear();
+        }
+        DisconnectNamedPipe(pipe);
+        if (stopping) return;
         if (m_events.disconnected) m_events.disconnected();
         if (WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) return;
     }

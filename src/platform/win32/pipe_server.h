@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,15 +44,19 @@ public:
     // the pipe cannot be made, for example when another process already owns
     // a pipe of that name (we are always its first instance).
     void start(const std::wstring& name);
-    // Writes all of `bytes` to the connected client; false when none is
-    // connected or the write failed (the client then counts as gone).
+    // Queues `bytes` for the connected client and returns at once (the
+    // server's thread writes them in order); false when none is connected.
+    // A client that stops reading never holds the caller up.
     bool send(std::string_view bytes);
     // Drops the connected client (a broken or hostile peer); the disconnected
     // event follows, and the pipe waits for the next client.
     void dropClient();
     // Stops listening and drops the client; no event follows.
     void stop();
-    bool isConnected() const { return m_connected; }
+    bool isConnected() const {
+        std::lock_guard lock(const_cast<std::mutex&>(m_queueMutex));
+        return m_connected;
+    }
 
     // The security descriptor the server's pipe carries (owner, group and
     // access list), as SDDL; for tests.
@@ -65,9 +69,12 @@ private:
     PipeAccess m_access;
     void* m_pipe = nullptr;
     void* m_stopEvent = nullptr;
+    void* m_wakeEvent = nullptr;  // something was queued, or the client is to be dropped
     std::thread m_thread;
-    std::mutex m_writeMutex;
-    std::atomic<bool> m_connected{false};
+    std::mutex m_queueMutex;      // guards the three below
+    std::deque<std::string> m_queue;
+    bool m_connected = false;
+    bool m_dropRequested = false;
 };
 
 }  // namespace vantrel::win32
