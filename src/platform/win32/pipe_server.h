@@ -54,7 +54,7 @@ public:
     // Stops listening and drops the client; no event follows.
     void stop();
     bool isConnected() const {
-        std::lock_guard lock(const_cast<std::mutex&>(m_queueMutex));
+        std::lock_guard lock(m_queueMutex);
         return m_connected;
     }
 
@@ -71,7 +71,7 @@ private:
     void* m_stopEvent = nullptr;
     void* m_wakeEvent = nullptr;  // something was queued, or the client is to be dropped
     std::thread m_thread;
-    std::mutex m_queueMutex;      // guards the three below
+    mutable std::mutex m_queueMutex;  // guards the three below
     std::deque<std::string> m_queue;
     bool m_connected = false;
     bool m_dropRequested = false;
