@@ -7,6 +7,9 @@ build="${VANTREL_WIN_BUILD_DIR:-$here/build-win}"
 "$here/scripts/build-win.sh"
 
 export WINEPREFIX="$build/wineprefix"
+# No display: wine's windows (the hot keys' message window) need none, and a
+# display that is set but gone would stall it.
+unset DISPLAY WAYLAND_DISPLAY
 export WINEDEBUG=-all
 # No Mono or Gecko downloads or prompts while the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
