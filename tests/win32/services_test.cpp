@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "win32/command.h"
 #include "win32/elevation.h"
 #include "win32/error.h"
 #include "win32/hot_keys.h"
@@ -43,6 +44,28 @@ TEST(Service, QueriesInstallsAndDeletes) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(queryService(name), ServiceState::notInstalled);
     EXPECT_FALSE(startService(name));
+}
+
+// The road the app takes: the manager starts a service, and "sc query" then
+// prints it as RUNNING. Wine's print spooler is a real service that is
+// stopped in a fresh prefix.
+TEST(Service, StartsAStoppedServiceThatScThenShowsRunning) {
+    if (!test::underWine()) GTEST_SKIP() << "starting a system service needs a disposable system";
+    ASSERT_NE(queryService(L"Spooler"), ServiceState::notInstalled);
+    EXPECT_TRUE(startService(L"Spooler"));
+    ServiceState state = queryService(L"Spooler");
+    for (int i = 0; i < 300 && state != ServiceState::running; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        state = queryService(L"Spooler");
+    }
+    EXPECT_EQ(state, ServiceState::running);
+    // Starting what runs already counts as started.
+    EXPECT_TRUE(startService(L"Spooler"));
+    const CommandResult sc = runCommand(L"sc", {L"query", L"Spooler"}, 30000);
+    EXPECT_EQ(sc.exitCode, 0u);
+    EXPECT_NE(sc.standardOutput.find("RUNNING"), std::string::npos) << sc.standardOutput;
+    const CommandResult missing = runCommand(L"sc", {L"query", test::uniqueName(L"VantrelNoSuchService")}, 30000);
+    EXPECT_NE(missing.exitCode, 0u);
 }
 
 TEST(Elevation, ShellStartsTheProgramWithItsParameters) {
