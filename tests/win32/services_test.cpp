@@ -72,16 +72,21 @@ TEST(Elevation, ShellStartsTheProgramWithItsParameters) {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
     const std::wstring marker = std::wstring(folder) + test::uniqueName(L"VantrelShell") + L".txt";
-    // "open" rather than "runas": the same call, without the consent prompt.
-    const std::intptr_t code = shellExecute(L"open", test::selfPath(), L"--child-touch \"" + marker + L"\"");
-    EXPECT_GT(code, 32);
-    bool made = false;
-    for (int i = 0; i < 300 && !made; ++i) {
-        made = GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES;
-        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // "runas" only where no one has to agree to a prompt (wine starts it as is).
+    std::vector<std::wstring> verbs = {L"open"};
+    if (test::underWine()) verbs.push_back(L"runas");
+    for (const auto& verb : verbs) {
+        SCOPED_TRACE(toUtf8(verb));
+        const std::intptr_t code = shellExecute(verb, test::selfPath(), L"--child-touch \"" + marker + L"\"");
+        EXPECT_GT(code, 32);
+        bool made = false;
+        for (int i = 0; i < 300 && !made; ++i) {
+            made = GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES;
+            if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(made);
+        DeleteFileW(marker.c_str());
     }
-    EXPECT_TRUE(made);
-    DeleteFileW(marker.c_str());
     EXPECT_LE(shellExecute(L"open", L"C:\\no\\such\\program.exe", L""), 32);
 }
 
