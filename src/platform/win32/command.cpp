@@ -158,15 +158,12 @@ CommandResult runCommand(const std::wstring& program, const std::vector<std::wst
 
     PROCESS_INFORMATION started{};
     const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED;
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                        &startup.StartupInfo, &started)) {
-        // A bare name that is not a system command: let the system search for it.
-        const DWORD firstError = GetLastError();
-        if (path != program || (firstError != ERROR_FILE_NOT_FOUND && firstError != ERROR_PATH_NOT_FOUND) ||
-            !CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                            &startup.StartupInfo, &started))
-            throw Win32Error("cannot start " + toUtf8(program), path != program ? firstError : GetLastError());
-    }
+    // A path is started as it is; a bare name that is not a system command is
+    // searched for the way the system searches for programs.
+    const bool bare = path.find_first_of(L"\\/:") == std::wstring::npos;
+    if (!CreateProcessW(bare ? nullptr : path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                        &startup.StartupInfo, &started))
+        throw Win32Error("cannot start " + toUtf8(program), GetLastError());
     Handle process(started.hProcess);
     Handle thread(started.hThread);
     AssignProcessToJobObject(job.h, process.h);
