@@ -25,6 +25,14 @@ packages=(
   qt6-webengine-dev qt6-webchannel-dev qml6-module-qtwebengine qml6-module-qtwebchannel
 )
 
+# The Windows check (cross-build of the Win32 folder and its tests under wine)
+# needs mingw-w64 with posix threads, wine and GoogleTest's sources; only
+# installed when asked for: VANTREL_WINDOWS_CHECK=1 or the argument --windows.
+windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 googletest)
+if [ "${VANTREL_WINDOWS_CHECK:-0}" = 1 ] || [ "${1:-}" = --windows ]; then
+  packages+=("${windows_packages[@]}")
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -2,11 +2,21 @@
 # Sets the machine up, builds, and runs every test.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/scripts/setup.sh"
+# The Windows check runs unless VANTREL_WINDOWS_CHECK=0.
+windows_check="${VANTREL_WINDOWS_CHECK:-1}"
+if [ "$windows_check" = 1 ]; then
+  "$here/scripts/setup.sh" --windows
+else
+  "$here/scripts/setup.sh"
+fi
 "$here/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
-cd "${VANTREL_BUILD_DIR:-$here/build}"
-ctest --output-on-failure --parallel "${VANTREL_JOBS:-$(nproc)}" "$@"
+(cd "${VANTREL_BUILD_DIR:-$here/build}" && ctest --output-on-failure --parallel "${VANTREL_JOBS:-$(nproc)}" "$@")
+# Then the Windows side: cross-built, and its tests run under wine in a fresh
+# prefix inside build-win/ (its registry, pipes and services are real).
+if [ "$windows_check" = 1 ]; then
+  "$here/scripts/test-win.sh"
+fi
 # Then every fuzz target briefly over its corpus, so that a crash in a kept
 # input or a quick find fails too. VANTREL_FUZZ_SECONDS=0 leaves it out.
 fuzz_seconds="${VANTREL_FUZZ_SECONDS:-20}"

@@ -28,9 +28,12 @@ bool RecordingHotKeyService::press(qint64 key, const std::set<KeyboardModifier>&
     return false;
 }
 
+// Windows builds take the one in windows/.
+#ifndef Q_OS_WIN
 HotKeyService& hotKeyService() {
     static RecordingHotKeyService instance;
     return instance;
 }
+#endif
 
 }  // namespace vantrel

@@ -51,7 +51,10 @@ public:
 
 }  // namespace
 
+// Windows builds take the ones in windows/.
+#ifndef Q_OS_WIN
 std::unique_ptr<InstallerVerifier> createInstallerVerifier() { return std::make_unique<NoSignatureFacility>(); }
 std::unique_ptr<InstallerLauncher> createInstallerLauncher() { return std::make_unique<DetachedLauncher>(); }
+#endif
 
 }  // namespace vantrel

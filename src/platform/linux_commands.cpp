@@ -271,7 +271,10 @@ CommandOutput netstat(const QStringList& arguments) {
 
 }  // namespace
 
+// Windows builds take the one in windows/.
+#ifndef Q_OS_WIN
 std::unique_ptr<CommandRunner> createCommandRunner() { return std::make_unique<LinuxCommandRunner>(); }
+#endif
 
 LinuxCommandRunner::LinuxCommandRunner(HelperServiceStandIn helper, InternetSettingsStore internetSettings)
     : m_helper(std::move(helper)), m_internetSettings(std::move(internetSettings)) {}

@@ -19,7 +19,10 @@ constexpr qint64 kAccessDenied = 5;
 
 }  // namespace
 
+// Windows builds take the one in windows/.
+#ifndef Q_OS_WIN
 std::unique_ptr<Elevation> createElevation() { return std::make_unique<LinuxElevation>(); }
+#endif
 
 LinuxElevation::LinuxElevation(HelperServiceStandIn helper) : m_helper(std::move(helper)) {}
 

@@ -21,7 +21,10 @@ QByteArray makeIpcFrame(IpcFrameType type, const QByteArray& payload) {
     return frame;
 }
 
+// Windows builds take the one in windows/.
+#ifndef Q_OS_WIN
 std::unique_ptr<IpcServer> createIpcServer() { return std::make_unique<LocalIpcServer>(); }
+#endif
 
 LocalIpcServer::LocalIpcServer(QObject* parent) : IpcServer(parent) {
 #ifndef Q_OS_WIN

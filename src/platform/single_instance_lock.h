@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include <QFile>
 #include <QString>
 
 namespace vantrel {
@@ -18,11 +17,12 @@ public:
     // True when this process now holds the lock (also when it already did);
     // false when another process holds it or anything fails. Never raises.
     bool acquire();
-    bool isHeld() const { return bool(m_file); }
+    bool isHeld() const { return bool(m_held); }
 
 private:
     QString m_path;
-    std::unique_ptr<QFile> m_file;  // kept open: closing it would release the lock
+    // The platform's open, locked file, kept open: closing it would release the lock.
+    std::shared_ptr<void> m_held;
 };
 
 SingleInstanceLock& singleInstanceLock();

@@ -4,9 +4,12 @@ namespace vantrel {
 
 QCoro::Task<std::optional<QString>> FixedWifiSsid::getSsid() { co_return m_ssid; }
 
+// Windows builds take the one in windows/.
+#ifndef Q_OS_WIN
 WifiSsidManager& WifiSsidManager::instance() {
     static FixedWifiSsid instance;
     return instance;
 }
+#endif
 
 }  // namespace vantrel

@@ -1,0 +1,158 @@
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "win32/command.h"
+#include "win32/elevation.h"
+#include "win32/error.h"
+#include "win32/hot_keys.h"
+#include "win32/service.h"
+#include "win32/wifi.h"
+#include "win32_support.h"
+
+namespace vantrel::win32 {
+namespace {
+
+TEST(Service, QueriesInstallsAndDeletes) {
+    EXPECT_EQ(queryService(test::uniqueName(L"VantrelNoSuchService")), ServiceState::notInstalled);
+    EXPECT_FALSE(deleteService(test::uniqueName(L"VantrelNoSuchService")));
+
+    // Installing needs administrator rights, which a wine prefix has.
+    const std::wstring name = test::uniqueName(L"VantrelTestService");
+    try {
+        installService(name, name, test::selfPath(), false);
+    } catch (const Win32Error& error) {
+        if (error.code() == ERROR_ACCESS_DENIED) GTEST_SKIP() << "not an administrator here";
+        throw;
+    }
+    // The manager may take a moment to show a service it just created.
+    ServiceState state = queryService(name);
+    for (int i = 0; i < 100 && state == ServiceState::notInstalled; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        state = queryService(name);
+    }
+    EXPECT_EQ(state, ServiceState::stopped);
+    EXPECT_THROW(installService(name, name + L" again", test::selfPath(), false), Win32Error);
+    EXPECT_THROW(installService(name + L"x", name + L"x", L"C:\\a\"b.exe", false), Win32Error);
+    EXPECT_TRUE(deleteService(name));
+    // Deleted once nothing holds it open any more.
+    for (int i = 0; i < 100 && queryService(name) != ServiceState::notInstalled; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(queryService(name), ServiceState::notInstalled);
+    EXPECT_FALSE(startService(name));
+}
+
+// The road the app takes: the manager starts a service, and "sc query" then
+// prints it as RUNNING. Wine's print spooler is a real service that is
+// stopped in a fresh prefix.
+TEST(Service, StartsAStoppedServiceThatScThenShowsRunning) {
+    if (!test::underWine()) GTEST_SKIP() << "starting a system service needs a disposable system";
+    ASSERT_NE(queryService(L"Spooler"), ServiceState::notInstalled);
+    EXPECT_TRUE(startService(L"Spooler"));
+    ServiceState state = queryService(L"Spooler");
+    for (int i = 0; i < 300 && state != ServiceState::running; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        state = queryService(L"Spooler");
+    }
+    EXPECT_EQ(state, ServiceState::running);
+    // Starting what runs already counts as started.
+    EXPECT_TRUE(startService(L"Spooler"));
+    const CommandResult sc = runCommand(L"sc", {L"query", L"Spooler"}, 30000);
+    EXPECT_EQ(sc.exitCode, 0u);
+    EXPECT_NE(sc.standardOutput.find("RUNNING"), std::string::npos) << sc.standardOutput;
+    const CommandResult missing = runCommand(L"sc", {L"query", test::uniqueName(L"VantrelNoSuchService")}, 30000);
+    EXPECT_NE(missing.exitCode, 0u);
+}
+
+TEST(Elevation, ShellStartsTheProgramWithItsParameters) {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring marker = std::wstring(folder) + test::uniqueName(L"VantrelShell") + L".txt";
+    // "runas" only where no one has to agree to a prompt (wine starts it as is).
+    std::vector<std::wstring> verbs = {L"open"};
+    if (test::underWine()) verbs.push_back(L"runas");
+    for (const auto& verb : verbs) {
+        SCOPED_TRACE(toUtf8(verb));
+        const std::intptr_t code = shellExecute(verb, test::selfPath(), L"--child-touch \"" + marker + L"\"");
+        EXPECT_GT(code, 32);
+        bool made = false;
+        for (int i = 0; i < 300 && !made; ++i) {
+            made = GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES;
+            if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(made);
+        DeleteFileW(marker.c_str());
+    }
+    EXPECT_LE(shellExecute(L"open", L"C:\\no\\such\\program.exe", L""), 32);
+}
+
+TEST(Wifi, NamesAreReadAsUtf8OrTheCodePageAndNoneWithoutWifi) {
+    const unsigned char utf8[] = {'C', 'a', 'f', 0xC3, 0xA9};
+    EXPECT_EQ(ssidText(utf8, sizeof utf8), L"Caf\u00e9");
+    const unsigned char plain[] = {'h', 'o', 'm', 'e'};
+    EXPECT_EQ(ssidText(plain, sizeof plain), L"home");
+    const unsigned char latin1[] = {'C', 'a', 'f', 0xE9};
+    EXPECT_EQ(ssidText(latin1, sizeof latin1).size(), 4u);
+    EXPECT_EQ(ssidText(plain, 0), L"");
+    // No wireless interface here: none, not an error.
+    if (test::underWine()) EXPECT_FALSE(currentWifiSsid().has_value());
+    else currentWifiSsid();
+}
+
+TEST(HotKeys, PhysicalKeysMapToVirtualKeys) {
+    const std::vector<std::pair<std::uint32_t, unsigned>> cases = {
+        {0x00070004, 'A'}, {0x0007001D, 'Z'}, {0x0007001E, '1'}, {0x00070027, '0'}, {0x0007003A, VK_F1},
+        {0x00070045, VK_F12}, {0x0007002C, VK_SPACE}, {0x00070034, VK_OEM_7}, {0x00070052, VK_UP},
+        {0x000700E3, VK_LWIN}, {0x00070032, 0}, {0x00000012, 0}, {0x00080004, 0},
+    };
+    for (const auto& [usage, key] : cases) EXPECT_EQ(virtualKeyForUsage(usage), key) << std::hex << usage;
+}
+
+TEST(HotKeys, RegistersRefusesATakenCombinationAndFreesThemAll) {
+    std::unique_ptr<HotKeys> keys;
+    try {
+        keys = std::make_unique<HotKeys>();
+    } catch (const Win32Error& error) {
+        GTEST_SKIP() << "no window station here: " << error.what();
+    }
+    const unsigned modifiers = hotKeyControl | hotKeyAlt | hotKeyShift;
+    keys->add(modifiers, virtualKeyForUsage(0x0007000F), [] {});
+    // The same combination twice is refused by the system.
+    HotKeys other;
+    EXPECT_THROW(other.add(modifiers, virtualKeyForUsage(0x0007000F), [] {}), Win32Error);
+    EXPECT_THROW(keys->add(modifiers, 0, [] {}), Win32Error);
+    keys->removeAll();
+    EXPECT_NO_THROW(other.add(modifiers, virtualKeyForUsage(0x0007000F), [] {}));
+}
+
+// A press (the system's WM_HOTKEY for an id) runs that id's handler, on the
+// hot-key thread, and nothing after the keys were freed.
+TEST(HotKeys, APressRunsItsOwnHandler) {
+    std::unique_ptr<HotKeys> keys;
+    try {
+        keys = std::make_unique<HotKeys>();
+    } catch (const Win32Error& error) {
+        GTEST_SKIP() << "no window station here: " << error.what();
+    }
+    std::atomic<int> first{0}, second{0};
+    const int firstId = keys->add(hotKeyControl | hotKeyAlt, virtualKeyForUsage(0x00070045), [&] { ++first; });
+    const int secondId = keys->add(hotKeyControl | hotKeyAlt, virtualKeyForUsage(0x00070044), [&] { ++second; });
+    const HWND window = FindWindowExW(HWND_MESSAGE, nullptr, L"VantrelHotKeys", nullptr);
+    ASSERT_NE(window, nullptr);
+    // Sent, so the handler has run when the call returns.
+    SendMessageW(window, WM_HOTKEY, WPARAM(secondId), 0);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    SendMessageW(window, WM_HOTKEY, WPARAM(firstId), 0);
+    EXPECT_EQ(first, 1);
+    keys->removeAll();
+    SendMessageW(window, WM_HOTKEY, WPARAM(firstId), 0);
+    EXPECT_EQ(first, 1);
+}
+
+}  // namespace
+}  // namespace vantrel::win32
