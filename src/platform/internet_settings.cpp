@@ -33,13 +33,6 @@ std::map<QString, InternetSettingsStore::Value> InternetSettingsStore::values() 
     return result;
 }
 
-std::optional<InternetSettingsStore::Value> InternetSettingsStore::value(const QString& name) const {
-    const auto all = values();
-    const auto it = all.find(name);
-    if (it == all.end()) return std::nullopt;
-    return it->second;
-}
-
 bool InternetSettingsStore::write(const std::map<QString, Value>& changes) {
     auto all = values();
     for (const auto& [name, value] : changes) all[name] = value;

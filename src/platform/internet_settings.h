@@ -22,7 +22,12 @@ public:
     explicit InternetSettingsStore(QString filePath = defaultFilePath());
 
     std::map<QString, Value> values() const;
-    std::optional<Value> value(const QString& name) const;
+    std::optional<Value> value(const QString& name) const {
+        const auto all = values();
+        const auto it = all.find(name);
+        if (it == all.end()) return std::nullopt;
+        return it->second;
+    }
     // Writes all of `changes` at once; false when the file cannot be written.
     bool write(const std::map<QString, Value>& changes);
 

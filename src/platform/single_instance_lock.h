@@ -20,6 +20,10 @@ public:
     bool isHeld() const { return bool(m_held); }
 
 private:
+    // The platform's part: the file at `path`, opened and locked exclusively,
+    // or null when another process holds it. May raise.
+    static std::shared_ptr<void> lockFile(const QString& path);
+
     QString m_path;
     // The platform's open, locked file, kept open: closing it would release the lock.
     std::shared_ptr<void> m_held;
