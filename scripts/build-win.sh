@@ -4,10 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VANTREL_WIN_BUILD_DIR:-$here/build-win}"
-cache="${VANTREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantrel-build}"
-export CCACHE_DIR="${CCACHE_DIR:-$cache/ccache}"
-export CCACHE_BASEDIR="$here"
-export CCACHE_NOHASHDIR=1
+. "$here/scripts/build_cache.sh"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here/win" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake"

@@ -7,12 +7,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VANTREL_FUZZ_BUILD_DIR:-$here/build-fuzz}"
-cache="${VANTREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantrel-build}"
+. "$here/scripts/build_cache.sh"
 seconds="${1:-60}"
 shift || true
-export CCACHE_DIR="${CCACHE_DIR:-$cache/ccache}"
-export CCACHE_BASEDIR="$here"
-export CCACHE_NOHASHDIR=1
 if [ ! -f "$build/build.ninja" ]; then
   # Light optimisation: instrumented code builds much faster, and runs nearly as fast.
   CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
