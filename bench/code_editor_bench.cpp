@@ -27,6 +27,7 @@
 #include "l10n/qml/l10n_singleton.h"
 #include "qml/widgets/widgets_module.h"
 #include "views/profiles/profiles_views.h"
+#include "widgets/models/theme.h"
 
 namespace {
 
@@ -174,6 +175,9 @@ int main(int argc, char** argv) {
     vantrel::registerWidgetsQmlModule();
     vantrel::registerL10nQmlModule();
     vantrel::registerProfilesQmlModule();
+    // As in the app, the bundled faces are there before any text shows: loaded
+    // later, they would make every text item lay out again.
+    vantrel::loadBundledFonts();
     vantrel::loadAppLocalizations(QStringLiteral("en"), QLocale(QStringLiteral("en")));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include "profiles_rig.h"
+#include "views/profiles/code_highlighter.h"
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -161,4 +164,46 @@ TEST(ProfilePreview, ShowsTheGeneratedTextOnceMade) {
     EXPECT_TRUE(preview.ready());
     EXPECT_EQ(preview.text(), "mixed-port: 7890\n");
     EXPECT_EQ(w.previewed, std::vector<qint64>{3});
+}
+
+namespace {
+
+bool coloured(const QTextDocument& document, int line) {
+    return !document.findBlockByNumber(line).layout()->formats().isEmpty();
+}
+
+}  // namespace
+
+// A long text is coloured only around the lines in view, and the rest as the view reaches it;
+// a script comment opened far above still colours the lines it runs over.
+TEST(CodeEditor, OnlyTheLinesInViewAndAMarginAreColoured) {
+    QString yaml;
+    for (int i = 0; i < 2000; ++i) yaml += QStringLiteral("key%1: value\n").arg(i);
+    EditorRig e(yaml);
+    EXPECT_TRUE(coloured(e.document, 0));
+    EXPECT_FALSE(coloured(e.document, 1000));
+    e.model.showLines(1000, 1040);
+    const int margin = CodeHighlighter::kLineMargin;
+    for (int line : {1000 - margin, 1000, 1040, 1040 + margin}) EXPECT_TRUE(coloured(e.document, line)) << line;
+    for (int line : {999 - margin, 1041 + margin, 1999}) EXPECT_FALSE(coloured(e.document, line)) << line;
+    // Typing out of view colours the typed line once it is shown.
+    e.type("tail: 1\n");
+    EXPECT_FALSE(coloured(e.document, 2000));
+    e.model.showLines(1980, 2001);
+    EXPECT_TRUE(coloured(e.document, 2000));
+
+    QString script = QStringLiteral("/* a long comment\n");
+    for (int i = 0; i < 500; ++i) script += QStringLiteral("still comment %1\n").arg(i);
+    script += QStringLiteral("*/ const x = 1\n");
+    QTextDocument document;
+    document.documentLayout();
+    CodeEditorModel model;
+    model.setLanguage("javaScript");
+    model.attachDocument(&document);
+    model.setContent(script);
+    model.showLines(450, 480);
+    const auto formats = document.findBlockByNumber(460).layout()->formats();
+    ASSERT_EQ(formats.size(), 1);
+    EXPECT_TRUE(formats[0].format.fontItalic()) << "a comment";
+    EXPECT_EQ(formats[0].length, document.findBlockByNumber(460).length() - 1);
 }

@@ -66,7 +66,14 @@ Item {
         flick.contentY = 0
         syncGutter()
     }
-    function syncGutter() { gutter.contentY = flick.contentY - gutter.firstLineY }
+    function syncGutter() {
+        // Lines do not wrap: the ones in view follow from the offset.
+        const top = flick.contentY - gutter.firstLineY
+        const first = Math.max(0, Math.floor(top / gutter.lineHeight))
+        gutter.firstLine = first
+        gutter.firstLineTop = first * gutter.lineHeight - top
+        model.showLines(first, first + Math.ceil(flick.height / gutter.lineHeight))
+    }
     onContentChanged: if (page.content !== null && area.textDocument) Qt.callLater(loadContent)
     Component.onCompleted: {
         model.attach(area.textDocument)
@@ -168,40 +175,45 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                // Lines do not wrap, so line i sits at i × the line height.
-                ListView {
+                // Lines do not wrap, so line i sits at i × the line height: the gutter
+                // holds numbers only for the lines in view.
+                Item {
                     id: gutter
                     objectName: "lineNumbers"
                     anchors.top: parent.top
                     anchors.bottom: parent.bottom
                     anchors.left: parent.left
-                    width: Math.max(3, String(Math.max(1, area.lineCount)).length) * metrics.averageCharacterWidth + 12 + 20
-                    interactive: false
+                    readonly property int lineCount: Math.max(1, model.lineCount)
+                    width: Math.max(3, String(lineCount).length) * metrics.averageCharacterWidth + 12 + 20
                     clip: true
-                    model: Math.max(1, area.lineCount)
-                    // Set, not bound: the list moves itself back when its count changes.
-                    onCountChanged: Qt.callLater(page.syncGutter)
-                    delegate: Text {
-                        required property int index
-                        width: gutter.width - 20
-                        height: gutter.lineHeight
-                        horizontalAlignment: Text.AlignRight
-                        text: index + 1
-                        font: area.font
-                        color: Scheme.outline
+                    // The first line in view and where its top sits in the gutter.
+                    property int firstLine: 0
+                    property real firstLineTop: firstLineY
+                    Repeater {
+                        model: Math.ceil(gutter.height / gutter.lineHeight) + 1
+                        delegate: Text {
+                            required property int index
+                            readonly property int line: gutter.firstLine + index
+                            visible: line < gutter.lineCount
+                            y: gutter.firstLineTop + index * gutter.lineHeight
+                            width: gutter.width - 20
+                            height: gutter.lineHeight
+                            horizontalAlignment: Text.AlignRight
+                            text: line + 1
+                            font: area.font
+                            color: Scheme.outline
+                        }
                     }
                     // Measured on the text itself, so the numbers sit on their lines.
                     property real lineHeight: metrics.height
                     property real firstLineY: area.topPadding
-                    // Without the margins the list pulls a contentY above its first line back to 0.
-                    topMargin: firstLineY
-                    bottomMargin: area.bottomPadding
                     function measure() {
                         const first = area.positionToRectangle(0)
-                        const last = area.positionToRectangle(area.length)
                         firstLineY = first.y
-                        // The spacing of the lines, not the height of the first (an italic comment differs).
-                        if (area.lineCount > 1) lineHeight = (last.y - first.y) / (area.lineCount - 1)
+                        // The spacing of the lines, not the height of the first (an italic comment differs),
+                        // over the first lines only: the rest may not be laid out yet.
+                        const span = Math.min(gutter.lineCount - 1, 1000)
+                        if (span > 0) lineHeight = (area.positionToRectangle(model.lineStart(span)).y - first.y) / span
                         else if (first.height > 0) lineHeight = first.height
                         page.syncGutter()
                     }
@@ -218,6 +230,7 @@ Item {
                     contentHeight: area.implicitHeight
                     boundsBehavior: Flickable.StopAtBounds
                     onContentYChanged: page.syncGutter()
+                    onHeightChanged: page.syncGutter()
                     ScrollBar.vertical: ScrollBar {}
                     ScrollBar.horizontal: ScrollBar {}
 

@@ -1,6 +1,11 @@
 #include "views/profiles/code_highlighter.h"
 
+#include <algorithm>
+
 #include <QSet>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace vantrel {
 
@@ -269,8 +274,24 @@ QTextCharFormat CodeHighlighter::format(const QString& role) const {
 void CodeHighlighter::highlightBlock(const QString& text) {
     bool endsInComment = false;
     const bool inComment = previousBlockState() == 1;
-    for (const Token& t : tokens(m_kind, text, inComment, &endsInComment)) setFormat(t.start, t.length, format(t.role));
+    const auto lineTokens = tokens(m_kind, text, inComment, &endsInComment);
+    // A line out of view still passes its comment state on; it gets its colours when shown.
+    if (shown(currentBlock().blockNumber()))
+        for (const Token& t : lineTokens) setFormat(t.start, t.length, format(t.role));
     setCurrentBlockState(endsInComment ? 1 : 0);
+}
+
+void CodeHighlighter::showLines(int first, int last) {
+    const bool wasLazy = m_lazy;
+    m_lazy = true;
+    m_first = std::max(0, first - kLineMargin);
+    m_last = std::max(m_first, last + kLineMargin);
+    // Before this every line was coloured as it came.
+    QTextDocument* doc = document();
+    if (!wasLazy || !doc) return;
+    int line = m_first;
+    for (QTextBlock block = doc->findBlockByNumber(line); block.isValid() && line <= m_last; block = block.next(), ++line)
+        if (block.layout()->formats().isEmpty() && !block.text().isEmpty()) rehighlightBlock(block);
 }
 
 }  // namespace vantrel

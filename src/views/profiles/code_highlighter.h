@@ -29,13 +29,26 @@ public:
     };
     static std::vector<Token> tokens(Kind kind, const QString& line, bool inBlockComment, bool* endsInBlockComment = nullptr);
 
+    // Colours only the lines from `first` to `last` (0-based, a small margin
+    // around them included) and, as the view moves, the lines it comes to. A
+    // coloured line costs far more to lay out and to draw (a node a colour),
+    // and a 5 MB text has 50,000 lines of which a screen shows 40. Until
+    // called, every line is coloured.
+    void showLines(int first, int last);
+
+    static constexpr int kLineMargin = 10;
+
 protected:
     void highlightBlock(const QString& text) override;
 
 private:
     QTextCharFormat format(const QString& role) const;
 
+    bool shown(int line) const { return !m_lazy || (line >= m_first && line <= m_last); }
+
     Kind m_kind;
+    bool m_lazy = false;
+    int m_first = 0, m_last = -1;
     QTextCharFormat m_key, m_string, m_number, m_literal, m_comment, m_keyword, m_punct;
 };
 

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -652,6 +653,13 @@ void CodeEditorModel::installHighlighter() {
     if (m_language == QLatin1String("javaScript")) kind = CodeHighlighter::Kind::javaScript;
     else if (m_language == QLatin1String("json")) kind = CodeHighlighter::Kind::json;
     m_highlighter = new CodeHighlighter(m_document, kind, m_dark);
+    m_highlighter->showLines(m_firstShownLine, m_lastShownLine);
+}
+
+void CodeEditorModel::showLines(int first, int last) {
+    m_firstShownLine = first;
+    m_lastShownLine = last;
+    if (m_highlighter) m_highlighter->showLines(first, last);
 }
 
 void CodeEditorModel::attach(QQuickTextDocument* document) { attachDocument(document ? document->textDocument() : nullptr); }
@@ -668,17 +676,26 @@ void CodeEditorModel::attachDocument(QTextDocument* doc) {
         refreshSave();
         if (m_findOpen) refreshMatches();
     });
+    connect(doc, &QTextDocument::blockCountChanged, this, &CodeEditorModel::lineCountChanged);
     connect(doc, &QTextDocument::undoAvailable, this, &CodeEditorModel::undoChanged);
     connect(doc, &QTextDocument::redoAvailable, this, &CodeEditorModel::undoChanged);
     installHighlighter();
     refreshSave();
     emit undoChanged();
+    emit lineCountChanged();
+}
+
+int CodeEditorModel::lineStart(int line) const {
+    if (!m_document) return 0;
+    const QTextBlock block = m_document->findBlockByNumber(line);
+    return block.isValid() ? block.position() : m_document->characterCount() - 1;
 }
 
 void CodeEditorModel::setContent(const QString& content) {
     if (!m_document) return;
-    replaceText(content);
-    // A text that arrives late cannot be undone away.
+    // A text that arrives late cannot be undone away. Set whole, the text is laid
+    // out a part at a time after it shows, as a text item's own text would be.
+    m_document->setPlainText(content);
     m_document->clearUndoRedoStacks();
     m_baseline = m_document->toPlainText();
     refreshSave();

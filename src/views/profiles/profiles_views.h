@@ -250,6 +250,8 @@ class CodeEditorModel : public QObject {
     Q_PROPERTY(int matchLength READ matchLength NOTIFY findChanged)
     Q_PROPERTY(QString resultText READ resultText NOTIFY findChanged)
     Q_PROPERTY(int titleMaxLength READ titleMaxLength CONSTANT)
+    // Lines do not wrap, so the text's lines are its blocks: known without laying it out.
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY lineCountChanged)
 
 public:
     explicit CodeEditorModel(QObject* parent = nullptr);
@@ -282,6 +284,9 @@ public:
     int matchLength() const;
     QString resultText() const;
     int titleMaxLength() const;
+    int lineCount() const { return m_document ? m_document->blockCount() : 1; }
+    // Where line `line` (0-based) starts in the text.
+    Q_INVOKABLE int lineStart(int line) const;
 
     // The editor's document; `setContent` then gives it a text that cannot be undone away.
     Q_INVOKABLE void attach(QQuickTextDocument* document);
@@ -292,6 +297,8 @@ public:
     Q_INVOKABLE void replaceText(const QString& text);
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
+    // The lines in view (0-based): only those, and a margin, are coloured.
+    Q_INVOKABLE void showLines(int first, int last);
     Q_INVOKABLE void openFind(const QString& selection, int cursor);
     Q_INVOKABLE void closeFind();
     Q_INVOKABLE void findNext();
@@ -312,6 +319,7 @@ signals:
     void undoChanged();
     void loadedChanged();
     void findChanged();
+    void lineCountChanged();
 
 private:
     void refreshSave();
@@ -323,6 +331,7 @@ private:
     QPointer<QTextDocument> m_document;
     // A child of the document, which goes with its text item.
     QPointer<CodeHighlighter> m_highlighter;
+    int m_firstShownLine = 0, m_lastShownLine = 60;
     QString m_baseline;
     bool m_findOpen = false, m_caseSensitive = false, m_regex = false;
     QString m_findPattern;
