@@ -29,12 +29,15 @@ Item {
         }
     }
 
-    NullStatus {
-        objectName: "proxiesEmpty"
+    // Made only while there is no group to show.
+    Loader {
         anchors.fill: parent
-        visible: !tabModel.hasController
-        label: L10n.texts.nullTip(L10n.texts.proxies)
-        illustration: ProxyEmptyIllustration {}
+        active: !tabModel.hasController
+        sourceComponent: NullStatus {
+            objectName: "proxiesEmpty"
+            label: L10n.texts.nullTip(L10n.texts.proxies)
+            illustration: ProxyEmptyIllustration {}
+        }
     }
 
     Loader {
@@ -79,24 +82,26 @@ Item {
                         }
                     }
                 }
-                Rectangle {
-                    visible: parent.overflow
+                Loader {
+                    active: parent.overflow
                     anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
                     width: 56
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-                        GradientStop { position: 0.0; color: Qt.rgba(Scheme.surface.r, Scheme.surface.g, Scheme.surface.b, 15 / 255) }
-                        GradientStop { position: 0.1; color: Scheme.surface }
-                    }
-                    ToolButton {
-                        objectName: "moreGroupsButton"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        contentItem: MaterialIcon {
-                            name: ViewEnvironment.mobileView ? "expand_more" : "chevron_right"
-                            color: Scheme.onSurfaceVariant
+                    sourceComponent: Rectangle {
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0.0; color: Qt.rgba(Scheme.surface.r, Scheme.surface.g, Scheme.surface.b, 15 / 255) }
+                            GradientStop { position: 0.1; color: Scheme.surface }
                         }
-                        onClicked: BaseNavigator.showSheet(view, groupsSheet, {})
+                        ToolButton {
+                            objectName: "moreGroupsButton"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            contentItem: MaterialIcon {
+                                name: ViewEnvironment.mobileView ? "expand_more" : "chevron_right"
+                                color: Scheme.onSurfaceVariant
+                            }
+                            onClicked: BaseNavigator.showSheet(view, groupsSheet, {})
+                        }
                     }
                 }
             }

@@ -6,6 +6,10 @@ import Vantrel.Widgets
 // One proxy of a group: its name with a region flag, its type or
 // description and its latest delay. A subscription's note shows as plain
 // centred text instead, without a card.
+// A group can hold thousands of these and the grid makes one per row it
+// scrolls to, so the card is flat: the frame is drawn here rather than by
+// CommonCard (same colours, one Rectangle), and parts that only some cards
+// show are made only for those.
 Item {
     id: card
     objectName: "proxyCard"
@@ -32,47 +36,66 @@ Item {
     readonly property real bs: Theme.lineHeight("bodySmall")
     readonly property real ls: Theme.lineHeight("labelSmall")
     readonly property color lightText: Qt.rgba(Scheme.onSurface.r, Scheme.onSurface.g, Scheme.onSurface.b, 204 / 255)
+    readonly property bool expand: cardType === "expand"
 
-    Label {
-        objectName: "infoBanner"
-        visible: card.banner
+    activeFocusOnTab: !banner
+    Keys.onSpacePressed: if (!card.banner) card.picked()
+    Keys.onReturnPressed: if (!card.banner) card.picked()
+
+    Loader {
+        active: card.banner
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 20)
-        topPadding: 6
-        bottomPadding: 6
-        text: card.bannerText
-        textFormat: Text.PlainText
-        font: Theme.labelSmall
-        color: Qt.rgba(Scheme.onSurfaceVariant.r, Scheme.onSurfaceVariant.g, Scheme.onSurfaceVariant.b, 204 / 255)
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        maximumLineCount: 2
-        elide: Text.ElideRight
+        sourceComponent: Label {
+            objectName: "infoBanner"
+            width: Math.min(implicitWidth, card.width - 20)
+            topPadding: 6
+            bottomPadding: 6
+            text: card.bannerText
+            textFormat: Text.PlainText
+            font: Theme.labelSmall
+            color: Qt.rgba(Scheme.onSurfaceVariant.r, Scheme.onSurfaceVariant.g, Scheme.onSurfaceVariant.b, 204 / 255)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
     }
 
-    CommonCard {
+    CardLook {
+        id: look
+        scheme: Scheme
+        selected: card.selected
+        active: hover.hovered || card.activeFocus || tap.pressed
+    }
+
+    RoundedBox {
         id: frame
+        objectName: "cardFrame"
         visible: !card.banner
         anchors.fill: parent
-        isSelected: card.selected
-        onPressed: card.picked()
+        color: look.background
+        borderColor: look.borderColor
+        borderWidth: look.borderWidth
+        topLeftRadius: 14
+        topRightRadius: 14
+        bottomLeftRadius: 14
+        bottomRightRadius: 14
 
         Column {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
+            x: 12
+            width: parent.width - 24
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 0
 
             EmojiText {
                 objectName: "proxyName"
                 width: parent.width
                 height: card.cardType === "min" ? card.bm : 2 * card.bm
-                plainText: card.elider ? card.elider.elideName(card.displayName, Theme.bodyMedium, width, maximumLineCount)
-                                       : card.displayName
+                // Nothing until the width is known: the name is laid out once, cut.
+                plainText: width <= 0 ? "" : card.elider
+                    ? card.elider.elideName(card.displayName, Theme.bodyMedium, width, maximumLineCount)
+                    : card.displayName
                 font: Theme.bodyMedium
-                color: frame.foreground
+                color: look.foreground
                 wrapMode: Text.Wrap
                 maximumLineCount: card.cardType === "min" ? 1 : 2
                 elide: Text.ElideRight
@@ -82,111 +105,116 @@ Item {
 
             // expand: the description, then the delay on its own line.
             Label {
-                visible: card.cardType === "expand"
+                visible: card.expand
                 width: parent.width
-                height: visible ? card.bs : 0
+                height: card.bs
                 text: card.description
                 textFormat: Text.PlainText
                 font: Theme.bodySmall
                 color: card.lightText
                 elide: Text.ElideRight
             }
-            Item { visible: card.cardType === "expand"; width: 1; height: visible ? 6 : 0 }
-            Loader {
-                active: card.cardType === "expand"
-                visible: active
-                width: parent.width
-                height: active ? card.ls : 0
-                sourceComponent: delayLine
-            }
+            Item { visible: card.expand; width: 1; height: 6 }
 
             // shrink and min: the type and the delay on one line.
             Item {
-                visible: card.cardType !== "expand"
                 width: parent.width
-                height: visible ? card.bs : 0
-                Label {
+                height: card.expand ? card.ls : card.bs
+                Loader {
+                    active: !card.expand
                     anchors.left: parent.left
-                    anchors.right: shrinkDelay.left
+                    anchors.right: delay.left
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    text: card.proxyType
-                    textFormat: Text.PlainText
-                    font: Theme.bodySmall
-                    color: card.lightText
-                    elide: Text.ElideRight
-                    ToolTip.visible: truncated && typeHover.hovered
-                    ToolTip.text: card.proxyType
-                    HoverHandler { id: typeHover }
+                    sourceComponent: Label {
+                        text: card.proxyType
+                        textFormat: Text.PlainText
+                        font: Theme.bodySmall
+                        color: card.lightText
+                        elide: Text.ElideRight
+                        ToolTip.visible: truncated && typeHover.hovered
+                        ToolTip.text: card.proxyType
+                        HoverHandler { id: typeHover }
+                    }
                 }
+                // Only what the delay's state shows: the bolt, the spinner or the text.
                 Loader {
-                    id: shrinkDelay
-                    active: card.cardType !== "expand"
-                    anchors.right: parent.right
+                    id: delay
+                    x: card.expand ? 0 : parent.width - width
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(parent.width / 2, 80)
+                    width: card.expand ? parent.width : Math.min(parent.width / 2, 80)
                     height: card.ls
-                    sourceComponent: delayLine
+                    sourceComponent: card.delayLook === "untested" ? bolt
+                                   : card.delayLook === "testing" ? spinner
+                                   : card.delayText !== "" ? delayLabel : null
                 }
             }
         }
 
-        Rectangle {
-            objectName: "pinMark"
-            visible: card.pinnable && card.pinned
+        Loader {
+            active: card.pinnable && card.pinned
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 8
-            width: 20
-            height: 20
-            radius: 10
-            color: Scheme.secondaryContainer
-            MaterialIcon {
-                anchors.centerIn: parent
-                name: "check"
-                size: 12
-                color: Scheme.onSecondaryContainer
+            sourceComponent: Rectangle {
+                objectName: "pinMark"
+                width: 20
+                height: 20
+                radius: 10
+                color: Scheme.secondaryContainer
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    name: "check"
+                    size: 12
+                    color: Scheme.onSecondaryContainer
+                }
             }
         }
     }
 
+    HoverHandler { id: hover; enabled: !card.banner }
+    TapHandler { id: tap; enabled: !card.banner; onTapped: card.picked() }
+
     Component {
-        id: delayLine
+        id: bolt
         Item {
-            readonly property bool rightAligned: card.cardType !== "expand"
             ToolButton {
                 objectName: "delayBolt"
-                visible: card.delayLook === "untested"
                 anchors.verticalCenter: parent.verticalCenter
-                x: parent.rightAligned ? parent.width - width : 0
+                x: card.expand ? 0 : parent.width - width
                 width: card.ls
                 height: card.ls
                 padding: 0
                 contentItem: MaterialIcon { name: "bolt"; size: card.ls; color: Scheme.onSurfaceVariant }
                 onClicked: card.testRequested()
             }
+        }
+    }
+    Component {
+        id: spinner
+        Item {
             BusyIndicator {
-                visible: card.delayLook === "testing"
                 running: visible && !Render.paused
                 anchors.verticalCenter: parent.verticalCenter
-                x: parent.rightAligned ? parent.width - width : 0
+                x: card.expand ? 0 : parent.width - width
                 width: card.ls
                 height: card.ls
                 padding: 0
             }
-            Label {
-                objectName: "delayText"
-                visible: card.delayText !== ""
-                anchors.fill: parent
-                text: card.delayText
-                textFormat: Text.PlainText
-                font: Theme.labelSmall
-                color: card.delayColor
-                elide: Text.ElideRight
-                verticalAlignment: Text.AlignVCenter
-                horizontalAlignment: parent.rightAligned ? Text.AlignRight : Text.AlignLeft
-                TapHandler { onTapped: card.testRequested() }
-            }
+        }
+    }
+    Component {
+        id: delayLabel
+        Label {
+            objectName: "delayText"
+            text: card.delayText
+            textFormat: Text.PlainText
+            font: Theme.labelSmall
+            color: card.delayColor
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: card.expand ? Text.AlignLeft : Text.AlignRight
+            TapHandler { onTapped: card.testRequested() }
         }
     }
 }
