@@ -139,7 +139,16 @@ int main(int argc, char** argv) {
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    measure(engine, "Item {}", "none");  // the engine, the style and the fonts warm up first
+    // What both sides share warms up first, as it has in the running app by the time
+    // the page opens: the engine, the controls and their style, the fonts and their
+    // glyphs. Otherwise the side measured first pays for it alone. Neither side's
+    // own components are made before they are measured.
+    measure(engine, R"(
+        Column {
+            Label { text: "HK-0123456789 Shadowsocks"; font: Theme.bodyMedium }
+            Label { text: "HK-0123456789 Shadowsocks"; font: Theme.bodySmall }
+            Label { text: "120 ms"; font: Theme.labelSmall; color: "#4CAF50" }
+        })", "none");
     // The tab first: the plain grid takes its columns and card height.
     const Figures tab = measure(engine, kTab, "proxyGrid");
     if (tab.columns == 0) {
