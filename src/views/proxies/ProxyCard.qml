@@ -8,7 +8,7 @@ import Vantrel.Widgets
 // centred text instead, without a card.
 // A group can hold thousands of these and the grid makes one per row it
 // scrolls to, so the card is flat: the frame is drawn here rather than by
-// CommonCard (same colours, one Rectangle), and parts that only some cards
+// CommonCard (the same look and rounded box), and parts that only some cards
 // show are made only for those.
 Item {
     id: card
