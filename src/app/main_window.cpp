@@ -30,7 +30,15 @@ void setApplicationIdentity() {
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
 }
 
-void setApplicationStyle() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+void setApplicationStyle() {
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The views' images are a few small marks, yet Qt Quick makes its image
+    // atlas as large as the window (2048 x 1024, 8 MB, for the usual size) on
+    // the first one. A quarter-megapixel atlas holds them all; larger images
+    // get a texture of their own as before.
+    for (const char* side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
+        if (!qEnvironmentVariableIsSet(side)) qputenv(side, "512");
+}
 
 void registerPlugins() {
     const std::vector<std::pair<const char*, std::function<void()>>> plugins = {

@@ -6,7 +6,8 @@ namespace vantrel {
 
 // The app's identity for Qt: names the per-user folders (the home directory).
 void setApplicationIdentity();
-// Material style for Qt Quick Controls; must run before any control is created.
+// Material style for Qt Quick Controls and the size of the image atlas; must
+// run before any control or window is created.
 void setApplicationStyle();
 // Registers the QML modules the views import, each in its own guard: one that
 // fails is reported on the console and the start goes on.

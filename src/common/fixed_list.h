@@ -17,8 +17,8 @@ namespace vantrel {
 // item once written is never changed or moved, so every instance keeps
 // showing exactly its own items; a buffer that is full, or whose end another
 // instance took already, is replaced by a fresh one holding a copy of the
-// newest items. A buffer holds up to twice the bound, so that copy happens
-// once every `maxLength` additions.
+// newest items. A buffer grows to hold up to twice the bound, so that copy
+// happens once every `maxLength` additions.
 template <typename T>
 class FixedList {
 public:
@@ -80,9 +80,12 @@ private:
         return buffer;
     }
 
+    // Room for twice the items, up to twice the bound: a list that never
+    // fills does not hold memory for the bound from the start.
     std::size_t capacityFor(std::size_t count) const {
-        if (m_maxLength != 0) return std::max<std::size_t>(2 * std::size_t(m_maxLength), 1);
-        return std::max<std::size_t>(2 * count, 16);
+        const std::size_t grown = std::max<std::size_t>(2 * count, 16);
+        if (m_maxLength != 0) return std::min(grown, 2 * std::size_t(m_maxLength));
+        return grown;
     }
 
     // This instance owns the buffer's end, and the buffer has room left.
