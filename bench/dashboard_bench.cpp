@@ -21,6 +21,7 @@
 #include "common/fixed_list.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "shell/render.h"
 #include "view_home.h"
 
 using namespace vantrel;
@@ -117,7 +118,9 @@ int main(int argc, char** argv) {
     QTimer::singleShot(1500, &app, &QCoreApplication::quit);
     app.exec();
     const Scene visible = run(page, true);
+    // As the app's window does when it goes to the tray: drawing pauses a while later.
     page->hide();
+    render().pause();
     const Scene hidden = run(page, true);
 
     double load[1] = {0};

@@ -13,6 +13,9 @@
 #include "preferences/secret_store.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "shell/render.h"
+#include "common/timings.h"
+#include "common/fixed_list.h"
 #include "qml/widgets/widgets_module.h"
 #include "support/temp_home.h"
 #include "views/proxies/proxies_models.h"
@@ -86,6 +89,26 @@ void ViewHome::setGroups(int count) {
     }
     c.app.groupsProvider.set(groups);
     c.app.initProvider.set(true);
+}
+
+void ViewHome::addTrafficSample(qreal up, qreal down) {
+    AppContainer& c = globalState().container();
+    const Traffic sample{up, down};
+    const auto& list = c.app.trafficsProvider();
+    c.app.trafficsProvider.set(list ? list->withAdded(sample)
+                                    : std::make_shared<const FixedList<Traffic>>(30, std::vector<Traffic>{sample}));
+    c.app.totalTrafficProvider.update([&](const Traffic& total) { return Traffic{total.up + up, total.down + down}; });
+}
+
+void ViewHome::setDrawingPaused(bool paused) {
+    if (!paused) {
+        vantrel::render().resume();
+        return;
+    }
+    const auto delay = timings().renderPauseDelay;
+    timings().renderPauseDelay = Millis(0);
+    vantrel::render().pause();
+    timings().renderPauseDelay = delay;
 }
 
 void ViewHome::seedProxies(int proxies) {

@@ -53,6 +53,10 @@ public slots:
     void seedListStyle(const QString& iconStyle);
     // Proxy and rule providers of the current profile, the second one updating.
     void seedProviders();
+    // One second of traffic, as the core's traffic report hands it over.
+    void addTrafficSample(qreal up, qreal down);
+    // Drawing paused, as when the window goes to the background, or drawing again.
+    void setDrawingPaused(bool paused);
 
 private:
     QTemporaryDir m_root;

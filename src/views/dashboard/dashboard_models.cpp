@@ -17,6 +17,7 @@
 #include "pages/home_services.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "shell/render.h"
 #include "views/account/account_models.h"
 
 void qml_register_types_Vantrel_Dashboard();
@@ -35,6 +36,23 @@ SetupAction* setupAction() {
 QString lookup(const QString& key) { return AppLocalizations::current().lookupKey(key); }
 
 }  // namespace
+
+RefreshWhileDrawn::RefreshWhileDrawn(QObject* owner, std::function<void()> refresh) : m_refresh(std::move(refresh)) {
+    QObject::connect(&render(), &Render::pausedChanged, owner, [this] {
+        if (render().isPaused() || !m_stale) return;
+        m_stale = false;
+        m_refresh();
+    });
+}
+
+void RefreshWhileDrawn::operator()() {
+    if (render().isPaused()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
+    m_refresh();
+}
 
 // ---- page ----
 
@@ -178,7 +196,7 @@ ConnectButtonModel::ConnectButtonModel(QObject* parent)
         m_subscriptions += c->settings.networkSettingProvider.listen(
             [this](const NetworkProps&, const NetworkProps& v) { m_state->setSystemProxy(v.systemProxy); }, true);
         m_subscriptions += c->derived.isStartProvider.listen([this](const bool&, const bool& v) { m_state->setIsStart(v); }, true);
-        m_subscriptions += c->app.trafficsProvider.listenChanges([this] { refreshSpeed(); });
+        m_subscriptions += c->app.trafficsProvider.listenChanges([this] { m_speedRefresh(); });
     }
     HomeServices& services = homeServices();
     m_subscriptions += services.marlowenImporting().listen([this](const bool&, const bool& v) { m_state->setImportingRaw(v); }, true);
@@ -301,7 +319,7 @@ TrafficUsageModel::TrafficUsageModel(QObject* parent) : QObject(parent) {
         auto take = [this](const Traffic&, const Traffic& total) {
             m_up = total.up;
             m_down = total.down;
-            emit changed();
+            m_announce();
         };
         m_subscriptions += c->app.totalTrafficProvider.listen(take, true);
     }
@@ -313,7 +331,7 @@ QString TrafficUsageModel::downValue() const { return traffic(m_down).value; }
 QString TrafficUsageModel::downUnit() const { return traffic(m_down).unit; }
 
 NetworkSpeedModel::NetworkSpeedModel(QObject* parent) : QObject(parent) {
-    if (AppContainer* c = appContainer()) m_subscriptions += c->app.trafficsProvider.listenChanges([this] { refresh(); });
+    if (AppContainer* c = appContainer()) m_subscriptions += c->app.trafficsProvider.listenChanges([this] { m_refresh(); });
     refresh();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <memory>
 
 #include <QObject>
@@ -61,6 +63,20 @@ private:
     Subscriptions m_subscriptions;
 };
 
+// A card's refresh that follows the traffic samples. While drawing is paused
+// (the window in the background) the samples only mark it stale; it runs once
+// when drawing comes back, so a hidden window lays out no text each second.
+class RefreshWhileDrawn {
+public:
+    RefreshWhileDrawn(QObject* owner, std::function<void()> refresh);
+    // Refreshes now, or once drawing resumes.
+    void operator()();
+
+private:
+    std::function<void()> m_refresh;
+    bool m_stale = false;
+};
+
 // QTimer behind the connect button; its debounce is the app's debouncer.
 class QtTimerHost : public TimerHost {
 public:
@@ -112,6 +128,7 @@ private:
     QtTimerHost m_timers;
     std::unique_ptr<ConnectButtonState> m_state;
     QString m_speedText;
+    RefreshWhileDrawn m_speedRefresh{this, [this] { refreshSpeed(); }};
     Subscriptions m_subscriptions;
 };
 
@@ -206,6 +223,7 @@ signals:
 private:
     double m_up = 0;
     double m_down = 0;
+    RefreshWhileDrawn m_announce{this, [this] { emit changed(); }};
     Subscriptions m_subscriptions;
 };
 
@@ -228,6 +246,7 @@ private:
 
     QString m_speedText;
     QVariantList m_points;
+    RefreshWhileDrawn m_refresh{this, [this] { refresh(); }};
     Subscriptions m_subscriptions;
 };
 

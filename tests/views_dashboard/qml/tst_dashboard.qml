@@ -94,5 +94,29 @@ Item {
             tryCompare(settings, "systemProxy", false)
             compare(settings.bypassDomain, ["a.example", "*.b.example"])
         }
+
+        // A window in the background lays out no traffic text each second:
+        // the cards show the newest sample once drawing comes back.
+        function test_trafficCardsWaitWhileDrawingIsPaused() {
+            const view = createTemporaryObject(viewComponent, root)
+            tryVerify(() => findChild(view, "speedText") !== null && findChild(view, "traffic_up_value") !== null)
+            const speed = findChild(view, "speedText")
+            const up = findChild(view, "traffic_up_value")
+            TestHome.addTrafficSample(2048, 4096)
+            const shownSpeed = speed.text
+            const shownUp = up.text
+            TestHome.setDrawingPaused(true)
+            tryCompare(Render, "paused", true)
+            TestHome.addTrafficSample(5 * 1024 * 1024, 9 * 1024 * 1024)
+            TestHome.addTrafficSample(6 * 1024 * 1024, 7 * 1024 * 1024)
+            compare(speed.text, shownSpeed)
+            compare(up.text, shownUp)
+            TestHome.setDrawingPaused(false)
+            compare(Render.paused, false)
+            verify(speed.text !== shownSpeed, "the speed shows the newest sample: " + speed.text)
+            verify(up.text !== shownUp, "the total shows every sample: " + up.text)
+        }
+
+        function cleanup() { TestHome.setDrawingPaused(false) }
     }
 }
