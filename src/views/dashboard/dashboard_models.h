@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-
 #include <memory>
 
 #include <QObject>
@@ -69,6 +68,9 @@ private:
 class RefreshWhileDrawn {
 public:
     RefreshWhileDrawn(QObject* owner, std::function<void()> refresh);
+    // It stays where it was made: the owner's connection points at it.
+    RefreshWhileDrawn(const RefreshWhileDrawn&) = delete;
+    RefreshWhileDrawn& operator=(const RefreshWhileDrawn&) = delete;
     // Refreshes now, or once drawing resumes.
     void operator()();
 
