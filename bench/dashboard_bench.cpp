@@ -18,7 +18,6 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include "common/fixed_list.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 #include "shell/render.h"
@@ -39,14 +38,9 @@ int seconds() {
     return value > 0 ? value : 60;
 }
 
-// One second of traffic, as CommonAction.updateTraffic hands it over.
-void addSample(int t) {
-    AppContainer& c = globalState().container();
-    const Traffic sample{40000 + 30000 * std::sin(t * 0.45), 900000 + 600000 * std::sin(t * 0.3)};
-    const auto& list = c.app.trafficsProvider();
-    c.app.trafficsProvider.set(list ? list->withAdded(sample)
-                                    : std::make_shared<const FixedList<Traffic>>(30, std::vector<Traffic>{sample}));
-    c.app.totalTrafficProvider.update([&](const Traffic& total) { return Traffic{total.up + sample.up, total.down + sample.down}; });
+// One second of traffic, as the core's traffic report hands it over.
+void addSample(ViewHome& home, int t) {
+    home.addTrafficSample(40000 + 30000 * std::sin(t * 0.45), 900000 + 600000 * std::sin(t * 0.3));
 }
 
 struct Scene {
@@ -55,7 +49,7 @@ struct Scene {
 };
 
 // CPU seconds and frames drawn over the scene's run, ticking once a second.
-Scene run(QQuickWindow* window, bool traffic) {
+Scene run(ViewHome& home, QQuickWindow* window, bool traffic) {
     int frames = 0;
     const QMetaObject::Connection counting =
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
@@ -67,7 +61,7 @@ Scene run(QQuickWindow* window, bool traffic) {
     QObject::connect(&clock, &QTimer::timeout, &loop, [&] {
         ++t;
         if (traffic)
-            addSample(t);
+            addSample(home, t);
         else if (window->isVisible())
             window->update();  // the baseline's frame a second
         if (t >= seconds()) loop.quit();
@@ -109,19 +103,19 @@ int main(int argc, char** argv) {
     QQuickWindow* empty = load(engine, "");
     QTimer::singleShot(1500, &app, &QCoreApplication::quit);
     app.exec();
-    const Scene emptyVisible = run(empty, false);
+    const Scene emptyVisible = run(home, empty, false);
     empty->hide();
-    const Scene emptyHidden = run(empty, false);
+    const Scene emptyHidden = run(home, empty, false);
     empty->close();
 
     QQuickWindow* page = load(engine, "Navigator { anchors.fill: parent; home: Component { HomePage {} } }");
     QTimer::singleShot(1500, &app, &QCoreApplication::quit);
     app.exec();
-    const Scene visible = run(page, true);
+    const Scene visible = run(home, page, true);
     // As the app's window does when it goes to the tray: drawing pauses a while later.
     page->hide();
     render().pause();
-    const Scene hidden = run(page, true);
+    const Scene hidden = run(home, page, true);
 
     double load[1] = {0};
     if (getloadavg(load, 1) != 1) load[0] = -1;
