@@ -5,6 +5,8 @@
 #include "views/proxies/proxies_geometry.h"
 #include "views/proxies/proxy_card.h"
 #include "views/proxies/tab_controller.h"
+#include "widgets/models/emoji_text.h"
+#include "widgets/models/theme.h"
 
 using namespace vantrel;
 
@@ -278,4 +280,26 @@ TEST(ProxyCard, LongNamesAreCutToTheirLinesWithAnEllipsis) {
     EXPECT_GT(elideToLines(longName, font, 150, 2).size(), elideToLines(longName, font, 150, 1).size());
     EXPECT_EQ(elideToLines("HK-01", font, 150, 1), "HK-01");
     EXPECT_EQ(elideToLines(longName, font, 0, 2), longName);  // not laid out yet
+}
+
+TEST(ProxyCard, NamesWithFlagsAreCutWithTheFlagWhole) {
+    loadBundledFonts();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    const QString name = QStringLiteral("US-01 Los Angeles premium line with a very long name that needs two lines");
+    const QString flagged = kHK + kSG + QLatin1Char(' ') + name;
+    for (int lines : {1, 2}) {
+        const QString cut = elideToLines(flagged, font, 150, lines);
+        EXPECT_TRUE(cut.startsWith(kHK + kSG + QLatin1Char(' '))) << cut.toStdString();
+        EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+        // The flags take room: less of the name is left than without them.
+        EXPECT_LT(cut.size() - 5, elideToLines(name, font, 150, lines).size()) << cut.toStdString();
+    }
+    // A cut inside the emoji never splits a flag.
+    const QString flags = kHK + kSG + kJP + kKR + kNL + kGB + kDE + kUS;
+    const QString cut = elideToLines(flags, font, 60, 1);
+    ASSERT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_TRUE(flags.startsWith(cut.chopped(1))) << cut.toStdString();
+    EXPECT_EQ(cut.chopped(1).size() % 4, 0) << cut.toStdString();
+    EXPECT_EQ(elideToLines(kHK + " HK-01", font, 150, 1), kHK + " HK-01");
 }

@@ -277,3 +277,30 @@ TEST(OpenContainerAnimationItem, TurningBackMidwayTakesTheTimeAlreadySpent) {
 }
 
 }  // namespace
+
+// ---- Emoji text ----
+
+TEST(EmojiTextItem, EmojiAreImagesFromTheEngineAndOtherTextStaysPlain) {
+    QuickFixture fixture;
+    QQuickItem* item = fixture.load(R"(
+import QtQuick
+import Vantrel.Widgets
+Column {
+    EmojiText { objectName: "flagged"; plainText: "🇭🇰 <b>HK</b>"; font.pixelSize: 14 }
+    EmojiText { objectName: "plain"; plainText: " <b>HK</b>"; font.pixelSize: 14 }
+}
+)");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(fixture.show());
+    auto* flagged = item->findChild<QQuickItem*>(QStringLiteral("flagged"));
+    auto* plain = item->findChild<QQuickItem*>(QStringLiteral("plain"));
+    ASSERT_TRUE(flagged && plain);
+    EXPECT_NE(fixture.engine().imageProvider(QStringLiteral("emoji")), nullptr);
+    EXPECT_TRUE(flagged->property("text").toString().contains(QStringLiteral("image://emoji/1f1ed-1f1f0@")));
+    EXPECT_EQ(plain->property("text").toString(), QStringLiteral(" <b>HK</b>"));
+    EXPECT_EQ(plain->property("textFormat").toInt(), 0);  // Text.PlainText: the markup shows as written
+    // The flag takes its image's room on the line, and the line is no higher for it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flagged->implicitWidth() > plain->implicitWidth() + 10; }))
+        << flagged->implicitWidth() << " " << plain->implicitWidth();
+    EXPECT_DOUBLE_EQ(flagged->implicitHeight(), plain->implicitHeight());
+}

@@ -6,12 +6,16 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QResource>
+
+#include <cmath>
 
 #include "common/color_ext.h"
 #include "widgets/items/rounded_box.h"
 #include "models/color_scheme.h"
 #include "widgets/models/card_look.h"
+#include "widgets/models/emoji_images.h"
 #include "widgets/models/emoji_text.h"
 #include "widgets/models/subscription_usage.h"
 #include "widgets/models/theme.h"
@@ -133,8 +137,44 @@ TEST(EmojiText, SplitsEmojiRunsAndEscapesEveryPiece) {
     };
     for (const Case& c : cases) EXPECT_EQ(splitEmoji(c.text), c.runs) << c.text.toStdString();
 
-    EXPECT_EQ(emojiRichText(QStringLiteral("<img src=x> 🚀 & <b>"), QStringLiteral("Twemoji")),
-              QStringLiteral("&lt;img src=x&gt; <span style=\"font-family:'Twemoji'\">🚀</span> &amp; &lt;b&gt;"));
+}
+
+// Emoji in rich text are images drawn once from the emoji face: a flag laid
+// out through the face would decode its bitmap again for every layout.
+TEST(EmojiText, RichTextShowsEachEmojiAsAnImageAndEscapesTheRest) {
+    ASSERT_TRUE(loadBundledFonts());
+    const QString rich = emojiRichText(QStringLiteral("<img src=x> 🚀 & 🇭🇰🇸🇬<b>"), 14);
+    const QRegularExpression tag(QStringLiteral("<img src=\"image://emoji/([0-9a-f-]+)@14\" width=\"(\\d+)\" height=\"14\">"));
+    QStringList ids;
+    for (auto it = tag.globalMatch(rich); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ids << m.captured(1);
+        EXPECT_GE(m.captured(2).toInt(), 14) << rich.toStdString();  // the face's emoji are wider than high
+    }
+    // Two flags in a row are two images, each of its pair of letters.
+    EXPECT_EQ(ids, (QStringList{"1f680", "1f1ed-1f1f0", "1f1f8-1f1ec"}));
+    QString rest = rich;
+    rest.remove(tag);
+    EXPECT_EQ(rest, QStringLiteral("&lt;img src=x&gt;  &amp; &lt;b&gt;"));
+}
+
+TEST(EmojiText, ImagesAreDrawnForWellFormedIdsOnly) {
+    ASSERT_TRUE(loadBundledFonts());
+    const QImage rocket = emojiImage(QStringLiteral("1f680@20"));
+    ASSERT_FALSE(rocket.isNull());
+    EXPECT_EQ(rocket.height(), 20);
+    EXPECT_EQ(rocket.width(), int(std::ceil(emojiWidth(QStringLiteral("🚀"), 20))));
+    // Something of the emoji is drawn, in colour.
+    bool coloured = false;
+    for (int y = 0; y < rocket.height() && !coloured; ++y)
+        for (int x = 0; x < rocket.width() && !coloured; ++x) {
+            const QColor c = rocket.pixelColor(x, y);
+            coloured = c.alpha() > 200 && (c.red() != c.green() || c.green() != c.blue());
+        }
+    EXPECT_TRUE(coloured);
+    for (const char* id : {"", "1f680", "@20", "1f680@0", "1f680@-3", "1f680@9999", "xyz@20", "1f680-@20",
+                           "110000@20", "d800@20", "0@20", "1f680@20px"})
+        EXPECT_TRUE(emojiImage(QString::fromLatin1(id)).isNull()) << id;
 }
 
 TEST(ThemeScale, TextScaleIsClampedAndLengthsFollowIt) {

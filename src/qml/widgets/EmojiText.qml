@@ -1,12 +1,15 @@
 import QtQuick
 import Vantrel.Widgets
 
-// Text whose emoji are drawn in the emoji face and the rest in the given
-// font. The text is escaped piece by piece, so markup in it shows as written.
+// Text whose emoji are drawn as images of the emoji face and the rest in the
+// given font. The text is escaped piece by piece, so markup in it shows as
+// written.
+// Text without emoji stays plain: a rich text item costs a document of its own.
 Text {
     id: emojiText
     property string plainText
-    text: Theme.emojiRichText(plainText)
-    textFormat: Text.RichText
+    readonly property bool hasEmoji: Theme.hasEmoji(plainText)
+    text: hasEmoji ? Theme.emojiRichText(plainText, font) : plainText
+    textFormat: hasEmoji ? Text.RichText : Text.PlainText
     clip: true
 }

@@ -10,6 +10,7 @@
 #include "providers/app_container.h"
 #include "views/proxies/proxies_context.h"
 #include "views/proxies/proxy_card.h"
+#include "widgets/models/emoji_text.h"
 
 namespace vantrel {
 

@@ -13,6 +13,7 @@
 #include "providers/global_state.h"
 #include "views/proxies/proxies_context.h"
 #include "views/proxies/proxy_card.h"
+#include "widgets/models/emoji_text.h"
 
 void qml_register_types_Vantrel_Proxies();
 

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include <QFontMetricsF>
-#include <QTextLayout>
 #include <utility>
 #include <vector>
 
@@ -100,27 +98,6 @@ QColor delayColor(const std::optional<int>& delay) {
         case DelayLook::testing: break;
     }
     return QColor(Qt::transparent);
-}
-
-QString elideToLines(const QString& text, const QFont& font, double width, int maxLines) {
-    if (width <= 0 || maxLines <= 0 || text.isEmpty()) return text;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    int lastStart = 0;
-    int lastEnd = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lastStart = line.textStart();
-        lastEnd = line.textStart() + line.textLength();
-        if (++lines == maxLines) break;
-    }
-    layout.endLayout();
-    if (lastEnd >= text.size()) return text;
-    return text.left(lastStart) + QFontMetricsF(font).elidedText(text.mid(lastStart), Qt::ElideRight, width);
 }
 
 std::optional<QString> choiceForTap(GroupType type, const std::optional<QString>& stored, const QString& proxyName) {

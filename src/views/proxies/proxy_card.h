@@ -3,7 +3,6 @@
 #include <optional>
 
 #include <QColor>
-#include <QFont>
 #include <QString>
 
 #include "enum/enums.h"
@@ -36,11 +35,6 @@ QString delayText(const std::optional<int>& delay, const QString& timeoutText);
 QColor delayColor(const std::optional<int>& delay);
 // The pin mark is drawn on cards of groups the core chooses in.
 inline bool showsPinMark(GroupType type) { return isComputedSelected(type); }
-
-// The text as it fits in `maxLines` lines of `width` in `font`, wrapped as
-// the card wraps it, its last line cut with "…". Rich text cannot elide, and
-// names are drawn as rich text for their emoji.
-QString elideToLines(const QString& text, const QFont& font, double width, int maxLines);
 
 // The choice a tap on `proxyName` stores: the name, or "" to unpin the pinned
 // proxy of a url-test or fallback group. None for groups that cannot be chosen

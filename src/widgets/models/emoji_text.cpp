@@ -1,6 +1,14 @@
 #include "widgets/models/emoji_text.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
 #include <QList>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include "widgets/models/emoji_images.h"
 
 namespace vantrel {
 
@@ -49,16 +57,93 @@ std::vector<TextRun> splitEmoji(const QString& text) {
     return runs;
 }
 
-QString emojiRichText(const QString& text, const QString& emojiFamily) {
+bool hasEmoji(const QString& text) {
+    for (const TextRun& run : splitEmoji(text))
+        if (run.emoji) return true;
+    return false;
+}
+
+namespace {
+
+// Each emoji sequence of an emoji run (a run can hold several flags in a row).
+QStringList emojiSequences(const QString& run) {
+    QStringList sequences;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        sequences << run.mid(start, end - start);
+        start = end;
+    }
+    return sequences;
+}
+
+}  // namespace
+
+QString emojiRichText(const QString& text, double emojiHeight) {
     QString out;
     for (const TextRun& run : splitEmoji(text)) {
-        const QString escaped = run.text.toHtmlEscaped();
-        if (run.emoji)
-            out += QStringLiteral("<span style=\"font-family:'%1'\">%2</span>").arg(emojiFamily.toHtmlEscaped(), escaped);
-        else
-            out += escaped;
+        if (!run.emoji) {
+            out += run.text.toHtmlEscaped();
+            continue;
+        }
+        for (const QString& sequence : emojiSequences(run.text)) out += emojiImageTag(sequence, emojiHeight);
     }
     return out;
+}
+
+QString elideToLines(const QString& text, const QFont& font, double width, int maxLines) {
+    if (width <= 0 || maxLines <= 0 || text.isEmpty()) return text;
+    // Each emoji is laid out as one letter spaced out to its image's width, so
+    // the colour face is not consulted; `origin` maps the laid-out text back.
+    const QFontMetricsF metrics(font);
+    const QChar stand = QLatin1Char('M');
+    const double emojiHeight = std::max(1.0, std::round(metrics.ascent()));
+    QString laidOut;
+    std::vector<qsizetype> origin;
+    QList<QTextLayout::FormatRange> formats;
+    qsizetype position = 0;
+    for (const TextRun& run : splitEmoji(text)) {
+        if (!run.emoji) {
+            for (qsizetype i = 0; i < run.text.size(); ++i) origin.push_back(position + i);
+            laidOut += run.text;
+            position += run.text.size();
+            continue;
+        }
+        for (const QString& sequence : emojiSequences(run.text)) {
+            QTextLayout::FormatRange range;
+            range.start = int(laidOut.size());
+            range.length = 1;
+            QFont spaced = font;
+            spaced.setLetterSpacing(QFont::AbsoluteSpacing,
+                                    std::round(emojiWidth(sequence, emojiHeight)) - metrics.horizontalAdvance(stand));
+            range.format.setFont(spaced);
+            formats << range;
+            origin.push_back(position);
+            laidOut += stand;
+            position += sequence.size();
+        }
+    }
+    origin.push_back(text.size());
+
+    QTextLayout layout(laidOut, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    int lines = 0;
+    int lastStart = 0;
+    int lastEnd = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lastStart = line.textStart();
+        lastEnd = line.textStart() + line.textLength();
+        if (++lines == maxLines) break;
+    }
+    layout.endLayout();
+    if (lastEnd >= laidOut.size()) return text;
+    const qsizetype start = origin[size_t(lastStart)];
+    return text.left(start) + metrics.elidedText(text.mid(start), Qt::ElideRight, width);
 }
 
 }  // namespace vantrel

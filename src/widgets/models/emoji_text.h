@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <QFont>
 #include <QString>
 
 namespace vantrel {
@@ -16,8 +17,17 @@ struct TextRun {
 // skin tones and flag pairs) and runs of everything else, in order.
 std::vector<TextRun> splitEmoji(const QString& text);
 
-// Rich text of `text` with its emoji runs in `emojiFamily`. Every run is
-// escaped, so markup in the text shows as written.
-QString emojiRichText(const QString& text, const QString& emojiFamily);
+// Whether the text holds an emoji run.
+bool hasEmoji(const QString& text);
+
+// Rich text of `text` with each emoji as an inline image `emojiHeight` high
+// (see emoji_images.h). Every run is escaped, so markup in the text shows as
+// written.
+QString emojiRichText(const QString& text, double emojiHeight);
+
+// The text as it fits in `maxLines` lines of `width` in `font`, wrapped as
+// rich text wraps it, its last line cut with "…". Rich text cannot elide.
+// Emoji are measured as the images `emojiRichText` makes for `font`.
+QString elideToLines(const QString& text, const QFont& font, double width, int maxLines);
 
 }  // namespace vantrel

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QQmlEngine>
 #include <QGuiApplication>
 #include <QResource>
 #include <QtGlobal>
@@ -13,6 +15,7 @@
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 #include "providers/view_state_providers.h"
+#include "widgets/models/emoji_images.h"
 #include "widgets/models/emoji_text.h"
 
 // The faces are a resource of a static library: nothing else would load it.
@@ -79,7 +82,14 @@ QString Theme::schemeVariant() const { return enumName(m_variant); }
 
 QFont Theme::font(const QString& style) const { return typeStyleFont(style, m_textScale); }
 
-QString Theme::emojiRichText(const QString& text) const { return vantrel::emojiRichText(text, emojiFamily()); }
+QString Theme::emojiRichText(const QString& text, const QFont& font) const {
+    // The images come from the engine that shows the text.
+    if (QQmlEngine* engine = qmlEngine(this); engine && !engine->imageProvider(QStringLiteral("emoji")))
+        engine->addImageProvider(QStringLiteral("emoji"), new EmojiImageProvider);
+    return vantrel::emojiRichText(text, QFontMetricsF(font).ascent());
+}
+
+bool Theme::hasEmoji(const QString& text) const { return vantrel::hasEmoji(text); }
 
 double Theme::lineHeight(const QString& style) const { return typeStyleLineHeight(style, m_textScale); }
 

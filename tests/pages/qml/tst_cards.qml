@@ -114,8 +114,10 @@ Item {
         function test_markupInANameShowsAsText() {
             const text = createTemporaryObject(emojiComponent, root, { plainText: "<img src=\"x\"> <b>HK</b> 🇭🇰" })
             verify(text.text.indexOf("&lt;img") >= 0)
-            verify(text.text.indexOf("<img") < 0)
-            verify(text.text.indexOf("font-family:'" + Theme.emojiFamily + "'") >= 0)
+            verify(text.text.indexOf("<b>") < 0)
+            // The one image is the flag's own, drawn from the emoji face.
+            compare(text.text.split("<img").length, 2)
+            verify(text.text.indexOf("<img src=\"image://emoji/1f1ed-1f1f0@") >= 0)
         }
 
         function test_headerWithActionsHasLessPaddingTopAndBottom() {
