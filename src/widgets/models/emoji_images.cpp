@@ -21,6 +21,9 @@ namespace {
 // scale alike, and each measurement decodes a bitmap.
 constexpr double kMeasureSize = 64;
 constexpr int kLargestImage = 512;
+// Names come from subscriptions: the caches start over rather than grow
+// without end on a list of made-up sequences.
+constexpr qsizetype kCacheLimit = 4000;
 
 QFont emojiFont(double pixelSize) {
     QFont font(QString::fromLatin1(kEmojiFontFamily));
@@ -42,6 +45,7 @@ double emojiWidth(const QString& emoji, double height) {
     QMutexLocker lock(&mutex);
     auto it = ratios.constFind(emoji);
     if (it == ratios.cend()) {
+        if (ratios.size() >= kCacheLimit) ratios.clear();
         const QFontMetricsF metrics(emojiFont(kMeasureSize));
         it = ratios.insert(emoji, metrics.horizontalAdvance(emoji) / metrics.height());
     }
@@ -98,6 +102,7 @@ QImage emojiImage(const QString& id) {
     }
     const QImage image = large.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QMutexLocker lock(&mutex);
+    if (images.size() >= kCacheLimit) images.clear();
     images.insert(id, image);
     return image;
 }
