@@ -10,6 +10,9 @@ namespace vantrel {
 // colour face decodes its bitmap again for every text layout that measures
 // it, so rich text shows emoji as inline images of the same size instead.
 
+// The name the image provider is added under in each engine.
+inline constexpr char kEmojiImageProvider[] = "emoji";
+
 // The width of `emoji` (one emoji sequence) drawn `height` pixels high: the
 // face's advance at the size whose line is that high.
 double emojiWidth(const QString& emoji, double height);

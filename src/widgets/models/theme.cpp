@@ -84,8 +84,9 @@ QFont Theme::font(const QString& style) const { return typeStyleFont(style, m_te
 
 QString Theme::emojiRichText(const QString& text, const QFont& font) const {
     // The images come from the engine that shows the text.
-    if (QQmlEngine* engine = qmlEngine(this); engine && !engine->imageProvider(QStringLiteral("emoji")))
-        engine->addImageProvider(QStringLiteral("emoji"), new EmojiImageProvider);
+    const QString provider = QString::fromLatin1(kEmojiImageProvider);
+    if (QQmlEngine* engine = qmlEngine(this); engine && !engine->imageProvider(provider))
+        engine->addImageProvider(provider, new EmojiImageProvider);
     return vantrel::emojiRichText(text, QFontMetricsF(font).ascent());
 }
 
