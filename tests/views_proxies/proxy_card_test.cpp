@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTextLayout>
 
 #include "views/proxies/proxies_geometry.h"
+#include "views/proxies/proxies_models.h"
 #include "views/proxies/proxy_card.h"
 #include "views/proxies/tab_controller.h"
 #include "widgets/models/emoji_text.h"
 #include "widgets/models/theme.h"
+#include "widgets/quick_fixture.h"
 
 using namespace vantrel;
 
@@ -302,4 +305,52 @@ TEST(ProxyCard, NamesWithFlagsAreCutWithTheFlagWhole) {
     EXPECT_TRUE(flags.startsWith(cut.chopped(1))) << cut.toStdString();
     EXPECT_EQ(cut.chopped(1).size() % 4, 0) << cut.toStdString();
     EXPECT_EQ(elideToLines(kHK + " HK-01", font, 150, 1), kHK + " HK-01");
+}
+
+// A tap on the delay line tests the proxy and does not pick it; a tap on the
+// rest of the card picks it.
+TEST(ProxyCard, TheDelayLineTestsAndTheRestOfTheCardPicks) {
+    registerProxiesQmlModule();
+    struct Case {
+        const char* look;
+        const char* delayText;
+        const char* target;  // object name, or empty for the card's name
+        int tests;
+        int picks;
+    };
+    const Case cases[] = {
+        {"untested", "", "delayBolt", 1, 0},
+        {"fast", "120 ms", "delayText", 1, 0},
+        {"timeout", "Timeout", "delayText", 1, 0},
+        {"untested", "", "", 0, 1},
+    };
+    for (const Case& c : cases) {
+        test::QuickFixture fixture;
+        QQuickItem* card = fixture.load(QStringLiteral(R"(
+import QtQuick
+import Vantrel.Proxies
+ProxyCard {
+    width: 200; height: 100
+    index: 0; name: "HK-01"; displayName: "HK-01"; proxyType: "Shadowsocks"; description: "Shadowsocks"
+    banner: false; bannerText: ""; selected: false; pinned: false; pinnable: false
+    delayLook: "%1"; delayText: "%2"; delayColor: "#4CAF50"
+    property int tests: 0
+    property int picks: 0
+    onTestRequested: tests++
+    onPicked: picks++
+}
+)").arg(QLatin1String(c.look), QLatin1String(c.delayText)).toUtf8());
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(fixture.show());
+        QQuickItem* target = *c.target ? card->findChild<QQuickItem*>(QLatin1String(c.target))
+                                       : card->findChild<QQuickItem*>(QStringLiteral("proxyName"));
+        ASSERT_NE(target, nullptr) << c.target;
+        const QPointF centre = target->mapToScene(QPointF(std::min(target->width(), 10.0) / 2, target->height() / 2));
+        QTest::mouseClick(&fixture.window(), Qt::LeftButton, {}, centre.toPoint());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return card->property("tests").toInt() + card->property("picks").toInt() > 0; }))
+            << c.look;
+        QTest::qWait(50);
+        EXPECT_EQ(card->property("tests").toInt(), c.tests) << c.look << " " << c.target;
+        EXPECT_EQ(card->property("picks").toInt(), c.picks) << c.look << " " << c.target;
+    }
 }

@@ -68,18 +68,17 @@ Item {
         active: hover.hovered || card.activeFocus || tap.pressed
     }
 
-    RoundedBox {
+    // A Rectangle rather than a painted box: its corners are all alike, and the
+    // scene graph batches rectangles instead of drawing an image per card.
+    Rectangle {
         id: frame
         objectName: "cardFrame"
         visible: !card.banner
         anchors.fill: parent
         color: look.background
-        borderColor: look.borderColor
-        borderWidth: look.borderWidth
-        topLeftRadius: 14
-        topRightRadius: 14
-        bottomLeftRadius: 14
-        bottomRightRadius: 14
+        border.color: look.borderColor
+        border.width: look.borderWidth
+        radius: 14
 
         Column {
             x: 12
@@ -100,6 +99,9 @@ Item {
                 maximumLineCount: card.cardType === "min" ? 1 : 2
                 elide: Text.ElideRight
                 verticalAlignment: Text.AlignTop
+                // Already cut to its lines; unclipped, the cards' names draw in
+                // a few batches instead of one each.
+                clip: false
             }
             Item { width: 1; height: 8 }
 
@@ -178,15 +180,37 @@ Item {
     Component {
         id: bolt
         Item {
-            ToolButton {
+            // A light icon button: every untested card makes one, and a
+            // ToolButton (a control with its own ripple and content item)
+            // costs far more to make when a large group opens.
+            Item {
                 objectName: "delayBolt"
                 anchors.verticalCenter: parent.verticalCenter
                 x: card.expand ? 0 : parent.width - width
                 width: card.ls
                 height: card.ls
-                padding: 0
-                contentItem: MaterialIcon { name: "bolt"; size: card.ls; color: Scheme.onSurfaceVariant }
-                onClicked: card.testRequested()
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: parent.width + 8
+                    height: width
+                    radius: width / 2
+                    color: Scheme.onSurfaceVariant
+                    opacity: boltTap.pressed ? 0.12 : 0.08
+                    visible: boltHover.hovered || boltTap.pressed
+                }
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    name: "bolt"
+                    size: card.ls
+                    color: Scheme.onSurfaceVariant
+                }
+                HoverHandler { id: boltHover }
+                // Takes the press, so the card under it is not picked too.
+                TapHandler {
+                    id: boltTap
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
+                    onTapped: card.testRequested()
+                }
             }
         }
     }
@@ -214,7 +238,10 @@ Item {
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: card.expand ? Text.AlignLeft : Text.AlignRight
-            TapHandler { onTapped: card.testRequested() }
+            TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
+                onTapped: card.testRequested()
+            }
         }
     }
 }
