@@ -143,8 +143,8 @@ TEST(EmojiText, SplitsEmojiRunsAndEscapesEveryPiece) {
 // out through the face would decode its bitmap again for every layout.
 TEST(EmojiText, RichTextShowsEachEmojiAsAnImageAndEscapesTheRest) {
     ASSERT_TRUE(loadBundledFonts());
-    const QString rich = emojiRichText(QStringLiteral("<img src=x> 🚀 & 🇭🇰🇸🇬<b>"), 14);
-    const QRegularExpression tag(QStringLiteral("<img src=\"image://emoji/([0-9a-f-]+)@14\" width=\"(\\d+)\" height=\"14\">"));
+    const QString rich = emojiStyledText(QStringLiteral("<img src=x> 🚀 & 🇭🇰🇸🇬<b>"), 14);
+    const QRegularExpression tag(QStringLiteral("<img src=\"image://emoji/([0-9a-f-]+)@14\" width=\"(\\d+)\" height=\"14\" align=\"top\">"));
     QStringList ids;
     for (auto it = tag.globalMatch(rich); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();

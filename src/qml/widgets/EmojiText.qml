@@ -4,12 +4,12 @@ import Vantrel.Widgets
 // Text whose emoji are drawn as images of the emoji face and the rest in the
 // given font. The text is escaped piece by piece, so markup in it shows as
 // written.
-// Text without emoji stays plain: a rich text item costs a document of its own.
+// Text without emoji stays plain.
 Text {
     id: emojiText
     property string plainText
     readonly property bool hasEmoji: Theme.hasEmoji(plainText)
-    text: hasEmoji ? Theme.emojiRichText(plainText, font) : plainText
-    textFormat: hasEmoji ? Text.RichText : Text.PlainText
+    text: hasEmoji ? Theme.emojiStyledText(plainText, font) : plainText
+    textFormat: hasEmoji ? Text.StyledText : Text.PlainText
     clip: true
 }

@@ -61,7 +61,7 @@ QString emojiImageId(const QString& emoji, int pixelHeight) {
 QString emojiImageTag(const QString& emoji, double height) {
     height = std::max(1.0, std::round(height));
     const int pixels = int(std::ceil(height * devicePixelRatio()));
-    return QStringLiteral("<img src=\"image://%1/%2\" width=\"%3\" height=\"%4\">")
+    return QStringLiteral("<img src=\"image://%1/%2\" width=\"%3\" height=\"%4\" align=\"top\">")
         .arg(QLatin1String(kEmojiImageProvider), emojiImageId(emoji, pixels))
         .arg(std::round(emojiWidth(emoji, height)))
         .arg(height);

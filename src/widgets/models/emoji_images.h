@@ -8,7 +8,7 @@ namespace vantrel {
 
 // Emoji drawn once into images and kept. Laying an emoji out through the
 // colour face decodes its bitmap again for every text layout that measures
-// it, so rich text shows emoji as inline images of the same size instead.
+// it, so styled text shows emoji as inline images of the same size instead.
 
 // The name the image provider is added under in each engine.
 inline constexpr char kEmojiImageProvider[] = "emoji";

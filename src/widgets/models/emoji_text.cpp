@@ -79,7 +79,7 @@ QStringList emojiSequences(const QString& run) {
 
 }  // namespace
 
-QString emojiRichText(const QString& text, double emojiHeight) {
+QString emojiStyledText(const QString& text, double emojiHeight) {
     QString out;
     for (const TextRun& run : splitEmoji(text)) {
         if (!run.emoji) {

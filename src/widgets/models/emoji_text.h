@@ -20,14 +20,16 @@ std::vector<TextRun> splitEmoji(const QString& text);
 // Whether the text holds an emoji run.
 bool hasEmoji(const QString& text);
 
-// Rich text of `text` with each emoji as an inline image `emojiHeight` high
-// (see emoji_images.h). Every run is escaped, so markup in the text shows as
-// written.
-QString emojiRichText(const QString& text, double emojiHeight);
+// Styled text (Qt Quick's light markup, laid out without a document of its
+// own) of `text` with each emoji as an inline image `emojiHeight` high, its
+// top on the line's top (see emoji_images.h). Every run is escaped, so markup
+// in the text shows as written.
+QString emojiStyledText(const QString& text, double emojiHeight);
 
 // The text as it fits in `maxLines` lines of `width` in `font`, wrapped as
-// rich text wraps it, its last line cut with "…". Rich text cannot elide.
-// Emoji are measured as the images `emojiRichText` makes for `font`.
+// text wraps it, its last line cut with "…". Qt's own eliding would measure
+// the emoji through the colour face.
+// Emoji are measured as the images `emojiStyledText` makes for `font`.
 QString elideToLines(const QString& text, const QFont& font, double width, int maxLines);
 
 }  // namespace vantrel

@@ -82,12 +82,12 @@ QString Theme::schemeVariant() const { return enumName(m_variant); }
 
 QFont Theme::font(const QString& style) const { return typeStyleFont(style, m_textScale); }
 
-QString Theme::emojiRichText(const QString& text, const QFont& font) const {
+QString Theme::emojiStyledText(const QString& text, const QFont& font) const {
     // The images come from the engine that shows the text.
     const QString provider = QString::fromLatin1(kEmojiImageProvider);
     if (QQmlEngine* engine = qmlEngine(this); engine && !engine->imageProvider(provider))
         engine->addImageProvider(provider, new EmojiImageProvider);
-    return vantrel::emojiRichText(text, QFontMetricsF(font).ascent());
+    return vantrel::emojiStyledText(text, QFontMetricsF(font).ascent());
 }
 
 bool Theme::hasEmoji(const QString& text) const { return vantrel::hasEmoji(text); }

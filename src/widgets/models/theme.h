@@ -73,9 +73,9 @@ public:
     // The style's fixed line height at the text scale in force: what one
     // line laid out with it takes, and what Measure gives for the style.
     Q_INVOKABLE double lineHeight(const QString& style) const;
-    // The text as rich text with its emoji as images as high as `font`'s
+    // The text as styled text with its emoji as images as high as `font`'s
     // ascent; markup in it shows as written.
-    Q_INVOKABLE QString emojiRichText(const QString& text, const QFont& font) const;
+    Q_INVOKABLE QString emojiStyledText(const QString& text, const QFont& font) const;
     Q_INVOKABLE bool hasEmoji(const QString& text) const;
     Q_INVOKABLE double ap(double value) const { return value * layoutScale(); }
     Q_INVOKABLE double mAp(double value) const { return value * std::min(layoutScale(), 1.0); }
