@@ -1,9 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 #include <QEventLoop>
 #include <QObject>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStringList>
 #include <QTimer>
 
 // Helpers of the benchmarks that time whole windows frame by frame.
@@ -24,6 +30,54 @@ inline QQuickItem* findItem(QQuickItem* item, const char* name) {
     for (QQuickItem* child : item->childItems())
         if (QQuickItem* found = findItem(child, name)) return found;
     return nullptr;
+}
+
+// Side by side in processes of their own: in one process the side measured
+// second would find the shader variants and glyphs the first one made
+// (under llvmpipe, tens of milliseconds of its first frame). A child run
+// with --side=NAME measures that side and prints its figures on one line.
+
+inline QStringList programArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The value of `--name=value` among the arguments.
+inline QString argumentValue(const QStringList& arguments, const QString& name, const QString& fallback = {}) {
+    for (const QString& a : arguments)
+        if (a.startsWith(name + QLatin1Char('='))) return a.mid(name.size() + 1);
+    return fallback;
+}
+
+// What a child prints for its side.
+inline void printFigures(const std::vector<double>& figures) {
+    std::printf("figures");
+    for (double f : figures) std::printf(" %.4f", f);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Runs this program with the arguments and reads the figures it printed
+// (empty when it failed).
+inline std::vector<double> runSide(const QString& program, const QStringList& arguments) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, arguments);
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return {};
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("figures ")) continue;
+        std::vector<double> figures;
+        for (const QByteArray& part : line.split(' ').mid(1)) figures.push_back(part.toDouble());
+        return figures;
+    }
+    return {};
+}
+
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 }  // namespace bench

@@ -4,10 +4,15 @@
 // loading the view to its first frame, and the wall time per frame while it
 // scrolls down 40 pixels a frame, waiting for each frame. Target: the list
 // style at most 2× the plain ListView on both.
+// Each side is measured in a process of its own after the same warm-up
+// (see frame_helpers.h); the figures are the medians of the runs
+// (`--runs=N`, 5 by default).
 //
 // Run: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/bench_proxies_list
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -135,9 +140,8 @@ Figures measure(QQmlApplicationEngine& engine, const QByteArray& content) {
     return f;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Measures one side in this process and prints its figures on one line.
+int measureSide(int argc, char** argv, const QString& side) {
     ViewHome home;
     QApplication app(argc, argv);
     home.start();
@@ -150,14 +154,45 @@ int main(int argc, char** argv) {
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     measure(engine, "Item {}");  // the engine, the style and the fonts warm up first
-    const Figures plain = measure(engine, QString::fromLatin1(kPlain).arg(kPerGroup).arg(kGroups).toUtf8());
-    const Figures list = measure(engine, kList);
-    std::printf("%d proxies in %d groups, unfolded\n", kGroups * kPerGroup, kGroups);
-    std::printf("first frame: list style %.1f ms, plain ListView %.1f ms (%.2fx)\n", list.firstFrameMs,
-                plain.firstFrameMs, list.firstFrameMs / plain.firstFrameMs);
-    std::printf("frame while scrolling: list style %.2f ms, plain ListView %.2f ms (%.2fx)\n", list.frameMs,
-                plain.frameMs, list.frameMs / plain.frameMs);
+    const Figures f = side == QLatin1String("list")
+        ? measure(engine, kList)
+        : measure(engine, QString::fromLatin1(kPlain).arg(kPerGroup).arg(kGroups).toUtf8());
+    bench::printFigures({f.firstFrameMs, f.frameMs});
     engine.clearComponentCache();
     home.stop();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QStringList arguments = bench::programArguments(argc, argv);
+    const QString side = bench::argumentValue(arguments, QStringLiteral("--side"));
+    if (!side.isEmpty()) return measureSide(argc, argv, side);
+
+    const int runs = std::max(1, bench::argumentValue(arguments, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
+    const QString program = QString::fromLocal8Bit(argv[0]);
+    std::vector<double> listFirst, plainFirst, listFrame, plainFrame;
+    for (int run = 0; run < runs; ++run) {
+        const std::vector<double> plain = bench::runSide(program, {QStringLiteral("--side=plain")});
+        const std::vector<double> list = bench::runSide(program, {QStringLiteral("--side=list")});
+        if (plain.size() != 2 || list.size() != 2) {
+            std::fprintf(stderr, "a side failed to run\n");
+            return 1;
+        }
+        std::printf("run %d: first frame %.1f / %.1f ms, frame while scrolling %.2f / %.2f ms\n", run + 1, list[0],
+                    plain[0], list[1], plain[1]);
+        listFirst.push_back(list[0]);
+        plainFirst.push_back(plain[0]);
+        listFrame.push_back(list[1]);
+        plainFrame.push_back(plain[1]);
+    }
+    const double first = bench::median(listFirst), plainFirstMedian = bench::median(plainFirst);
+    const double frame = bench::median(listFrame), plainFrameMedian = bench::median(plainFrame);
+    std::printf("%d proxies in %d groups, unfolded, medians of %d runs\n", kGroups * kPerGroup, kGroups, runs);
+    std::printf("first frame: list style %.1f ms, plain ListView %.1f ms (%.2fx)\n", first, plainFirstMedian,
+                first / plainFirstMedian);
+    std::printf("frame while scrolling: list style %.2f ms, plain ListView %.2f ms (%.2fx)\n", frame,
+                plainFrameMedian, frame / plainFrameMedian);
     return 0;
 }

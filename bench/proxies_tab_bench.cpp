@@ -4,12 +4,18 @@
 // that shows the group's cards, and the wall time per frame while it scrolls
 // down 40 pixels a frame, waiting for each frame. Target: the tab style at
 // most 2x the plain GridView on both.
+// Each side is measured in a process of its own after the same warm-up
+// (see frame_helpers.h); the figures are the medians of the runs
+// (`--runs=N`, 5 by default).
 //
 // Run: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/bench_proxies_tab
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QQmlApplicationEngine>
@@ -125,9 +131,8 @@ Figures measure(QQmlApplicationEngine& engine, const QByteArray& content, const 
     return f;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Measures one side in this process and prints its figures on one line.
+int measureSide(int argc, char** argv, const QString& side, int columns, double cellHeight) {
     ViewHome home;
     QApplication app(argc, argv);
     home.start();
@@ -149,20 +154,57 @@ int main(int argc, char** argv) {
             Label { text: "HK-0123456789 Shadowsocks"; font: Theme.bodySmall }
             Label { text: "120 ms"; font: Theme.labelSmall; color: "#4CAF50" }
         })", "none");
-    // The tab first: the plain grid takes its columns and card height.
-    const Figures tab = measure(engine, kTab, "proxyGrid");
-    if (tab.columns == 0) {
-        std::fprintf(stderr, "the tab style showed no cards (is the group hidden?)\n");
-        return 1;
-    }
-    const Figures plain = measure(
-        engine, QString::fromLatin1(kPlain).arg(kProxies).arg(tab.columns).arg(tab.cellHeight - 8).toUtf8(), "scroller");
-    std::printf("%d proxies in one group, %d columns\n", kProxies, tab.columns);
-    std::printf("first frame: tab style %.1f ms, plain GridView %.1f ms (%.2fx)\n", tab.firstFrameMs,
-                plain.firstFrameMs, tab.firstFrameMs / plain.firstFrameMs);
-    std::printf("frame while scrolling: tab style %.2f ms, plain GridView %.2f ms (%.2fx)\n", tab.frameMs,
-                plain.frameMs, tab.frameMs / plain.frameMs);
+    const Figures f = side == QLatin1String("tab")
+        ? measure(engine, kTab, "proxyGrid")
+        : measure(engine, QString::fromLatin1(kPlain).arg(kProxies).arg(columns).arg(cellHeight - 8).toUtf8(),
+                  "scroller");
+    bench::printFigures({f.firstFrameMs, f.frameMs, double(f.columns), f.cellHeight});
     engine.clearComponentCache();
     home.stop();
+    return f.columns > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QStringList arguments = bench::programArguments(argc, argv);
+    const QString side = bench::argumentValue(arguments, QStringLiteral("--side"));
+    if (!side.isEmpty())
+        return measureSide(argc, argv, side, bench::argumentValue(arguments, QStringLiteral("--columns")).toInt(),
+                           bench::argumentValue(arguments, QStringLiteral("--cell")).toDouble());
+
+    const int runs = std::max(1, bench::argumentValue(arguments, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
+    const QString program = QString::fromLocal8Bit(argv[0]);
+    std::vector<double> tabFirst, plainFirst, tabFrame, plainFrame;
+    int columns = 0;
+    for (int run = 0; run < runs; ++run) {
+        // The tab first: the plain grid takes its columns and card height.
+        const std::vector<double> tab = bench::runSide(program, {QStringLiteral("--side=tab")});
+        if (tab.size() != 4) {
+            std::fprintf(stderr, "the tab style showed no cards (is the group hidden?)\n");
+            return 1;
+        }
+        columns = int(tab[2]);
+        const std::vector<double> plain = bench::runSide(
+            program, {QStringLiteral("--side=plain"), QStringLiteral("--columns=%1").arg(columns),
+                      QStringLiteral("--cell=%1").arg(tab[3])});
+        if (plain.size() != 4) {
+            std::fprintf(stderr, "the plain GridView showed no cards\n");
+            return 1;
+        }
+        std::printf("run %d: first frame %.1f / %.1f ms, frame while scrolling %.2f / %.2f ms\n", run + 1, tab[0],
+                    plain[0], tab[1], plain[1]);
+        tabFirst.push_back(tab[0]);
+        plainFirst.push_back(plain[0]);
+        tabFrame.push_back(tab[1]);
+        plainFrame.push_back(plain[1]);
+    }
+    const double first = bench::median(tabFirst), plainFirstMedian = bench::median(plainFirst);
+    const double frame = bench::median(tabFrame), plainFrameMedian = bench::median(plainFrame);
+    std::printf("%d proxies in one group, %d columns, medians of %d runs\n", kProxies, columns, runs);
+    std::printf("first frame: tab style %.1f ms, plain GridView %.1f ms (%.2fx)\n", first, plainFirstMedian,
+                first / plainFirstMedian);
+    std::printf("frame while scrolling: tab style %.2f ms, plain GridView %.2f ms (%.2fx)\n", frame,
+                plainFrameMedian, frame / plainFrameMedian);
     return 0;
 }
