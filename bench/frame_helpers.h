@@ -80,4 +80,29 @@ inline double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// Each run's first frame and frame while scrolling (a side's figures 0 and
+// 1) for the measured side and its baseline.
+class FrameRuns {
+public:
+    void add(const std::vector<double>& side, const std::vector<double>& plain) {
+        std::printf("run %zu: first frame %.1f / %.1f ms, frame while scrolling %.2f / %.2f ms\n", m_first.size() + 1,
+                    side[0], plain[0], side[1], plain[1]);
+        m_first.push_back(side[0]);
+        m_plainFirst.push_back(plain[0]);
+        m_frame.push_back(side[1]);
+        m_plainFrame.push_back(plain[1]);
+    }
+
+    void printMedians(const char* side, const char* plain) const {
+        const double first = median(m_first), plainFirst = median(m_plainFirst);
+        const double frame = median(m_frame), plainFrame = median(m_plainFrame);
+        std::printf("first frame: %s %.1f ms, %s %.1f ms (%.2fx)\n", side, first, plain, plainFirst, first / plainFirst);
+        std::printf("frame while scrolling: %s %.2f ms, %s %.2f ms (%.2fx)\n", side, frame, plain, plainFrame,
+                    frame / plainFrame);
+    }
+
+private:
+    std::vector<double> m_first, m_plainFirst, m_frame, m_plainFrame;
+};
+
 }  // namespace bench

@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
 
     const int runs = std::max(1, bench::argumentValue(arguments, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     const QString program = QString::fromLocal8Bit(argv[0]);
-    std::vector<double> listFirst, plainFirst, listFrame, plainFrame;
+    bench::FrameRuns figures;
     for (int run = 0; run < runs; ++run) {
         const std::vector<double> plain = bench::runSide(program, {QStringLiteral("--side=plain")});
         const std::vector<double> list = bench::runSide(program, {QStringLiteral("--side=list")});
@@ -180,19 +180,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "a side failed to run\n");
             return 1;
         }
-        std::printf("run %d: first frame %.1f / %.1f ms, frame while scrolling %.2f / %.2f ms\n", run + 1, list[0],
-                    plain[0], list[1], plain[1]);
-        listFirst.push_back(list[0]);
-        plainFirst.push_back(plain[0]);
-        listFrame.push_back(list[1]);
-        plainFrame.push_back(plain[1]);
+        figures.add(list, plain);
     }
-    const double first = bench::median(listFirst), plainFirstMedian = bench::median(plainFirst);
-    const double frame = bench::median(listFrame), plainFrameMedian = bench::median(plainFrame);
     std::printf("%d proxies in %d groups, unfolded, medians of %d runs\n", kGroups * kPerGroup, kGroups, runs);
-    std::printf("first frame: list style %.1f ms, plain ListView %.1f ms (%.2fx)\n", first, plainFirstMedian,
-                first / plainFirstMedian);
-    std::printf("frame while scrolling: list style %.2f ms, plain ListView %.2f ms (%.2fx)\n", frame,
-                plainFrameMedian, frame / plainFrameMedian);
+    figures.printMedians("list style", "plain ListView");
     return 0;
 }

@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
 
     const int runs = std::max(1, bench::argumentValue(arguments, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     const QString program = QString::fromLocal8Bit(argv[0]);
-    std::vector<double> tabFirst, plainFirst, tabFrame, plainFrame;
+    bench::FrameRuns figures;
     int columns = 0;
     for (int run = 0; run < runs; ++run) {
         // The tab first: the plain grid takes its columns and card height.
@@ -192,19 +192,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the plain GridView showed no cards\n");
             return 1;
         }
-        std::printf("run %d: first frame %.1f / %.1f ms, frame while scrolling %.2f / %.2f ms\n", run + 1, tab[0],
-                    plain[0], tab[1], plain[1]);
-        tabFirst.push_back(tab[0]);
-        plainFirst.push_back(plain[0]);
-        tabFrame.push_back(tab[1]);
-        plainFrame.push_back(plain[1]);
+        figures.add(tab, plain);
     }
-    const double first = bench::median(tabFirst), plainFirstMedian = bench::median(plainFirst);
-    const double frame = bench::median(tabFrame), plainFrameMedian = bench::median(plainFrame);
     std::printf("%d proxies in one group, %d columns, medians of %d runs\n", kProxies, columns, runs);
-    std::printf("first frame: tab style %.1f ms, plain GridView %.1f ms (%.2fx)\n", first, plainFirstMedian,
-                first / plainFirstMedian);
-    std::printf("frame while scrolling: tab style %.2f ms, plain GridView %.2f ms (%.2fx)\n", frame,
-                plainFrameMedian, frame / plainFrameMedian);
+    figures.printMedians("tab style", "plain GridView");
     return 0;
 }
