@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "l10n/qml/l10n_singleton.h"
 #include "profiles_rig.h"
 #include "views/profiles/code_highlighter.h"
+#include "widgets/quick_fixture.h"
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -206,4 +212,75 @@ TEST(CodeEditor, OnlyTheLinesInViewAndAMarginAreColoured) {
     ASSERT_EQ(formats.size(), 1);
     EXPECT_TRUE(formats[0].format.fontItalic()) << "a comment";
     EXPECT_EQ(formats[0].length, document.findBlockByNumber(460).length() - 1);
+}
+
+namespace {
+
+// Pixels that differ clearly from the page's background in a strip of the
+// text column (right of the line numbers).
+int inkIn(const QImage& shot, const QRect& strip) {
+    const QColor background = shot.pixelColor(shot.width() - 30, shot.height() - 5);
+    int ink = 0;
+    for (int y = strip.top(); y <= strip.bottom(); ++y)
+        for (int x = strip.left(); x <= strip.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) > 120)
+                ++ink;
+        }
+    return ink;
+}
+
+}  // namespace
+
+// A long text draws only the lines in view: wherever the view goes (a jump,
+// a short scroll, the end) and after a key, the lines there are drawn.
+TEST(CodeEditor, ALongTextIsDrawnWhereverTheViewGoes) {
+    registerL10nQmlModule();
+    registerProfilesQmlModule();
+    test::QuickFixture fixture;
+    QString yaml;
+    for (int i = 0; i < 20000; ++i) yaml += QStringLiteral("key%1: value%1 # note\n").arg(i);
+    QQuickItem* page = fixture.load(R"(
+import QtQuick
+import Vantrel.Profiles
+EditorPage { width: 500; height: 400; title: "Long"; saveAction: (title, text) => {} }
+)",
+                                    QSize(500, 400));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(fixture.show());
+    page->setProperty("content", yaml);
+    auto* area = page->property("textArea").value<QQuickItem*>();
+    auto* flick = area->parentItem()->parentItem();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->findChild<QObject*>("editorLoading")->property("visible") == false; }));
+    const qreal gutter = area->mapToScene(QPointF(0, 0)).x() + 10;
+    const QRect strip(int(gutter), 130, 150, 250);
+
+    auto drawnAt = [&](qreal contentY) {
+        flick->setProperty("contentY", contentY);
+        fixture.waitForFrame();
+        fixture.waitForFrame();
+        return inkIn(fixture.window().grabWindow(), strip);
+    };
+    const qreal line = area->property("contentHeight").toReal() / 20001;
+    const int top = drawnAt(0);
+    EXPECT_GT(top, 300) << "the first lines";
+    for (const qreal y : {line * 10000, line * 10000 + 5 * line, line * 19990}) EXPECT_GT(drawnAt(y), top / 2) << y / line;
+
+    // Keys typed in the middle show there: the line grows past where it ended.
+    auto* model = page->property("editor").value<CodeEditorModel*>();
+    flick->setProperty("contentY", line * 10000);
+    area->forceActiveFocus();
+    area->setProperty("cursorPosition", model->lineStart(10005));
+    fixture.waitForFrame();
+    QRectF at;
+    QMetaObject::invokeMethod(area, "positionToRectangle", Q_RETURN_ARG(QRectF, at), Q_ARG(int, model->lineStart(10005)));
+    const QPointF lineTop = area->mapToScene(at.topLeft());
+    const QRect past(int(gutter + 300), int(lineTop.y() + 2), 100, int(at.height() - 4));
+    EXPECT_EQ(inkIn(fixture.window().grabWindow(), past), 0);
+    for (int i = 0; i < 30; ++i) QTest::keyClick(&fixture.window(), Qt::Key_W, Qt::NoModifier);
+    fixture.waitForFrame();
+    fixture.waitForFrame();
+    EXPECT_TRUE(model->saveEnabled());
+    EXPECT_GT(inkIn(fixture.window().grabWindow(), past), 20);
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -662,7 +663,14 @@ void CodeEditorModel::showLines(int first, int last) {
     if (m_highlighter) m_highlighter->showLines(first, last);
 }
 
-void CodeEditorModel::attach(QQuickTextDocument* document) { attachDocument(document ? document->textDocument() : nullptr); }
+void CodeEditorModel::attach(QQuickTextDocument* document) {
+    // The text item makes glyphs only for the lines in its viewport when it
+    // observes it. It turns that on itself only for a large text set through its
+    // own property; ours goes straight into the document.
+    if (auto* item = document ? qobject_cast<QQuickItem*>(document->parent()) : nullptr)
+        item->setFlag(QQuickItem::ItemObservesViewport);
+    attachDocument(document ? document->textDocument() : nullptr);
+}
 
 void CodeEditorModel::attachDocument(QTextDocument* doc) {
     if (doc == m_document) return;
