@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
@@ -30,6 +32,55 @@ inline QQuickItem* findItem(QQuickItem* item, const char* name) {
     for (QQuickItem* child : item->childItems())
         if (QQuickItem* found = findItem(child, name)) return found;
     return nullptr;
+}
+
+// What a page has in common with the app's shell drawn before it: a tile,
+// labels in the card fonts, a clipped flickable.
+inline const char* const kSharedParts = R"(
+    Column {
+        Rectangle { width: 48; height: 48; radius: 14; color: Scheme.primary; border.color: Scheme.outline }
+        Label { text: "HK-0123456789 Shadowsocks"; font: Theme.bodyMedium }
+        Label { text: "HK-0123456789 Shadowsocks"; font: Theme.bodySmall }
+        Label { text: "120 ms"; font: Theme.labelSmall; color: "#4CAF50" }
+        Flickable { width: 200; height: 40; clip: true; contentHeight: 80; Label { text: "Routes" } }
+    })";
+
+// A window whose "stage" item shows `content` (QML after `imports`), drawn a
+// few times.
+inline QQuickWindow* openStage(QQmlApplicationEngine& engine, const QByteArray& imports, const QByteArray& content) {
+    engine.loadData(imports + R"(
+        ThemedWindow { width: 1040; height: 760; visible: true; Item { objectName: "stage"; anchors.fill: parent; )" +
+                    content + "}}");
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().last());
+    for (int i = 0; i < 10; ++i) waitFrame(window);
+    return window;
+}
+
+// Makes `content` and shows it in place of what the stage shows, as the app's
+// window changes pages (null on a QML error, which is printed).
+inline QQuickItem* showOnStage(QQmlApplicationEngine& engine, QQuickWindow* window, const QByteArray& imports,
+                               const QByteArray& content) {
+    QQuickItem* stage = findItem(window->contentItem(), "stage");
+    for (QQuickItem* child : stage->childItems()) delete child;
+    QQmlComponent component(&engine);
+    component.setData(imports + "Item { anchors.fill: parent; " + content + "}", QUrl(QStringLiteral("qrc:/bench/Page.qml")));
+    auto* page = qobject_cast<QQuickItem*>(component.create());
+    if (!page) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    page->setParentItem(stage);
+    return page;
+}
+
+// A side's window: warm, the one that drew the shared parts, as a page opens in
+// the app's window (under llvmpipe each window compiles its own shader
+// variants); otherwise one of its own, the shared parts drawn in another.
+inline QQuickWindow* sideWindow(QQmlApplicationEngine& engine, const QByteArray& imports, bool warm) {
+    QQuickWindow* window = openStage(engine, imports, kSharedParts);
+    if (warm) return window;
+    window->close();
+    return openStage(engine, imports, "");
 }
 
 // Side by side in processes of their own: in one process the side measured

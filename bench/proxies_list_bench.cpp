@@ -1,12 +1,13 @@
 // The proxies page's list style with 10,000 proxies in 50 groups, every group
 // unfolded, against a plain ListView of the same rows (a header or a row of
 // plain cards per item, the same heights) in the same run: the time from
-// loading the view to its first frame, and the wall time per frame while it
+// making the view to its first frame, and the wall time per frame while it
 // scrolls down 40 pixels a frame, waiting for each frame. Target: the list
 // style at most 2× the plain ListView on both.
 // Each side is measured in a process of its own after the same warm-up
-// (see frame_helpers.h); the figures are the medians of the runs
-// (`--runs=N`, 5 by default).
+// (see frame_helpers.h), once in a window of its own and once in the window
+// that drew the warm-up; the figures are the medians of the runs (`--runs=N`,
+// 5 by default).
 //
 // Run: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/bench_proxies_list
 
@@ -115,17 +116,20 @@ struct Figures {
     double frameMs = 0;
 };
 
-Figures measure(QQmlApplicationEngine& engine, const QByteArray& content) {
-    Figures f;
-    QElapsedTimer clock;
-    clock.start();
-    engine.loadData(QByteArray(R"(
+const char* const kImports = R"(
         import QtQuick
         import QtQuick.Controls
         import Vantrel.Widgets
         import Vantrel.Proxies
-        ThemedWindow { width: 1040; height: 760; visible: true; )") + content + "}");
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().last());
+)";
+
+// The first frame of `content` in place of what the window shows (the clock
+// starts as it is made), then the frames while it scrolls.
+Figures measure(QQmlApplicationEngine& engine, QQuickWindow* window, const QByteArray& content) {
+    Figures f;
+    QElapsedTimer clock;
+    clock.start();
+    if (!bench::showOnStage(engine, window, kImports, content)) return f;
     bench::waitFrame(window);
     f.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
     QQuickItem* scroller = bench::findItem(window->contentItem(), "scroller");
@@ -136,12 +140,11 @@ Figures measure(QQmlApplicationEngine& engine, const QByteArray& content) {
         bench::waitFrame(window);
     }
     f.frameMs = double(clock.nsecsElapsed()) / 1e6 / kFrames;
-    window->close();
     return f;
 }
 
 // Measures one side in this process and prints its figures on one line.
-int measureSide(int argc, char** argv, const QString& side) {
+int measureSide(int argc, char** argv, const QString& side, bool warm) {
     ViewHome home;
     QApplication app(argc, argv);
     home.start();
@@ -153,10 +156,13 @@ int measureSide(int argc, char** argv, const QString& side) {
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    measure(engine, "Item {}");  // the engine, the style and the fonts warm up first
+    // The engine, the controls and their style and the fonts warm up first (see
+    // bench::sideWindow).
+    QQuickWindow* window = bench::sideWindow(engine, kImports, warm);
     const Figures f = side == QLatin1String("list")
-        ? measure(engine, kList)
-        : measure(engine, QString::fromLatin1(kPlain).arg(kPerGroup).arg(kGroups).toUtf8());
+        ? measure(engine, window, kList)
+        : measure(engine, window, QString::fromLatin1(kPlain).arg(kPerGroup).arg(kGroups).toUtf8());
+    window->close();
     bench::printFigures({f.firstFrameMs, f.frameMs});
     engine.clearComponentCache();
     home.stop();
@@ -168,21 +174,25 @@ int measureSide(int argc, char** argv, const QString& side) {
 int main(int argc, char** argv) {
     const QStringList arguments = bench::programArguments(argc, argv);
     const QString side = bench::argumentValue(arguments, QStringLiteral("--side"));
-    if (!side.isEmpty()) return measureSide(argc, argv, side);
+    if (!side.isEmpty()) return measureSide(argc, argv, side, arguments.contains(QStringLiteral("--warm")));
 
     const int runs = std::max(1, bench::argumentValue(arguments, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     const QString program = QString::fromLocal8Bit(argv[0]);
-    bench::FrameRuns figures;
-    for (int run = 0; run < runs; ++run) {
-        const std::vector<double> plain = bench::runSide(program, {QStringLiteral("--side=plain")});
-        const std::vector<double> list = bench::runSide(program, {QStringLiteral("--side=list")});
-        if (plain.size() != 2 || list.size() != 2) {
-            std::fprintf(stderr, "a side failed to run\n");
-            return 1;
+    for (const bool warm : {false, true}) {
+        const QStringList mode = warm ? QStringList{QStringLiteral("--warm")} : QStringList{};
+        std::printf(warm ? "In the window that drew the shared parts:\n" : "Each in a window of its own:\n");
+        bench::FrameRuns figures;
+        for (int run = 0; run < runs; ++run) {
+            const std::vector<double> plain = bench::runSide(program, QStringList{QStringLiteral("--side=plain")} + mode);
+            const std::vector<double> list = bench::runSide(program, QStringList{QStringLiteral("--side=list")} + mode);
+            if (plain.size() != 2 || list.size() != 2) {
+                std::fprintf(stderr, "a side failed to run\n");
+                return 1;
+            }
+            figures.add(list, plain);
         }
-        figures.add(list, plain);
+        std::printf("%d proxies in %d groups, unfolded, medians of %d runs\n", kGroups * kPerGroup, kGroups, runs);
+        figures.printMedians("list style", "plain ListView");
     }
-    std::printf("%d proxies in %d groups, unfolded, medians of %d runs\n", kGroups * kPerGroup, kGroups, runs);
-    figures.printMedians("list style", "plain ListView");
     return 0;
 }

@@ -1,12 +1,13 @@
 // The proxies page's tab style with one group of 10,000 proxies against a
 // plain GridView of 10,000 cards of the same size and the same three lines of
-// text, in the same run: the time from loading the view to the first frame
+// text, in the same run: the time from making the view to the first frame
 // that shows the group's cards, and the wall time per frame while it scrolls
 // down 40 pixels a frame, waiting for each frame. Target: the tab style at
 // most 2x the plain GridView on both.
 // Each side is measured in a process of its own after the same warm-up
-// (see frame_helpers.h); the figures are the medians of the runs
-// (`--runs=N`, 5 by default).
+// (see frame_helpers.h), once in a window of its own and once in the window
+// that drew the warm-up; the figures are the medians of the runs (`--runs=N`,
+// 5 by default).
 //
 // Run: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/bench_proxies_tab
 
@@ -98,17 +99,20 @@ QQuickItem* shownGrid(QQuickWindow* window, const char* name) {
     return grid;
 }
 
-Figures measure(QQmlApplicationEngine& engine, const QByteArray& content, const char* gridName) {
-    Figures f;
-    QElapsedTimer clock;
-    clock.start();
-    engine.loadData(QByteArray(R"(
+const char* const kImports = R"(
         import QtQuick
         import QtQuick.Controls
         import Vantrel.Widgets
         import Vantrel.Proxies
-        ThemedWindow { width: 1040; height: 760; visible: true; )") + content + "}");
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().last());
+)";
+
+// The first frame of `content` in place of what the window shows (the clock
+// starts as it is made), then the frames while it scrolls.
+Figures measure(QQmlApplicationEngine& engine, QQuickWindow* window, const QByteArray& content, const char* gridName) {
+    Figures f;
+    QElapsedTimer clock;
+    clock.start();
+    if (!bench::showOnStage(engine, window, kImports, content)) return f;
     QQuickItem* grid = nullptr;
     for (int i = 0; i < 60 && !grid; ++i) {
         bench::waitFrame(window);
@@ -127,12 +131,11 @@ Figures measure(QQmlApplicationEngine& engine, const QByteArray& content, const 
         bench::waitFrame(window);
     }
     f.frameMs = double(clock.nsecsElapsed()) / 1e6 / kFrames;
-    window->close();
     return f;
 }
 
 // Measures one side in this process and prints its figures on one line.
-int measureSide(int argc, char** argv, const QString& side, int columns, double cellHeight) {
+int measureSide(int argc, char** argv, const QString& side, bool warm, int columns, double cellHeight) {
     ViewHome home;
     QApplication app(argc, argv);
     home.start();
@@ -148,16 +151,13 @@ int measureSide(int argc, char** argv, const QString& side, int columns, double 
     // the page opens: the engine, the controls and their style, the fonts and their
     // glyphs. Otherwise the side measured first pays for it alone. Neither side's
     // own components are made before they are measured.
-    measure(engine, R"(
-        Column {
-            Label { text: "HK-0123456789 Shadowsocks"; font: Theme.bodyMedium }
-            Label { text: "HK-0123456789 Shadowsocks"; font: Theme.bodySmall }
-            Label { text: "120 ms"; font: Theme.labelSmall; color: "#4CAF50" }
-        })", "none");
-    const Figures f = side == QLatin1String("tab")
-        ? measure(engine, kTab, "proxyGrid")
-        : measure(engine, QString::fromLatin1(kPlain).arg(kProxies).arg(columns).arg(cellHeight - 8).toUtf8(),
-                  "scroller");
+    QQuickWindow* window = bench::sideWindow(engine, kImports, warm);
+    const QByteArray content = side == QLatin1String("tab")
+        ? QByteArray(kTab)
+        : QString::fromLatin1(kPlain).arg(kProxies).arg(columns).arg(cellHeight - 8).toUtf8();
+    const char* grid = side == QLatin1String("tab") ? "proxyGrid" : "scroller";
+    const Figures f = measure(engine, window, content, grid);
+    window->close();
     bench::printFigures({f.firstFrameMs, f.frameMs, double(f.columns), f.cellHeight});
     engine.clearComponentCache();
     home.stop();
@@ -170,31 +170,37 @@ int main(int argc, char** argv) {
     const QStringList arguments = bench::programArguments(argc, argv);
     const QString side = bench::argumentValue(arguments, QStringLiteral("--side"));
     if (!side.isEmpty())
-        return measureSide(argc, argv, side, bench::argumentValue(arguments, QStringLiteral("--columns")).toInt(),
+        return measureSide(argc, argv, side, arguments.contains(QStringLiteral("--warm")),
+                           bench::argumentValue(arguments, QStringLiteral("--columns")).toInt(),
                            bench::argumentValue(arguments, QStringLiteral("--cell")).toDouble());
 
     const int runs = std::max(1, bench::argumentValue(arguments, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     const QString program = QString::fromLocal8Bit(argv[0]);
-    bench::FrameRuns figures;
     int columns = 0;
-    for (int run = 0; run < runs; ++run) {
-        // The tab first: the plain grid takes its columns and card height.
-        const std::vector<double> tab = bench::runSide(program, {QStringLiteral("--side=tab")});
-        if (tab.size() != 4) {
-            std::fprintf(stderr, "the tab style showed no cards (is the group hidden?)\n");
-            return 1;
+    for (const bool warm : {false, true}) {
+        const QStringList mode = warm ? QStringList{QStringLiteral("--warm")} : QStringList{};
+        std::printf(warm ? "In the window that drew the shared parts:\n" : "Each in a window of its own:\n");
+        bench::FrameRuns figures;
+        for (int run = 0; run < runs; ++run) {
+            // The tab first: the plain grid takes its columns and card height.
+            const std::vector<double> tab = bench::runSide(program, QStringList{QStringLiteral("--side=tab")} + mode);
+            if (tab.size() != 4) {
+                std::fprintf(stderr, "the tab style showed no cards (is the group hidden?)\n");
+                return 1;
+            }
+            columns = int(tab[2]);
+            const std::vector<double> plain = bench::runSide(
+                program, QStringList{QStringLiteral("--side=plain"), QStringLiteral("--columns=%1").arg(columns),
+                                     QStringLiteral("--cell=%1").arg(tab[3])} +
+                             mode);
+            if (plain.size() != 4) {
+                std::fprintf(stderr, "the plain GridView showed no cards\n");
+                return 1;
+            }
+            figures.add(tab, plain);
         }
-        columns = int(tab[2]);
-        const std::vector<double> plain = bench::runSide(
-            program, {QStringLiteral("--side=plain"), QStringLiteral("--columns=%1").arg(columns),
-                      QStringLiteral("--cell=%1").arg(tab[3])});
-        if (plain.size() != 4) {
-            std::fprintf(stderr, "the plain GridView showed no cards\n");
-            return 1;
-        }
-        figures.add(tab, plain);
+        std::printf("%d proxies in one group, %d columns, medians of %d runs\n", kProxies, columns, runs);
+        figures.printMedians("tab style", "plain GridView");
     }
-    std::printf("%d proxies in one group, %d columns, medians of %d runs\n", kProxies, columns, runs);
-    figures.printMedians("tab style", "plain GridView");
     return 0;
 }
