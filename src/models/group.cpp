@@ -48,9 +48,14 @@ QString Group::getCurrentSelectedName(const QString& proxyName) const {
 }
 
 std::optional<Group> getGroup(const std::vector<Group>& groups, const QString& name) {
+    const Group* group = findGroup(groups, name);
+    return group ? std::optional<Group>(*group) : std::nullopt;
+}
+
+const Group* findGroup(const std::vector<Group>& groups, const QString& name) {
     for (const auto& group : groups)
-        if (group.name == name) return group;
-    return std::nullopt;
+        if (group.name == name) return &group;
+    return nullptr;
 }
 
 ProxiesData ProxiesData::fromJson(const Json& j) {

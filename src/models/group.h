@@ -36,6 +36,8 @@ struct Group {
 
 // The first group of that name, or none.
 std::optional<Group> getGroup(const std::vector<Group>& groups, const QString& name);
+// The same in place (null for none), where a copy of a large group is not needed.
+const Group* findGroup(const std::vector<Group>& groups, const QString& name);
 
 // The core's answer to `getProxies`: every proxy and group by name, each as
 // the core's own object, and the names in the core's order. The empty value

@@ -28,10 +28,7 @@ public:
     ListLookup(const std::vector<Group>& groups, const OrderedMap<QString, QString>& selectedMap)
         : m_groups(groups), m_selectedMap(selectedMap) {}
 
-    const Group* group(const QString& name) const {
-        auto it = std::find_if(m_groups.begin(), m_groups.end(), [&](const Group& g) { return g.name == name; });
-        return it == m_groups.end() ? nullptr : &*it;
-    }
+    const Group* group(const QString& name) const { return findGroup(m_groups, name); }
     QString selected(const QString& groupName) const { return m_selectedMap.value(groupName); }
 
 private:

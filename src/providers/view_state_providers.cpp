@@ -20,7 +20,7 @@ std::unique_ptr<Computed<T>> computed(std::function<T()> compute, std::vector<co
 }
 
 bool isGroupTypeName(const QString& type) {
-    const auto names = groupTypeValueList();
+    static const std::vector<QString> names = groupTypeValueList();  // asked once per proxy card
     return std::find(names.begin(), names.end(), type) != names.end();
 }
 
@@ -60,7 +60,7 @@ int proxiesColumnsFor(double contentWidth, ProxiesLayout layout) {
 
 std::optional<QString> proxiesTabGroupName(const std::vector<Group>& groups, const std::optional<QString>& stored) {
     if (groups.empty()) return stored;  // nothing to fall back to: stale or none
-    if (stored && getGroup(groups, *stored)) return stored;
+    if (stored && findGroup(groups, *stored)) return stored;
     for (const Group& group : groups)
         if (group.name.contains(u"Residential") || group.name.contains(u"Marlowen")) return group.name;
     return groups.front().name;
@@ -68,14 +68,14 @@ std::optional<QString> proxiesTabGroupName(const std::vector<Group>& groups, con
 
 std::optional<QString> selectedProxyName(const std::vector<Group>& groups, const OrderedMap<QString, QString>& selectedMap,
                                          const QString& groupName) {
-    const auto group = getGroup(groups, groupName);
+    const Group* group = findGroup(groups, groupName);
     if (!group) return std::nullopt;
     const QString* stored = selectedMap.get(groupName);
     return group->getCurrentSelectedName(stored ? *stored : QString());
 }
 
 QString proxyDesc(const Proxy& proxy, const std::vector<Group>& groups, const OrderedMap<QString, QString>& selectedMap) {
-    if (!isGroupTypeName(proxy.type) || !getGroup(groups, proxy.name)) return proxy.type;
+    if (!isGroupTypeName(proxy.type) || !findGroup(groups, proxy.name)) return proxy.type;
     const QString name = computeRealSelectedProxyState(proxy.name, groups, selectedMap).proxyName;
     return proxy.type + QLatin1Char('(') + (name.isEmpty() ? QStringLiteral("*") : name) + QLatin1Char(')');
 }

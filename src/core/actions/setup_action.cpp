@@ -650,7 +650,7 @@ std::optional<QString> SetupAction::_resolveConcreteProxy(const std::vector<Grou
     for (int step = 0; step < 8; ++step) {
         if (!name || name->isEmpty() || *name == u"DIRECT" || *name == u"REJECT" || *name == u"COMPATIBLE")
             return std::nullopt;
-        const std::optional<Group> group = getGroup(groups, *name);
+        const Group* group = findGroup(groups, *name);
         if (!group) return name;
         const std::optional<QString>& next = group->now;
         if (!next || next->isEmpty() || *next == *name) return std::nullopt;

@@ -25,11 +25,6 @@ AppContainer* container() { return proxiesViewContext().container; }
 
 AppActions* actionsOrNull() { return proxiesViewContext().actions; }
 
-const Group* findGroup(const std::vector<Group>& groups, const QString& name) {
-    const auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.name == name; });
-    return it == groups.end() ? nullptr : &*it;
-}
-
 template <typename E>
 QString nameOf(E value) {
     return enumName(value);

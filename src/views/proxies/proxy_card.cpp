@@ -63,9 +63,8 @@ QString infoBannerText(const QString& name) {
 }
 
 bool isProtocolTypeName(const QString& type) {
-    const QString lower = type.toLower();
     for (const char16_t* protocol : kProtocolNames)
-        if (lower == QStringView(protocol)) return true;
+        if (QStringView(type).compare(QStringView(protocol), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
