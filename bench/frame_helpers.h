@@ -83,6 +83,18 @@ inline QQuickWindow* sideWindow(QQmlApplicationEngine& engine, const QByteArray&
     return openStage(engine, imports, "");
 }
 
+// The window settings each side is measured in (see sideWindow): a title
+// to print and the arguments that ask a child for it.
+struct WindowSetting {
+    const char* title;
+    QStringList arguments;
+};
+inline std::vector<WindowSetting> windowSettings() {
+    return {{"Each in a window of its own:", {}},
+            {"In the window that drew the shared parts:", {QStringLiteral("--warm")}}};
+}
+inline bool warmWindowAsked(const QStringList& arguments) { return arguments.contains(QStringLiteral("--warm")); }
+
 // Side by side in processes of their own: in one process the side measured
 // second would find the shader variants and glyphs the first one made
 // (under llvmpipe, tens of milliseconds of its first frame). A child run

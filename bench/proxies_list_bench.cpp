@@ -174,13 +174,12 @@ int measureSide(int argc, char** argv, const QString& side, bool warm) {
 int main(int argc, char** argv) {
     const QStringList arguments = bench::programArguments(argc, argv);
     const QString side = bench::argumentValue(arguments, QStringLiteral("--side"));
-    if (!side.isEmpty()) return measureSide(argc, argv, side, arguments.contains(QStringLiteral("--warm")));
+    if (!side.isEmpty()) return measureSide(argc, argv, side, bench::warmWindowAsked(arguments));
 
     const int runs = std::max(1, bench::argumentValue(arguments, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     const QString program = QString::fromLocal8Bit(argv[0]);
-    for (const bool warm : {false, true}) {
-        const QStringList mode = warm ? QStringList{QStringLiteral("--warm")} : QStringList{};
-        std::printf(warm ? "In the window that drew the shared parts:\n" : "Each in a window of its own:\n");
+    for (const auto& [title, mode] : bench::windowSettings()) {
+        std::printf("%s\n", title);
         bench::FrameRuns figures;
         for (int run = 0; run < runs; ++run) {
             const std::vector<double> plain = bench::runSide(program, QStringList{QStringLiteral("--side=plain")} + mode);

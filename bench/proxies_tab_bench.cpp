@@ -170,16 +170,15 @@ int main(int argc, char** argv) {
     const QStringList arguments = bench::programArguments(argc, argv);
     const QString side = bench::argumentValue(arguments, QStringLiteral("--side"));
     if (!side.isEmpty())
-        return measureSide(argc, argv, side, arguments.contains(QStringLiteral("--warm")),
+        return measureSide(argc, argv, side, bench::warmWindowAsked(arguments),
                            bench::argumentValue(arguments, QStringLiteral("--columns")).toInt(),
                            bench::argumentValue(arguments, QStringLiteral("--cell")).toDouble());
 
     const int runs = std::max(1, bench::argumentValue(arguments, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     const QString program = QString::fromLocal8Bit(argv[0]);
     int columns = 0;
-    for (const bool warm : {false, true}) {
-        const QStringList mode = warm ? QStringList{QStringLiteral("--warm")} : QStringList{};
-        std::printf(warm ? "In the window that drew the shared parts:\n" : "Each in a window of its own:\n");
+    for (const auto& [title, mode] : bench::windowSettings()) {
+        std::printf("%s\n", title);
         bench::FrameRuns figures;
         for (int run = 0; run < runs; ++run) {
             // The tab first: the plain grid takes its columns and card height.
