@@ -5,3 +5,6 @@ cache="${VANTREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantrel-build}"
 export CCACHE_DIR="${CCACHE_DIR:-$cache/ccache}"
 export CCACHE_BASEDIR="$here"
 export CCACHE_NOHASHDIR=1
+# Three builds share it (this one, the Windows cross-build and the fuzz
+# targets): a smaller cache would push one out while another builds.
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
