@@ -28,31 +28,44 @@ public:
         m_watch = query.watch(
             [this](const std::vector<T>& stored) {
                 if (m_pending.any()) return;
-                m_load = LoadState::loaded;
-                m_value.set(stored);
+                setValue(stored);
             },
-            [this](const QString&) { m_load = LoadState::failed; });
+            [this](const QString&) { setLoad(LoadState::failed); });
     }
     DbList(const DbList&) = delete;
     DbList& operator=(const DbList&) = delete;
     virtual ~DbList() = default;
 
-    const std::vector<T>& get() const override { return m_value.get(); }
+    const std::vector<T>& get() const override { return m_value; }
     Subscription listen(Listener listener, bool fireImmediately = false) const override {
-        return m_value.listen(std::move(listener), fireImmediately);
+        if (fireImmediately) listener(m_value, m_value);
+        return m_listeners.add(std::move(listener));
     }
     LoadState loadState() const { return m_load; }
 
 protected:
     // The loaded list becomes `value` (as an operation's result or a rollback).
     void setValue(std::vector<T> value) {
+        // An empty first read leaves the value as it was; the end of loading
+        // must reach the watchers all the same.
+        const bool loadChanged = m_load != LoadState::loaded;
         m_load = LoadState::loaded;
-        m_value.set(std::move(value));
+        if (value == m_value && !loadChanged) return;
+        const std::vector<T> previous = std::exchange(m_value, std::move(value));
+        m_listeners.notify(previous, m_value);
     }
     void write(QCoro::Task<> task, std::vector<T> previous, const QString& title);
 
 private:
-    Cell<std::vector<T>> m_value;
+    void setLoad(LoadState load) {
+        if (load == m_load) return;
+        m_load = load;
+        m_listeners.notify(m_value, m_value);
+    }
+
+    // Not a Cell: a change of the load state alone must notify too.
+    std::vector<T> m_value;
+    mutable ListenerList<std::vector<T>, std::vector<T>> m_listeners;
     LoadState m_load = LoadState::loading;
     PendingWrites m_pending;
     Subscription m_watch;

@@ -144,6 +144,25 @@ TEST(RuleListTest, PutKeysOrderMovesOneRowAndDeleteRemovesRules) {
     EXPECT_EQ(test::runTask(database.worker().read(rulesLeft)), 2u);
 }
 
+TEST(RuleListTest, AWatcherHearsTheEndOfLoadingEvenWhenTheTableIsEmpty) {
+    // The first read of an empty table leaves the list as it was; a page that
+    // shows a hint for an empty list waits for exactly this call.
+    db::Database database(dbPath("empty"));
+    OverwriteLists lists(database);
+    RuleList& global = lists.globalRulesProvider();
+    ASSERT_EQ(global.loadState(), LoadState::loading);
+    int calls = 0;
+    LoadState seen = LoadState::loading;
+    const Subscription watching = global.listen([&](const auto&, const auto&) {
+        ++calls;
+        seen = global.loadState();
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return global.loadState() == LoadState::loaded; }));
+    EXPECT_TRUE(global.get().empty());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, LoadState::loaded);
+}
+
 TEST(OverwriteListsTest, DisabledIdsGroupsAndCounters) {
     db::Database database(dbPath("overwrite"));
     OverwriteLists lists(database);
