@@ -3,7 +3,10 @@
 // size that draws one frame a second, in the same run. Real time,
 // VANTREL_BENCH_SECONDS seconds per scene (60 by default); the measure is the
 // process's CPU time (every thread). Targets: visible ≤ 2× the empty window,
-// hidden ≈ the empty window.
+// hidden ≈ the empty window. It also prints the visible figures without the
+// software rasterizer's threads, which draw the pixels under Mesa's llvmpipe.
+// The page sits in a navigator without a background of its own, as in the
+// app's window.
 //
 // Run: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/bench_dashboard
 
@@ -13,6 +16,8 @@
 #include <ctime>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -33,6 +38,20 @@ double processCpuSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// CPU seconds of the software rasterizer's worker threads ("llvmpipe-N"),
+// the part of a frame that a graphics card does off the CPU; 0 elsewhere.
+double rasterizerCpuSeconds() {
+    double total = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("llvmpipe")) continue;
+        // The first field is the thread's time on a CPU in nanoseconds.
+        QFile schedstat(QStringLiteral("/proc/self/task/%1/schedstat").arg(task));
+        if (schedstat.open(QIODevice::ReadOnly)) total += double(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e9;
+    }
+    return total;
+}
+
 int seconds() {
     const int value = qEnvironmentVariableIntValue("VANTREL_BENCH_SECONDS");
     return value > 0 ? value : 60;
@@ -45,6 +64,7 @@ void addSample(ViewHome& home, int t) {
 
 struct Scene {
     double cpu = 0;
+    double rasterizerCpu = 0;
     int frames = 0;
 };
 
@@ -54,6 +74,7 @@ Scene run(ViewHome& home, QQuickWindow* window, bool traffic) {
     const QMetaObject::Connection counting =
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
     const double start = processCpuSeconds();
+    const double rasterizerStart = rasterizerCpuSeconds();
     QTimer clock;
     clock.setTimerType(Qt::PreciseTimer);
     int t = 0;
@@ -69,8 +90,9 @@ Scene run(ViewHome& home, QQuickWindow* window, bool traffic) {
     clock.start(1000);
     loop.exec();
     const double cpu = processCpuSeconds() - start;
+    const double rasterizerCpu = rasterizerCpuSeconds() - rasterizerStart;
     QObject::disconnect(counting);
-    return {cpu, frames};
+    return {cpu, rasterizerCpu, frames};
 }
 
 QQuickWindow* load(QQmlApplicationEngine& engine, const char* content) {
@@ -108,7 +130,8 @@ int main(int argc, char** argv) {
     const Scene emptyHidden = run(home, empty, false);
     empty->close();
 
-    QQuickWindow* page = load(engine, "Navigator { anchors.fill: parent; home: Component { HomePage {} } }");
+    QQuickWindow* page =
+        load(engine, "Navigator { anchors.fill: parent; paintsBackground: false; home: Component { HomePage {} } }");
     QTimer::singleShot(1500, &app, &QCoreApplication::quit);
     app.exec();
     const Scene visible = run(home, page, true);
@@ -124,6 +147,11 @@ int main(int argc, char** argv) {
                 "(%.2fx), %.1f ms hidden (%.2fx)\n",
                 seconds(), 1000 * emptyVisible.cpu, 1000 * emptyHidden.cpu, 1000 * visible.cpu,
                 visible.cpu / emptyVisible.cpu, 1000 * hidden.cpu, hidden.cpu / emptyHidden.cpu);
+    // Where the time goes: the same without the software rasterizer's threads.
+    std::printf("without the software rasterizer's threads: empty window %.1f ms visible; dashboard %.1f ms visible "
+                "(%.2fx)\n",
+                1000 * (emptyVisible.cpu - emptyVisible.rasterizerCpu), 1000 * (visible.cpu - visible.rasterizerCpu),
+                (visible.cpu - visible.rasterizerCpu) / (emptyVisible.cpu - emptyVisible.rasterizerCpu));
     // Frames drawn (where the platform reports them): the dashboard should draw
     // about one a sample while visible and none while hidden.
     std::printf("frames: empty window %d visible, %d hidden; dashboard %d visible, %d hidden\n", emptyVisible.frames,

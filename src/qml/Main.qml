@@ -61,6 +61,8 @@ ThemedWindow {
                 objectName: "navigator"
                 anchors.fill: parent
                 home: Component { MarlowenGate {} }
+                // The window paints the surface below it.
+                paintsBackground: false
             }
 
             UpdateSheetHost {

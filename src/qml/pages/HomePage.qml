@@ -62,11 +62,6 @@ Item {
         }
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Scheme.surface
-    }
-
     AppSidebarContainer {
         id: sidebar
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bottomBar.top }

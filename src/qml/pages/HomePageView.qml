@@ -82,6 +82,8 @@ Item {
                     id: ownNavigator
                     Navigator {
                         home: Qt.createComponent(slot.source)
+                        // The window paints the surface below it.
+                        paintsBackground: false
                     }
                 }
             }

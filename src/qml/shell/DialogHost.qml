@@ -33,6 +33,7 @@ Item {
                 onLoaded: {
                     item.objectName = "dialogBlur"
                     item.sigma = 5
+                    item.underlay = Qt.binding(() => Scheme.surface)
                     item.source = Qt.binding(() => host.backdrop)
                 }
             }

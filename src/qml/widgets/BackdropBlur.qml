@@ -10,11 +10,22 @@ import Vantrel.Widgets
 // The blur runs at half resolution with half the sigma and is drawn scaled
 // up, which looks the same and costs an eighth; it is kept as a texture and
 // redone only when the backdrop changes, so fading it costs nothing more.
+//
+// A source that paints no background of its own (a page on the window's
+// surface) blurs to partly transparent pixels: `underlay`, the colour below
+// the source, goes under the blur, or the sharp page would show through.
 Item {
     id: backdrop
     property Item source
     property real sigma: 5
+    property color underlay: "transparent"
     readonly property rect area: source ? backdrop.mapToItem(source, 0, 0, width, height) : Qt.rect(0, 0, 0, 0)
+
+    Rectangle {
+        anchors.fill: parent
+        visible: backdrop.underlay.a > 0 && backdrop.source !== null
+        color: backdrop.underlay
+    }
 
     Item {
         width: Math.ceil(backdrop.width / 2)

@@ -60,6 +60,7 @@ Dialog {
             anchors.fill: parent
             source: dialog.blurSource
             sigma: 5
+            underlay: Scheme.surface
             visible: source !== null
         }
         Rectangle {

@@ -55,6 +55,7 @@ Item {
         onLoaded: {
             item.objectName = "sheetBlur"
             item.sigma = 5
+            item.underlay = Qt.binding(() => Scheme.surface)
             item.source = Qt.binding(() => sheet.backdrop)
         }
     }

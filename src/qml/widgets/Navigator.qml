@@ -140,5 +140,8 @@ StackView {
         PauseAnimation { duration: 200 }
     }
 
-    background: Rectangle { color: Scheme.surface }
+    // Off where the same colour is already painted below: under a software
+    // renderer every full-size layer costs each frame.
+    property bool paintsBackground: true
+    background: Rectangle { visible: navigator.paintsBackground; color: Scheme.surface }
 }

@@ -40,6 +40,30 @@ Item {
         }
     }
 
+    // A page without a background of its own on a white window: a thin black
+    // line, and the blur of it laid over it, as a sheet's backdrop is.
+    Component {
+        id: unpaintedPage
+        Rectangle {
+            width: 100
+            height: 100
+            color: "white"
+            property alias blur: blur
+            Item {
+                id: page
+                anchors.fill: parent
+                Rectangle { x: 48; width: 4; height: 100; color: "black" }
+            }
+            BackdropBlur {
+                id: blur
+                anchors.fill: parent
+                source: page
+                sigma: 5
+                underlay: "white"
+            }
+        }
+    }
+
     TestCase {
         name: "Effects"
         when: windowShown
@@ -64,6 +88,15 @@ Item {
             const red = grabImage(mask).pixel(50, 30)
             compare(red.r, 1)
             compare(red.g, 0)
+        }
+
+        function test_aPageWithoutBackgroundBlursOverItsUnderlay() {
+            const window = createTemporaryObject(unpaintedPage, root)
+            waitForRendering(window)
+            // Blurred, the line is a light grey band; the sharp line must not show through.
+            const middle = grabImage(window).pixel(50, 50)
+            verify(middle.r > 0.6 && middle.r < 0.95, "blurred over white: " + middle.r)
+            fuzzyCompare(grabImage(window).pixel(10, 50).r, 1, 0.02)
         }
 
         function test_stripesBehindTheBackdropBlurToGrey() {
