@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vantrel.Widgets
 
 // Sheet content that adapts to how it is shown. As a page or side sheet: a
@@ -146,15 +145,19 @@ Item {
                       top: scaffold.floatingHeader ? parent.top : headerBlock.bottom }
         }
         // While the content scrolls under it, the floating header shows it
-        // blurred, within the sheet's rounded top.
-        BackdropBlur {
-            objectName: "sheetHeaderBlur"
+        // blurred, within the sheet's rounded top (made when first needed).
+        Loader {
             anchors.fill: headerBlock
+            property bool made: false
+            active: made || scaffold.scrolled
             visible: scaffold.scrolled
-            source: visible ? sheetBody : null
-            sigma: 12
-            layer.enabled: visible
-            layer.effect: OpacityMask { maskSource: headerShape }
+            source: active ? "qrc:/Vantrel/Widgets/SheetHeaderBlur.qml" : ""
+            onLoaded: {
+                made = true
+                item.objectName = "sheetHeaderBlur"
+                item.maskSource = headerShape
+                item.source = Qt.binding(() => item.visible ? sheetBody : null)
+            }
         }
         Rectangle {
             id: headerShape

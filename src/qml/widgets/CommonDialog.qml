@@ -56,12 +56,17 @@ Dialog {
     width: boxWidth + leftPadding + rightPadding
     modal: true
     Overlay.modal: Item {
-        BackdropBlur {
+        // By URL: the blur's effects module loads with the first dialog that
+        // blurs, not with every page that declares a dialog.
+        Loader {
             anchors.fill: parent
-            source: dialog.blurSource
-            sigma: 5
-            underlay: Scheme.surface
-            visible: source !== null
+            active: dialog.blurSource !== null
+            source: active ? "qrc:/Vantrel/Widgets/BackdropBlur.qml" : ""
+            onLoaded: {
+                item.sigma = 5
+                item.underlay = Qt.binding(() => Scheme.surface)
+                item.source = Qt.binding(() => dialog.blurSource)
+            }
         }
         Rectangle {
             anchors.fill: parent
