@@ -48,7 +48,6 @@ Item {
             width: 100
             height: 100
             color: "white"
-            property alias blur: blur
             Item {
                 id: page
                 anchors.fill: parent
