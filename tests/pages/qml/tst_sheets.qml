@@ -86,7 +86,8 @@ Item {
             tryCompare(sheet, "progress", 1)
             const panel = findChild(sheet, "sheetPanel")
             compare(panel.width, 360)
-            compare(panel.x + panel.width, navigator.width)
+            // The last animation step may still be due when progress reads as 1.
+            fuzzyCompare(panel.x + panel.width, navigator.width, 0.5)
             compare(sheet.contentItem.type, "sideSheet")
             verify(findChild(sheet.contentItem, "sheetClose").visible)  // no actions: close at the end
             mouseClick(sheet, 100, 100)
@@ -100,7 +101,7 @@ Item {
             tryCompare(sheet, "progress", 1)
             const panel = findChild(sheet, "sheetPanel")
             compare(panel.width, 200)
-            compare(panel.x, navigator.width - 200)
+            fuzzyCompare(panel.x, navigator.width - 200, 0.5)
             sheet.contentItem.closeSheet()
         }
 
