@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QEventLoop>
+#include <QFile>
 #include <QObject>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -12,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 // Helpers of the benchmarks that time whole windows frame by frame.
@@ -83,18 +85,6 @@ inline QQuickWindow* sideWindow(QQmlApplicationEngine& engine, const QByteArray&
     return openStage(engine, imports, "");
 }
 
-// The window settings each side is measured in (see sideWindow): a title
-// to print and the arguments that ask a child for it.
-struct WindowSetting {
-    const char* title;
-    QStringList arguments;
-};
-inline std::vector<WindowSetting> windowSettings() {
-    return {{"Each in a window of its own:", {}},
-            {"In the window that drew the shared parts:", {QStringLiteral("--warm")}}};
-}
-inline bool warmWindowAsked(const QStringList& arguments) { return arguments.contains(QStringLiteral("--warm")); }
-
 // Side by side in processes of their own: in one process the side measured
 // second would find the shader variants and glyphs the first one made
 // (under llvmpipe, tens of milliseconds of its first frame). A child run
@@ -111,6 +101,36 @@ inline QString argumentValue(const QStringList& arguments, const QString& name, 
     for (const QString& a : arguments)
         if (a.startsWith(name + QLatin1Char('='))) return a.mid(name.size() + 1);
     return fallback;
+}
+
+// The settings each side is measured in: a title to print, the arguments
+// that ask a child for it, and whether an unmeasured run of each side goes
+// first. Each child has a temporary home of its own, so its shader caches (the
+// driver's and Qt's, in the home's cache folder) start empty, as on the app's
+// first launch. On a later launch they hold what earlier ones compiled: in
+// those settings the children share one cache folder, filled by the
+// unmeasured runs. Under llvmpipe, compiling the shader variants a page needs
+// for the first time can take most of its first frame.
+struct WindowSetting {
+    const char* title;
+    QStringList arguments;
+    bool primeCaches = false;
+};
+inline std::vector<WindowSetting> windowSettings() {
+    static const QTemporaryDir caches;  // for the whole run
+    const QString shared = QStringLiteral("--shader-cache=") + caches.path();
+    return {{"First launch (empty shader caches), each in a window of its own:", {}},
+            {"First launch, in the window that drew the shared parts:", {QStringLiteral("--warm")}},
+            {"Later launch (shader caches kept), each in a window of its own:", {shared}, true},
+            {"Later launch, in the window that drew the shared parts:", {QStringLiteral("--warm"), shared}, true}};
+}
+inline bool warmWindowAsked(const QStringList& arguments) { return arguments.contains(QStringLiteral("--warm")); }
+
+// In a child: the shared cache folder, if its setting has one. Call once the
+// temporary home is set and before the application is made.
+inline void useSharedCaches(const QStringList& arguments) {
+    const QString folder = argumentValue(arguments, QStringLiteral("--shader-cache"));
+    if (!folder.isEmpty()) qputenv("XDG_CACHE_HOME", QFile::encodeName(folder));
 }
 
 // What a child prints for its side.

@@ -5,9 +5,10 @@
 // scrolls down 40 pixels a frame, waiting for each frame. Target: the list
 // style at most 2× the plain ListView on both.
 // Each side is measured in a process of its own after the same warm-up
-// (see frame_helpers.h), once in a window of its own and once in the window
-// that drew the warm-up; the figures are the medians of the runs (`--runs=N`,
-// 5 by default).
+// (see frame_helpers.h), in a window of its own and in the window that drew
+// the warm-up, each as on the app's first launch (empty shader caches) and as
+// on a later one; the figures are the medians of the runs (`--runs=N`, 5 by
+// default).
 //
 // Run: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/bench_proxies_list
 
@@ -144,8 +145,10 @@ Figures measure(QQmlApplicationEngine& engine, QQuickWindow* window, const QByte
 }
 
 // Measures one side in this process and prints its figures on one line.
-int measureSide(int argc, char** argv, const QString& side, bool warm) {
+int measureSide(int argc, char** argv, const QStringList& arguments) {
+    const QString side = bench::argumentValue(arguments, QStringLiteral("--side"));
     ViewHome home;
+    bench::useSharedCaches(arguments);
     QApplication app(argc, argv);
     home.start();
     prepareViewModules();
@@ -158,7 +161,7 @@ int measureSide(int argc, char** argv, const QString& side, bool warm) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     // The engine, the controls and their style and the fonts warm up first (see
     // bench::sideWindow).
-    QQuickWindow* window = bench::sideWindow(engine, kImports, warm);
+    QQuickWindow* window = bench::sideWindow(engine, kImports, bench::warmWindowAsked(arguments));
     const Figures f = side == QLatin1String("list")
         ? measure(engine, window, kList)
         : measure(engine, window, QString::fromLatin1(kPlain).arg(kPerGroup).arg(kGroups).toUtf8());
@@ -173,21 +176,25 @@ int measureSide(int argc, char** argv, const QString& side, bool warm) {
 
 int main(int argc, char** argv) {
     const QStringList arguments = bench::programArguments(argc, argv);
-    const QString side = bench::argumentValue(arguments, QStringLiteral("--side"));
-    if (!side.isEmpty()) return measureSide(argc, argv, side, bench::warmWindowAsked(arguments));
+    if (!bench::argumentValue(arguments, QStringLiteral("--side")).isEmpty()) return measureSide(argc, argv, arguments);
 
     const int runs = std::max(1, bench::argumentValue(arguments, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     const QString program = QString::fromLocal8Bit(argv[0]);
-    for (const auto& [title, mode] : bench::windowSettings()) {
-        std::printf("%s\n", title);
+    const auto runBoth = [&program](const QStringList& mode, std::vector<double>& list, std::vector<double>& plain) {
+        plain = bench::runSide(program, QStringList{QStringLiteral("--side=plain")} + mode);
+        list = bench::runSide(program, QStringList{QStringLiteral("--side=list")} + mode);
+        if (plain.size() == 2 && list.size() == 2) return true;
+        std::fprintf(stderr, "a side failed to run\n");
+        return false;
+    };
+    for (const bench::WindowSetting& setting : bench::windowSettings()) {
+        std::printf("%s\n", setting.title);
+        std::vector<double> list;
+        std::vector<double> plain;
+        if (setting.primeCaches && !runBoth(setting.arguments, list, plain)) return 1;
         bench::FrameRuns figures;
         for (int run = 0; run < runs; ++run) {
-            const std::vector<double> plain = bench::runSide(program, QStringList{QStringLiteral("--side=plain")} + mode);
-            const std::vector<double> list = bench::runSide(program, QStringList{QStringLiteral("--side=list")} + mode);
-            if (plain.size() != 2 || list.size() != 2) {
-                std::fprintf(stderr, "a side failed to run\n");
-                return 1;
-            }
+            if (!runBoth(setting.arguments, list, plain)) return 1;
             figures.add(list, plain);
         }
         std::printf("%d proxies in %d groups, unfolded, medians of %d runs\n", kGroups * kPerGroup, kGroups, runs);

@@ -5,9 +5,10 @@
 // down 40 pixels a frame, waiting for each frame. Target: the tab style at
 // most 2x the plain GridView on both.
 // Each side is measured in a process of its own after the same warm-up
-// (see frame_helpers.h), once in a window of its own and once in the window
-// that drew the warm-up; the figures are the medians of the runs (`--runs=N`,
-// 5 by default).
+// (see frame_helpers.h), in a window of its own and in the window that drew
+// the warm-up, each as on the app's first launch (empty shader caches) and as
+// on a later one; the figures are the medians of the runs (`--runs=N`, 5 by
+// default).
 //
 // Run: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bin/bench_proxies_tab
 
@@ -135,8 +136,12 @@ Figures measure(QQmlApplicationEngine& engine, QQuickWindow* window, const QByte
 }
 
 // Measures one side in this process and prints its figures on one line.
-int measureSide(int argc, char** argv, const QString& side, bool warm, int columns, double cellHeight) {
+int measureSide(int argc, char** argv, const QStringList& arguments) {
+    const QString side = bench::argumentValue(arguments, QStringLiteral("--side"));
+    const int columns = bench::argumentValue(arguments, QStringLiteral("--columns")).toInt();
+    const double cellHeight = bench::argumentValue(arguments, QStringLiteral("--cell")).toDouble();
     ViewHome home;
+    bench::useSharedCaches(arguments);
     QApplication app(argc, argv);
     home.start();
     prepareViewModules();
@@ -151,7 +156,7 @@ int measureSide(int argc, char** argv, const QString& side, bool warm, int colum
     // the page opens: the engine, the controls and their style, the fonts and their
     // glyphs. Otherwise the side measured first pays for it alone. Neither side's
     // own components are made before they are measured.
-    QQuickWindow* window = bench::sideWindow(engine, kImports, warm);
+    QQuickWindow* window = bench::sideWindow(engine, kImports, bench::warmWindowAsked(arguments));
     const QByteArray content = side == QLatin1String("tab")
         ? QByteArray(kTab)
         : QString::fromLatin1(kPlain).arg(kProxies).arg(columns).arg(cellHeight - 8).toUtf8();
@@ -168,37 +173,38 @@ int measureSide(int argc, char** argv, const QString& side, bool warm, int colum
 
 int main(int argc, char** argv) {
     const QStringList arguments = bench::programArguments(argc, argv);
-    const QString side = bench::argumentValue(arguments, QStringLiteral("--side"));
-    if (!side.isEmpty())
-        return measureSide(argc, argv, side, bench::warmWindowAsked(arguments),
-                           bench::argumentValue(arguments, QStringLiteral("--columns")).toInt(),
-                           bench::argumentValue(arguments, QStringLiteral("--cell")).toDouble());
+    if (!bench::argumentValue(arguments, QStringLiteral("--side")).isEmpty()) return measureSide(argc, argv, arguments);
 
     const int runs = std::max(1, bench::argumentValue(arguments, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     const QString program = QString::fromLocal8Bit(argv[0]);
-    int columns = 0;
-    for (const auto& [title, mode] : bench::windowSettings()) {
-        std::printf("%s\n", title);
+    // The tab first: the plain grid takes its columns and card height.
+    const auto runBoth = [&program](const QStringList& mode, std::vector<double>& tab, std::vector<double>& plain) {
+        tab = bench::runSide(program, QStringList{QStringLiteral("--side=tab")} + mode);
+        if (tab.size() != 4) {
+            std::fprintf(stderr, "the tab style showed no cards (is the group hidden?)\n");
+            return false;
+        }
+        plain = bench::runSide(program, QStringList{QStringLiteral("--side=plain"),
+                                                    QStringLiteral("--columns=%1").arg(int(tab[2])),
+                                                    QStringLiteral("--cell=%1").arg(tab[3])} +
+                                            mode);
+        if (plain.size() != 4) {
+            std::fprintf(stderr, "the plain GridView showed no cards\n");
+            return false;
+        }
+        return true;
+    };
+    for (const bench::WindowSetting& setting : bench::windowSettings()) {
+        std::printf("%s\n", setting.title);
+        std::vector<double> tab;
+        std::vector<double> plain;
+        if (setting.primeCaches && !runBoth(setting.arguments, tab, plain)) return 1;
         bench::FrameRuns figures;
         for (int run = 0; run < runs; ++run) {
-            // The tab first: the plain grid takes its columns and card height.
-            const std::vector<double> tab = bench::runSide(program, QStringList{QStringLiteral("--side=tab")} + mode);
-            if (tab.size() != 4) {
-                std::fprintf(stderr, "the tab style showed no cards (is the group hidden?)\n");
-                return 1;
-            }
-            columns = int(tab[2]);
-            const std::vector<double> plain = bench::runSide(
-                program, QStringList{QStringLiteral("--side=plain"), QStringLiteral("--columns=%1").arg(columns),
-                                     QStringLiteral("--cell=%1").arg(tab[3])} +
-                             mode);
-            if (plain.size() != 4) {
-                std::fprintf(stderr, "the plain GridView showed no cards\n");
-                return 1;
-            }
+            if (!runBoth(setting.arguments, tab, plain)) return 1;
             figures.add(tab, plain);
         }
-        std::printf("%d proxies in one group, %d columns, medians of %d runs\n", kProxies, columns, runs);
+        std::printf("%d proxies in one group, %d columns, medians of %d runs\n", kProxies, int(tab[2]), runs);
         figures.printMedians("tab style", "plain GridView");
     }
     return 0;
