@@ -77,7 +77,7 @@ Item {
         Repeater {
             model: listModel
             delegate: Item {
-                id: item
+                id: entry
                 required property string kind
                 required property real itemY
                 required property real itemHeight
@@ -88,52 +88,58 @@ Item {
                 width: flick.width
                 height: itemHeight
 
-                ProxiesListHeader {
-                    visible: item.kind === "header"
+                // Each item makes only what its kind shows: most items are rows,
+                // and a header is a card with its own buttons.
+                Loader {
+                    active: entry.kind === "header"
                     x: 16
                     width: parent.width - 32
                     height: parent.height
-                    enterAnimated: false
-                    groupName: item.header.name || ""
-                    typeName: item.header.typeName || ""
-                    selectedName: item.header.selectedName || ""
-                    icon: item.header.icon || ""
-                    expanded: item.header.expanded === true
-                    iconStyle: listModel.iconStyle
-                    onToggled: listModel.toggle(item.groupName)
-                    onLocateRequested: view.locate(item.groupName)
-                    onTestRequested: listModel.delayTestGroup(item.groupName)
+                    sourceComponent: ProxiesListHeader {
+                        enterAnimated: false
+                        groupName: entry.header.name || ""
+                        typeName: entry.header.typeName || ""
+                        selectedName: entry.header.selectedName || ""
+                        icon: entry.header.icon || ""
+                        expanded: entry.header.expanded === true
+                        iconStyle: listModel.iconStyle
+                        onToggled: listModel.toggle(entry.groupName)
+                        onLocateRequested: view.locate(entry.groupName)
+                        onTestRequested: listModel.delayTestGroup(entry.groupName)
+                    }
                 }
-                Row {
-                    visible: item.kind === "row"
+                Loader {
+                    active: entry.kind === "row"
                     x: 16
-                    spacing: 8
-                    Repeater {
-                        model: item.kind === "row" ? item.cards : []
-                        Item {
-                            id: slot
-                            required property var modelData
-                            width: view.cardWidth
-                            height: listModel.itemHeight
-                            ProxyCard {
-                                anchors.fill: parent
-                                index: slot.modelData.index
-                                name: slot.modelData.name
-                                displayName: slot.modelData.displayName
-                                proxyType: slot.modelData.proxyType
-                                description: slot.modelData.description
-                                banner: slot.modelData.banner
-                                bannerText: slot.modelData.bannerText
-                                selected: slot.modelData.selected
-                                pinned: slot.modelData.pinned
-                                pinnable: slot.modelData.pinnable
-                                delayLook: slot.modelData.delayLook
-                                delayText: slot.modelData.delayText
-                                delayColor: slot.modelData.delayColor
-                                cardType: listModel.cardType
-                                elider: listModel
-                                onPicked: listModel.pick(item.groupName, slot.modelData.index)
-                                onTestRequested: listModel.testDelay(item.groupName, slot.modelData.index)
+                    sourceComponent: Row {
+                        spacing: 8
+                        Repeater {
+                            model: entry.cards
+                            Item {
+                                id: slot
+                                required property var modelData
+                                width: view.cardWidth
+                                height: listModel.itemHeight
+                                ProxyCard {
+                                    anchors.fill: parent
+                                    index: slot.modelData.index
+                                    name: slot.modelData.name
+                                    displayName: slot.modelData.displayName
+                                    proxyType: slot.modelData.proxyType
+                                    description: slot.modelData.description
+                                    banner: slot.modelData.banner
+                                    bannerText: slot.modelData.bannerText
+                                    selected: slot.modelData.selected
+                                    pinned: slot.modelData.pinned
+                                    pinnable: slot.modelData.pinnable
+                                    delayLook: slot.modelData.delayLook
+                                    delayText: slot.modelData.delayText
+                                    delayColor: slot.modelData.delayColor
+                                    cardType: listModel.cardType
+                                    elider: listModel
+                                    onPicked: listModel.pick(entry.groupName, slot.modelData.index)
+                                    onTestRequested: listModel.testDelay(entry.groupName, slot.modelData.index)
+                                }
                             }
                         }
                     }
