@@ -128,20 +128,24 @@ Item {
 
             contentItem: RowLayout {
                 spacing: 0
-                RadioButton {
-                    id: radio
-                    objectName: "listRadio"
-                    visible: listItem.kind === "radio"
+                // Each row makes only the control its kind shows.
+                Loader {
+                    active: listItem.kind === "radio"
+                    visible: active
                     Layout.alignment: listItem.tileTitleAlignment === "top" ? Qt.AlignTop : Qt.AlignVCenter
-                    padding: 0
-                    implicitWidth: indicator.implicitWidth
-                    implicitHeight: indicator.implicitHeight
-                    checked: listItem.kind === "radio" && tileButton.radioGroup !== null
-                             && tileButton.radioGroup.groupValue === listItem.delegate.value
-                    onClicked: {
-                        radio.checked = Qt.binding(() => listItem.kind === "radio" && tileButton.radioGroup !== null
-                                                   && tileButton.radioGroup.groupValue === listItem.delegate.value)
-                        listItem.tap(null)
+                    sourceComponent: RadioButton {
+                        id: radio
+                        objectName: "listRadio"
+                        padding: 0
+                        implicitWidth: indicator.implicitWidth
+                        implicitHeight: indicator.implicitHeight
+                        checked: listItem.kind === "radio" && tileButton.radioGroup !== null
+                                 && tileButton.radioGroup.groupValue === listItem.delegate.value
+                        onClicked: {
+                            radio.checked = Qt.binding(() => listItem.kind === "radio" && tileButton.radioGroup !== null
+                                                       && tileButton.radioGroup.groupValue === listItem.delegate.value)
+                            listItem.tap(null)
+                        }
                     }
                 }
                 Item {
@@ -188,15 +192,18 @@ Item {
                     implicitHeight: listItem.trailing ? listItem.trailing.implicitHeight : 0
                     data: listItem.trailing && listItem.kind !== "switch" ? [listItem.trailing] : []
                 }
-                Switch {
-                    id: toggle
-                    objectName: "listSwitch"
-                    visible: listItem.kind === "switch"
-                    checked: listItem.kind === "switch" && listItem.delegate.value
-                    onToggled: {
-                        const value = toggle.checked
-                        toggle.checked = Qt.binding(() => listItem.kind === "switch" && listItem.delegate.value)
-                        listItem.delegate.changed(value)
+                Loader {
+                    active: listItem.kind === "switch"
+                    visible: active
+                    sourceComponent: Switch {
+                        id: toggle
+                        objectName: "listSwitch"
+                        checked: listItem.kind === "switch" && listItem.delegate.value
+                        onToggled: {
+                            const value = toggle.checked
+                            toggle.checked = Qt.binding(() => listItem.kind === "switch" && listItem.delegate.value)
+                            listItem.delegate.changed(value)
+                        }
                     }
                 }
             }
