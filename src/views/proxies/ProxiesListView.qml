@@ -87,6 +87,8 @@ Item {
                 y: itemY
                 width: flick.width
                 height: itemHeight
+                // Items kept ready beyond the edges draw nothing until they scroll in.
+                visible: itemY + itemHeight > flick.contentY && itemY < flick.contentY + flick.height
 
                 // Each item makes only what its kind shows: most items are rows,
                 // and a header is a card with its own buttons.
