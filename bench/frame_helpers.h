@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include <QEventLoop>
@@ -187,5 +188,30 @@ public:
 private:
     std::vector<double> m_first, m_plainFirst, m_frame, m_plainFrame;
 };
+
+// Measures both sides `runs` times in every window setting and prints each
+// setting's medians. `runBoth` runs the measured side and then its baseline in
+// a setting (given by its arguments), fills their figures and says whether
+// both ran; `describe` prints the line above the medians from the measured
+// side's figures. Returns the program's exit code.
+using RunBoth = std::function<bool(const QStringList& setting, std::vector<double>& side, std::vector<double>& plain)>;
+inline int measureSettings(int runs, const RunBoth& runBoth,
+                           const std::function<void(const std::vector<double>& side)>& describe, const char* sideName,
+                           const char* plainName) {
+    for (const WindowSetting& setting : windowSettings()) {
+        std::printf("%s\n", setting.title);
+        std::vector<double> side;
+        std::vector<double> plain;
+        if (setting.primeCaches && !runBoth(setting.arguments, side, plain)) return 1;
+        FrameRuns figures;
+        for (int run = 0; run < runs; ++run) {
+            if (!runBoth(setting.arguments, side, plain)) return 1;
+            figures.add(side, plain);
+        }
+        describe(side);
+        figures.printMedians(sideName, plainName);
+    }
+    return 0;
+}
 
 }  // namespace bench

@@ -187,18 +187,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a side failed to run\n");
         return false;
     };
-    for (const bench::WindowSetting& setting : bench::windowSettings()) {
-        std::printf("%s\n", setting.title);
-        std::vector<double> list;
-        std::vector<double> plain;
-        if (setting.primeCaches && !runBoth(setting.arguments, list, plain)) return 1;
-        bench::FrameRuns figures;
-        for (int run = 0; run < runs; ++run) {
-            if (!runBoth(setting.arguments, list, plain)) return 1;
-            figures.add(list, plain);
-        }
-        std::printf("%d proxies in %d groups, unfolded, medians of %d runs\n", kGroups * kPerGroup, kGroups, runs);
-        figures.printMedians("list style", "plain ListView");
-    }
-    return 0;
+    return bench::measureSettings(
+        runs, runBoth,
+        [runs](const std::vector<double>&) {
+            std::printf("%d proxies in %d groups, unfolded, medians of %d runs\n", kGroups * kPerGroup, kGroups, runs);
+        },
+        "list style", "plain ListView");
 }

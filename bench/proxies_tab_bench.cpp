@@ -194,18 +194,10 @@ int main(int argc, char** argv) {
         }
         return true;
     };
-    for (const bench::WindowSetting& setting : bench::windowSettings()) {
-        std::printf("%s\n", setting.title);
-        std::vector<double> tab;
-        std::vector<double> plain;
-        if (setting.primeCaches && !runBoth(setting.arguments, tab, plain)) return 1;
-        bench::FrameRuns figures;
-        for (int run = 0; run < runs; ++run) {
-            if (!runBoth(setting.arguments, tab, plain)) return 1;
-            figures.add(tab, plain);
-        }
-        std::printf("%d proxies in one group, %d columns, medians of %d runs\n", kProxies, int(tab[2]), runs);
-        figures.printMedians("tab style", "plain GridView");
-    }
-    return 0;
+    return bench::measureSettings(
+        runs, runBoth,
+        [runs](const std::vector<double>& tab) {
+            std::printf("%d proxies in one group, %d columns, medians of %d runs\n", kProxies, int(tab[2]), runs);
+        },
+        "tab style", "plain GridView");
 }
