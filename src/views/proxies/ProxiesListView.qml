@@ -77,6 +77,7 @@ Item {
         Repeater {
             model: listModel
             delegate: Item {
+                // Not `item`: in the loaders' components below, that name is the loader's own item.
                 id: entry
                 required property string kind
                 required property real itemY
