@@ -190,9 +190,9 @@ private:
 };
 
 // Measures both sides `runs` times in every window setting and prints each
-// setting's medians. `runBoth` runs the measured side and then its baseline in
-// a setting (given by its arguments), fills their figures and says whether
-// both ran; `describe` prints the line above the medians from the measured
+// setting's medians. `runBoth` runs the measured side and its baseline in a
+// setting (given by its arguments), fills their figures and says whether both
+// ran; `describe` prints the line above the medians from the measured
 // side's figures. Returns the program's exit code.
 using RunBoth = std::function<bool(const QStringList& setting, std::vector<double>& side, std::vector<double>& plain)>;
 inline int measureSettings(int runs, const RunBoth& runBoth,
