@@ -36,25 +36,6 @@ private:
     const OrderedMap<QString, QString>& m_selectedMap;
 };
 
-// The same answers through hash tables, for the many resolutions of a sort.
-class IndexedLookup {
-public:
-    IndexedLookup(const std::vector<Group>& groups, const OrderedMap<QString, QString>& selectedMap) {
-        m_groups.reserve(qsizetype(groups.size()));
-        for (const Group& g : groups)
-            if (!m_groups.contains(g.name)) m_groups.insert(g.name, &g);  // the first of a name wins
-        m_selected.reserve(qsizetype(selectedMap.size()));
-        for (const auto& [groupName, proxyName] : selectedMap) m_selected.insert(groupName, proxyName);
-    }
-
-    const Group* group(const QString& name) const { return m_groups.value(name, nullptr); }
-    QString selected(const QString& groupName) const { return m_selected.value(groupName); }
-
-private:
-    QHash<QString, const Group*> m_groups;
-    QHash<QString, QString> m_selected;
-};
-
 template <typename Lookup>
 SelectedProxyState walk(SelectedProxyState state, const Lookup& lookup) {
     QVarLengthArray<const Group*, 8> passed;
@@ -86,7 +67,7 @@ DelayState delayStateOf(const Lookup& lookup, const DelayMap& delayMap, const QS
     return DelayState{storedDelay(delayMap, url, resolved.proxyName), resolved.group};
 }
 
-void sortByDelay(Group& group, const IndexedLookup& lookup, const DelayMap& delayMap, const QString& defaultTestUrl) {
+void sortByDelay(Group& group, const SelectedProxyResolver& lookup, const DelayMap& delayMap, const QString& defaultTestUrl) {
     const QString testUrl = takeFirstValid(group.testUrl, {defaultTestUrl});
     // Each member's key once, rather than at every comparison.
     std::vector<DelayState> keys;
@@ -113,7 +94,7 @@ void sortMembers(std::vector<Group>& groups, ProxiesSortType sortType, const Del
             std::stable_sort(group.all.begin(), group.all.end(), [](const Proxy& a, const Proxy& b) { return a.name < b.name; });
         break;
     case ProxiesSortType::delay: {
-        const IndexedLookup lookup(groups, selectedMap);
+        const SelectedProxyResolver lookup(groups, selectedMap);
         for (Group& group : groups) sortByDelay(group, lookup, delayMap, defaultTestUrl);
         break;
     }
@@ -347,7 +328,7 @@ private:
 
     const AnswerIndex& m_index;
     const MemberReader& m_reader;
-    IndexedLookup m_lookup;
+    SelectedProxyResolver m_lookup;
     const DelayMap& m_delayMap;
     std::vector<Kind> m_kind;
     std::unordered_map<int, Resolved> m_walked;
@@ -432,6 +413,19 @@ DelayState computeProxyDelayState(const DelayMap& delayMap, const std::vector<Gr
 SelectedProxyState computeRealSelectedProxyState(const QString& proxyName, const std::vector<Group>& groups,
                                                  const OrderedMap<QString, QString>& selectedMap) {
     return walk(SelectedProxyState{proxyName}, ListLookup(groups, selectedMap));
+}
+
+SelectedProxyResolver::SelectedProxyResolver(const std::vector<Group>& groups,
+                                             const OrderedMap<QString, QString>& selectedMap) {
+    m_groups.reserve(qsizetype(groups.size()));
+    for (const Group& g : groups)
+        if (!m_groups.contains(g.name)) m_groups.insert(g.name, &g);  // the first of a name wins
+    m_selected.reserve(qsizetype(selectedMap.size()));
+    for (const auto& [groupName, proxyName] : selectedMap) m_selected.insert(groupName, proxyName);
+}
+
+SelectedProxyState SelectedProxyResolver::resolve(const QString& proxyName) const {
+    return walk(SelectedProxyState{proxyName}, *this);
 }
 
 SelectedProxyState getRealSelectedProxyState(const SelectedProxyState& state, const std::vector<Group>& groups,

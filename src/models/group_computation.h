@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 
 #include "common/ordered_map.h"
@@ -49,6 +50,21 @@ DelayState computeProxyDelayState(const DelayMap& delayMap, const std::vector<Gr
 // Resolves a name through the current choices of nested groups.
 SelectedProxyState computeRealSelectedProxyState(const QString& proxyName, const std::vector<Group>& groups,
                                                  const OrderedMap<QString, QString>& selectedMap);
+
+// The same through hash tables, indexed once: for resolving many names
+// against the same groups and choices, which must outlive it.
+class SelectedProxyResolver {
+public:
+    SelectedProxyResolver(const std::vector<Group>& groups, const OrderedMap<QString, QString>& selectedMap);
+
+    SelectedProxyState resolve(const QString& proxyName) const;
+    const Group* group(const QString& name) const { return m_groups.value(name, nullptr); }
+    QString selected(const QString& groupName) const { return m_selected.value(groupName); }
+
+private:
+    QHash<QString, const Group*> m_groups;
+    QHash<QString, QString> m_selected;
+};
 
 // One resolution walk from `state`. Choices that lead back to a group
 // already passed stop the walk at that group.

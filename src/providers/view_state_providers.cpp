@@ -74,22 +74,42 @@ std::optional<QString> selectedProxyName(const std::vector<Group>& groups, const
     return group->getCurrentSelectedName(stored ? *stored : QString());
 }
 
-QString proxyDesc(const Proxy& proxy, const std::vector<Group>& groups, const OrderedMap<QString, QString>& selectedMap) {
-    if (!isGroupTypeName(proxy.type) || !findGroup(groups, proxy.name)) return proxy.type;
-    const QString name = computeRealSelectedProxyState(proxy.name, groups, selectedMap).proxyName;
-    return proxy.type + QLatin1Char('(') + (name.isEmpty() ? QStringLiteral("*") : name) + QLatin1Char(')');
+namespace {
+
+QString groupDesc(const QString& type, const QString& resolvedName) {
+    return type + QLatin1Char('(') + (resolvedName.isEmpty() ? QStringLiteral("*") : resolvedName) + QLatin1Char(')');
 }
 
-std::optional<int> proxyDelay(const DelayMap& delays, const std::vector<Group>& groups,
-                              const OrderedMap<QString, QString>& selectedMap, const QString& proxyName,
-                              const QString& defaultTestUrl) {
-    const SelectedProxyState state = computeRealSelectedProxyState(proxyName, groups, selectedMap);
+std::optional<int> delayOf(const DelayMap& delays, const SelectedProxyState& state, const QString& defaultTestUrl) {
     const QString url = takeFirstValid(state.testUrl, {defaultTestUrl});
     const auto forUrl = delays.find(url);
     if (forUrl == delays.end()) return std::nullopt;
     const auto delay = forUrl->second.find(state.proxyName);
     if (delay == forUrl->second.end()) return std::nullopt;
     return delay->second;
+}
+
+}  // namespace
+
+QString proxyDesc(const Proxy& proxy, const std::vector<Group>& groups, const OrderedMap<QString, QString>& selectedMap) {
+    if (!isGroupTypeName(proxy.type) || !findGroup(groups, proxy.name)) return proxy.type;
+    return groupDesc(proxy.type, computeRealSelectedProxyState(proxy.name, groups, selectedMap).proxyName);
+}
+
+QString proxyDesc(const Proxy& proxy, const SelectedProxyResolver& resolver) {
+    if (!isGroupTypeName(proxy.type) || !resolver.group(proxy.name)) return proxy.type;
+    return groupDesc(proxy.type, resolver.resolve(proxy.name).proxyName);
+}
+
+std::optional<int> proxyDelay(const DelayMap& delays, const std::vector<Group>& groups,
+                              const OrderedMap<QString, QString>& selectedMap, const QString& proxyName,
+                              const QString& defaultTestUrl) {
+    return delayOf(delays, computeRealSelectedProxyState(proxyName, groups, selectedMap), defaultTestUrl);
+}
+
+std::optional<int> proxyDelay(const DelayMap& delays, const SelectedProxyResolver& resolver, const QString& proxyName,
+                              const QString& defaultTestUrl) {
+    return delayOf(delays, resolver.resolve(proxyName), defaultTestUrl);
 }
 
 ViewStateProviders::ViewStateProviders(const SettingsProviders& s, AppStateProviders& a, const DerivedProviders& d,

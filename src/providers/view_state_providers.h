@@ -20,6 +20,8 @@
 
 namespace vantrel {
 
+class SelectedProxyResolver;
+
 // The seed of a generated colour scheme and its variant.
 struct ColorSchemeKey {
     Brightness brightness = Brightness::light;
@@ -45,10 +47,13 @@ std::optional<QString> selectedProxyName(const std::vector<Group>& groups, const
                                          const QString& groupName);
 // The second line of a proxy card: "Selector(proxy)" for a group member, else its type.
 QString proxyDesc(const Proxy& proxy, const std::vector<Group>& groups, const OrderedMap<QString, QString>& selectedMap);
+QString proxyDesc(const Proxy& proxy, const SelectedProxyResolver& resolver);
 // The delay a card shows: that of the proxy the name leads to, under the test
 // URL of the group that leads there, else `defaultTestUrl`.
 std::optional<int> proxyDelay(const DelayMap& delays, const std::vector<Group>& groups,
                               const OrderedMap<QString, QString>& selectedMap, const QString& proxyName,
+                              const QString& defaultTestUrl);
+std::optional<int> proxyDelay(const DelayMap& delays, const SelectedProxyResolver& resolver, const QString& proxyName,
                               const QString& defaultTestUrl);
 
 // The state the views derive from the settings and the runtime state: the

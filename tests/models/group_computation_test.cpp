@@ -131,8 +131,10 @@ TEST(GroupResolution, ThroughNestedGroups) {
         {"GLOBAL", {{"Proxy", "p1"}}, {"p1", true, std::nullopt}},
         {"Auto", {{"Auto", "p3"}}, {"p4", true, kAutoUrl}},  // the core chooses for a URL test
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(computeRealSelectedProxyState(c.name, groups, c.selected), c.expected) << c.name.toStdString();
+        EXPECT_EQ(SelectedProxyResolver(groups, c.selected).resolve(c.name), c.expected) << c.name.toStdString();
+    }
     EXPECT_EQ(getRealSelectedProxyState({"GLOBAL", false, "http://x"}, groups, {}), (SelectedProxyState{"p4", true, kAutoUrl}));
 }
 
@@ -160,6 +162,9 @@ TEST(GroupResolution, StopsOnChoicesThatLeadBack) {
     EXPECT_EQ(computeRealSelectedProxyState("A", groups, stale), (SelectedProxyState{"A", true, "http://b"}));
     EXPECT_EQ(computeRealSelectedProxyState("B", groups, stale), (SelectedProxyState{"B", true, "http://a"}));
     EXPECT_EQ(computeRealSelectedProxyState("C", groups, stale), (SelectedProxyState{"C", true, "http://c"}));
+    const SelectedProxyResolver resolver(groups, stale);
+    EXPECT_EQ(resolver.resolve("A"), (SelectedProxyState{"A", true, "http://b"}));
+    EXPECT_EQ(resolver.resolve("C"), (SelectedProxyState{"C", true, "http://c"}));
 
     const DelayMap map{{"http://b", {{"A", 30}}}};
     EXPECT_EQ(computeProxyDelayState(map, groups, "A", stale, kDefaultUrl), (DelayState{30, true}));

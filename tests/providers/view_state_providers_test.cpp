@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/group_computation.h"
 #include "models/hct.h"
 #include "providers/color_schemes.h"
 #include "providers/navigation.h"
@@ -378,12 +379,15 @@ TEST(ProxiesViewState, SelectedNameAndDescriptionFollowTheGroupKind) {
         Proxy proxy;
         QString text;
     };
+    const SelectedProxyResolver resolver(groups, stored);
     for (const auto& c : std::vector<Desc>{{proxy("Nobody", "Selector"), "Selector"},
                                            {proxy("Empty", "Selector"), "Selector(Empty)"},
                                            {proxy("Pick", "Selector"), "Selector(a)"},
                                            {proxy("Auto", "URLTest"), "URLTest(b)"},
-                                           {proxy("Pick", "vmess"), "vmess"}})
+                                           {proxy("Pick", "vmess"), "vmess"}}) {
         EXPECT_EQ(proxyDesc(c.proxy, groups, stored), c.text) << c.proxy.name.toStdString();
+        EXPECT_EQ(proxyDesc(c.proxy, resolver), c.text) << c.proxy.name.toStdString();
+    }
 }
 
 TEST(ProxiesViewState, DelayOfTheProxyTheNameLeadsToUnderItsGroupsUrl) {

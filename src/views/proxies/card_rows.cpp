@@ -20,6 +20,8 @@ GroupCards buildGroupCards(const Group& group, AppContainer& container) {
     cards.selectedName = selectedProxyName(all, selectedMap, group.name);
     const QString* stored = selectedMap.get(group.name);
     const bool pinnable = showsPinMark(group.type);
+    // Each card resolves its name through the groups: look them up by name.
+    const SelectedProxyResolver resolver(all, selectedMap);
     cards.rows.reserve(group.all.size());
     for (const Proxy& proxy : group.all) {
         CardRow row;
@@ -27,10 +29,10 @@ GroupCards buildGroupCards(const Group& group, AppContainer& container) {
         row.banner = isInfoBanner(proxy.name);
         row.displayName = row.banner ? infoBannerText(proxy.name) : proxyDisplayName(proxy.name);
         if (!row.banner) {
-            row.description = shownProxyType(proxyDesc(proxy, all, selectedMap));
+            row.description = shownProxyType(proxyDesc(proxy, resolver));
             row.selected = cards.selectedName && *cards.selectedName == proxy.name;
             row.pinned = pinnable && stored && *stored == proxy.name;
-            row.delay = proxyDelay(delays, all, selectedMap, proxy.name, defaultUrl);
+            row.delay = proxyDelay(delays, resolver, proxy.name, defaultUrl);
         }
         cards.rows.push_back(std::move(row));
     }

@@ -225,13 +225,14 @@ void ProxyGroupModel::scheduleRefresh() {
 void ProxyGroupModel::refresh() {
     m_refresh.stop();
     AppContainer* c = container();
+    const Group* shown = c ? findGroup(c->views.proxiesTabStateProvider().groups, m_groupName) : nullptr;
+    // The group's own fields; its members live on in the rows.
     std::optional<Group> group;
-    if (c)
-        if (const Group* shown = findGroup(c->views.proxiesTabStateProvider().groups, m_groupName)) group = *shown;
+    if (shown) group = Group{shown->type, {}, shown->now, shown->hidden, shown->testUrl, shown->icon, shown->name};
     std::vector<CardRow> rows;
     int selectedIndex = 0;
-    if (group && c) {
-        GroupCards cards = buildGroupCards(*group, *c);
+    if (shown) {
+        GroupCards cards = buildGroupCards(*shown, *c);
         rows = std::move(cards.rows);
         selectedIndex = cards.selectedIndex;
     }

@@ -10,8 +10,10 @@ namespace vantrel {
 namespace {
 
 struct FlagRow {
+    FlagRow(std::vector<const char16_t*> keywords, const char16_t* flag)
+        : keywords(std::move(keywords)), flag(QString::fromUtf16(flag)) {}
     std::vector<const char16_t*> keywords;
-    const char16_t* flag;
+    QString flag;  // made once: every card of a large group asks for one
 };
 
 const std::vector<FlagRow>& flagRows() {
@@ -41,7 +43,7 @@ constexpr std::array<const char16_t*, 14> kProtocolNames{u"vless",  u"trojan",  
 QString regionFlag(const QString& name) {
     for (const FlagRow& row : flagRows())
         for (const char16_t* keyword : row.keywords)
-            if (name.contains(QStringView(keyword), Qt::CaseSensitive)) return QString::fromUtf16(row.flag);
+            if (name.contains(QStringView(keyword), Qt::CaseSensitive)) return row.flag;
     return {};
 }
 
