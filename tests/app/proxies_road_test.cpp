@@ -280,3 +280,54 @@ TEST_F(ProxiesRoad, ListStyleUnfoldsAGroupAndTheProvidersSheetSyncsItsProvider) 
     if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
         window()->grabWindow().save(dir + "/proxies_road_providers.png");
 }
+
+TEST_F(ProxiesRoad, TheSheetsOpenOnDemandAndTheGroupsSheetMovesTheTabs) {
+    test::runTask(root->start(10));
+    ASSERT_TRUE(test::waitUntil([&] { return globalState().isAttached(); }, 20s));
+    ASSERT_TRUE(test::waitUntil([&] { return window()->isVisible(); }, 20s));
+    deepLinkServer().addLink("clash://install-config?url=" + QString::fromLatin1(QUrl::toPercentEncoding(server.url("/sub"))));
+    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 1; }, 20s));
+    ShellBridge::instance().closeDialog(ShellBridge::instance().dialogs()[0].toMap()["id"].toString(), true);
+    ASSERT_TRUE(test::waitUntil([&] { return container().app.groupsProvider().size() >= 3; }, 20s));
+    container().app.currentPageLabelProvider.set(PageLabel::proxies);
+    ASSERT_TRUE(test::waitUntil([&] { return cardOf(find("proxyGrid"), "HK-01") != nullptr; }, 20s));
+
+    // The group sheet lists every group; a tap on one moves the tabs there.
+    QQuickItem* tabView = find("proxiesTabView");
+    ASSERT_NE(tabView, nullptr);
+    QMetaObject::invokeMethod(tabView, "openGroupsSheet");
+    QQuickItem* choice = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        choice = findWith(window()->contentItem(), "proxyGroupChoice", "modelData", "Auto");
+        return choice != nullptr;
+    }, 10s));
+    EXPECT_NE(findWith(window()->contentItem(), "proxyGroupChoice", "modelData", "Balance"), nullptr);
+    test::spinFor(400ms);  // the sheet settles where the tap lands
+    if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
+        window()->grabWindow().save(dir + "/proxies_road_groups.png");
+    click(window(), choice);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto profile = container().derived.currentProfileProvider();
+        return profile && profile->currentGroupName == QString("Auto");
+    }, 10s));
+    const auto shownCount = [&] {
+        QQuickItem* grid = find("proxyGrid");
+        return grid ? grid->property("count").toInt() : -1;
+    };
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return shownCount() == 3 && !findItem(window()->contentItem(), "proxyGroupsSheet"); }, 10s));
+
+    // A tap on a tab shows its group, and the tab bar and the pages stay together.
+    QQuickItem* tab = findWith(window()->contentItem(), "groupTab", "modelData", "Balance");
+    ASSERT_NE(tab, nullptr);
+    click(window(), tab);
+    ASSERT_TRUE(test::waitUntil([&] { return shownCount() == 2; }, 10s));
+    EXPECT_EQ(find("groupPages")->property("currentIndex").toInt(), 2);
+    EXPECT_EQ(container().derived.currentProfileProvider()->currentGroupName, QString("Balance"));
+
+    // The display settings sheet.
+    QQuickItem* page = find("proxiesView");
+    ASSERT_NE(page, nullptr);
+    QMetaObject::invokeMethod(page, "openSettings");
+    EXPECT_TRUE(test::waitUntil([&] { return findWith(window()->contentItem(), "proxiesSetting", "visible", true); }, 10s));
+}

@@ -413,6 +413,15 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("proxies_settings"),
          {QStringLiteral("ViewshotProxies { anchors.fill: parent; mode: \"settings\" }"),
           QStringLiteral("the proxies page's display settings sheet"), false, {}, {}, 3000, 40}},
+        {QStringLiteral("proxies_groups"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent }"),
+          QStringLiteral("the proxies page's sheet of every group"), false, {}, {}, 3000, 40}},
+        {QStringLiteral("proxies_empty"),
+         {QStringLiteral("ViewshotProxies { anchors.fill: parent }"),
+          QStringLiteral("the proxies page when the core reports no group"), false, {},
+          [](QQuickItem*, const QJsonObject&) {
+              vantrel::globalState().container().app.groupsProvider.set(std::vector<vantrel::Group>{});
+          }, 1500, 40}},
         {QStringLiteral("proxies_2000"),
          {QStringLiteral("ViewshotProxies { anchors.fill: parent }"),
           QStringLiteral("the proxies page with a group of 2,000 proxies"), false, {}, {}, 1500, 2000}},
@@ -1121,13 +1130,21 @@ int main(int argc, char* argv[]) {
             lengthenSidebarLabels(window->contentItem(), labels == QLatin1String("compound"));
         });
     dashboardState.afterLoad(window->contentItem());
-    if (options->picture == QLatin1String("proxies_search") || options->picture == QLatin1String("proxies_settings")) {
+    if (options->picture == QLatin1String("proxies_search") || options->picture == QLatin1String("proxies_settings") ||
+        options->picture == QLatin1String("proxies_groups")) {
         const bool search = options->picture == QLatin1String("proxies_search");
-        QTimer::singleShot(300, &app, [window, search] {
+        const bool groups = options->picture == QLatin1String("proxies_groups");
+        QTimer::singleShot(300, &app, [window, search, groups] {
             QQuickItem* page = nullptr;
+            QQuickItem* tabs = nullptr;
             forEachItem(window->contentItem(), [&](QQuickItem* item) {
                 if (item->objectName() == QLatin1String("proxiesView")) page = item;
+                if (item->objectName() == QLatin1String("proxiesTabView")) tabs = item;
             });
+            if (groups) {
+                if (tabs) QMetaObject::invokeMethod(tabs, "openGroupsSheet");
+                return;
+            }
             if (!page) return;
             if (!search) {
                 QMetaObject::invokeMethod(page, "openSettings");

@@ -17,6 +17,13 @@ Item {
 
     function scrollToGroupSelected() { if (view.currentGroupView) view.currentGroupView.scrollToSelected() }
     function delayTestCurrentGroup() { tabModel.delayTestCurrentGroup() }
+    // The sheet of every group; its file is loaded on the first tap only.
+    function openGroupsSheet() {
+        BaseNavigator.showSheet(view, Qt.createComponent("ProxyGroupsSheet.qml"), {
+            tabModel: tabModel,
+            moveTo: function(index) { if (tabs.item) tabs.item.moveTo(index) }
+        })
+    }
 
     ProxiesTabModel {
         id: tabModel
@@ -29,15 +36,12 @@ Item {
         }
     }
 
-    // Made only while there is no group to show.
+    // Made only while there is no group to show, from its own file so that
+    // a page with groups does not load it.
     Loader {
         anchors.fill: parent
         active: !tabModel.hasController
-        sourceComponent: NullStatus {
-            objectName: "proxiesEmpty"
-            label: L10n.texts.nullTip(L10n.texts.proxies)
-            illustration: ProxyEmptyIllustration {}
-        }
+        source: "ProxiesEmptyStatus.qml"
     }
 
     Loader {
@@ -64,12 +68,13 @@ Item {
                     rightPadding: parent.overflow ? 32 : 16
                     background: Item {}
                     currentIndex: pages.currentIndex
-                    Component.onCompleted: currentIndex = tabModel.initialIndex
+                    Component.onCompleted: setCurrentIndex(tabModel.initialIndex)  // keeps the binding
                     onContentWidthChanged: Qt.callLater(parent.updateOverflow)
                     Repeater {
                         model: tabModel.groupNames
                         TabButton {
                             required property string modelData
+                            objectName: "groupTab"
                             width: implicitWidth
                             padding: 12
                             contentItem: EmojiText {
@@ -100,7 +105,7 @@ Item {
                                 name: ViewEnvironment.mobileView ? "expand_more" : "chevron_right"
                                 color: Scheme.onSurfaceVariant
                             }
-                            onClicked: BaseNavigator.showSheet(view, groupsSheet, {})
+                            onClicked: view.openGroupsSheet()
                         }
                     }
                 }
@@ -113,7 +118,7 @@ Item {
                 Layout.fillHeight: true
                 clip: true
                 currentIndex: tabBar.currentIndex
-                Component.onCompleted: currentIndex = tabModel.initialIndex
+                Component.onCompleted: setCurrentIndex(tabModel.initialIndex)  // keeps the binding
                 onCurrentIndexChanged: tabModel.selectTab(currentIndex)
                 Repeater {
                     model: tabModel.groupNames
@@ -131,50 +136,7 @@ Item {
                 }
             }
 
-            function moveTo(index) { tabBar.currentIndex = index }
-        }
-    }
-
-    Component {
-        id: groupsSheet
-        AdaptiveSheetScaffold {
-            id: sheet
-            title: L10n.texts.proxyGroup
-            Flickable {
-                anchors.fill: parent
-                contentHeight: flow.height + 32
-                clip: true
-                Flow {
-                    id: flow
-                    x: 16
-                    y: 16
-                    width: parent.width - 32
-                    spacing: 8
-                    Repeater {
-                        model: tabModel.groupNames
-                        CommonCard {
-                            required property string modelData
-                            width: label.implicitWidth + 32
-                            height: label.implicitHeight + 24
-                            isSelected: modelData === tabModel.currentGroupName
-                            onPressed: {
-                                const index = tabModel.chooseGroup(modelData)
-                                if (index < 0) return
-                                if (tabs.item) tabs.item.moveTo(index)
-                                sheet.closeSheet()
-                            }
-                            Label {
-                                id: label
-                                anchors.centerIn: parent
-                                text: modelData
-                                textFormat: Text.PlainText
-                                font: Theme.bodyMedium
-                                color: Scheme.onSurface
-                            }
-                        }
-                    }
-                }
-            }
+            function moveTo(index) { tabBar.setCurrentIndex(index) }
         }
     }
 }

@@ -52,39 +52,21 @@ CommonScaffold {
         }
     ]
 
+    // The sheets and the style not shown are loaded from their files when
+    // asked for, so the page opens without compiling them.
     function openSettings() {
-        return BaseNavigator.showSheet(page, settingsSheet, {}, { isScrollControlled: true })
+        return BaseNavigator.showSheet(page, Qt.createComponent("ProxiesSettingSheet.qml"), {},
+                                       { isScrollControlled: true })
     }
 
     function openProviders() {
-        return BaseNavigator.showExtend(page, providersSheet, {})
-    }
-
-    Component {
-        id: providersSheet
-        ProvidersView {}
-    }
-
-    Component {
-        id: settingsSheet
-        AdaptiveSheetScaffold {
-            title: L10n.texts.settings
-            ProxiesSetting { anchors.fill: parent }
-        }
+        return BaseNavigator.showExtend(page, Qt.createComponent("ProvidersView.qml"), {})
     }
 
     Loader {
         id: body
         anchors.fill: parent
-        sourceComponent: pageModel.isTab ? tabStyle : listStyle
-    }
-    Component {
-        id: tabStyle
-        ProxiesTabView {}
-    }
-    Component {
-        id: listStyle
-        ProxiesListView {}
+        source: pageModel.isTab ? "ProxiesTabView.qml" : "ProxiesListView.qml"
     }
 
     floatingActionButton: pageModel.isTab ? fab : null
