@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Vantrel.L10n
 import Vantrel.Widgets
 import Vantrel.Proxies
 
