@@ -146,19 +146,26 @@ struct ProxiesRoad : ::testing::Test {
     QQuickWindow* window() { return qobject_cast<QQuickWindow*>(vantrel::window().qwindow()); }
     QQuickItem* find(const char* name) { return findItem(window()->contentItem(), name); }
     AppContainer& container() { return globalState().container(); }
+
+    // Starts the app and takes the served "/sub" through a deep link, as a
+    // user's import of it would (the confirming dialog accepted).
+    bool startAndImportSubscription() {
+        test::runTask(root->start(10));
+        if (!test::waitUntil([] { return globalState().isAttached(); }, 20s)) return false;
+        if (!test::waitUntil([&] { return window()->isVisible(); }, 20s)) return false;
+        deepLinkServer().addLink("clash://install-config?url=" +
+                                 QString::fromLatin1(QUrl::toPercentEncoding(server.url("/sub"))));
+        if (!test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 1; }, 20s)) return false;
+        ShellBridge::instance().closeDialog(ShellBridge::instance().dialogs()[0].toMap()["id"].toString(), true);
+        return true;
+    }
 };
 
 }  // namespace
 
 TEST_F(ProxiesRoad, APickReachesTheCoreOnceAndOutlivesTheAppAGroupTestHoldsAtMostOneHundred) {
-    test::runTask(root->start(10));
-    ASSERT_TRUE(test::waitUntil([&] { return globalState().isAttached(); }, 20s));
-    ASSERT_TRUE(test::waitUntil([&] { return window()->isVisible(); }, 20s));
-
     // The subscription becomes the current profile; its groups come from the core.
-    deepLinkServer().addLink("clash://install-config?url=" + QString::fromLatin1(QUrl::toPercentEncoding(server.url("/sub"))));
-    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 1; }, 20s));
-    ShellBridge::instance().closeDialog(ShellBridge::instance().dialogs()[0].toMap()["id"].toString(), true);
+    ASSERT_TRUE(startAndImportSubscription());
     ASSERT_TRUE(test::waitUntil([&] { return container().app.groupsProvider().size() >= 3; }, 20s));
 
     // "Routes" in the navigation opens the page on the first group's tab.
@@ -233,12 +240,7 @@ TEST_F(ProxiesRoad, ListStyleUnfoldsAGroupAndTheProvidersSheetSyncsItsProvider) 
     ScriptedHttpServer::Reply sub;
     sub.body = providerProfile(server.url("/nodes"));
     server.on("/sub", sub);
-    test::runTask(root->start(10));
-    ASSERT_TRUE(test::waitUntil([&] { return globalState().isAttached(); }, 20s));
-    ASSERT_TRUE(test::waitUntil([&] { return window()->isVisible(); }));
-    deepLinkServer().addLink("clash://install-config?url=" + QString::fromLatin1(QUrl::toPercentEncoding(server.url("/sub"))));
-    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 1; }));
-    ShellBridge::instance().closeDialog(ShellBridge::instance().dialogs()[0].toMap()["id"].toString(), true);
+    ASSERT_TRUE(startAndImportSubscription());
     ASSERT_TRUE(test::waitUntil([&] { return container().app.providersProvider().size() == 1; }, 20s));
 
     // The display setting switches the page to the list style.
@@ -282,12 +284,7 @@ TEST_F(ProxiesRoad, ListStyleUnfoldsAGroupAndTheProvidersSheetSyncsItsProvider) 
 }
 
 TEST_F(ProxiesRoad, TheSheetsOpenOnDemandAndTheGroupsSheetMovesTheTabs) {
-    test::runTask(root->start(10));
-    ASSERT_TRUE(test::waitUntil([&] { return globalState().isAttached(); }, 20s));
-    ASSERT_TRUE(test::waitUntil([&] { return window()->isVisible(); }, 20s));
-    deepLinkServer().addLink("clash://install-config?url=" + QString::fromLatin1(QUrl::toPercentEncoding(server.url("/sub"))));
-    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 1; }, 20s));
-    ShellBridge::instance().closeDialog(ShellBridge::instance().dialogs()[0].toMap()["id"].toString(), true);
+    ASSERT_TRUE(startAndImportSubscription());
     ASSERT_TRUE(test::waitUntil([&] { return container().app.groupsProvider().size() >= 3; }, 20s));
     container().app.currentPageLabelProvider.set(PageLabel::proxies);
     ASSERT_TRUE(test::waitUntil([&] { return cardOf(find("proxyGrid"), "HK-01") != nullptr; }, 20s));
