@@ -570,6 +570,16 @@ const std::map<QString, Picture>& pictures() {
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage {} } }"),
           QStringLiteral("the dashboard; the fixture's \"dashboard\" sets the account, profile, running state and traffic"),
           true}},
+        {QStringLiteral("dashboard_tun_sheet"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage {} } }"),
+          QStringLiteral("the dashboard's TUN card with its sheet open"), true, {},
+          [](QQuickItem* root, const QJsonObject&) {
+              QTimer::singleShot(1000, root, [root] {
+                  if (QQuickItem* card = findItem(root, QStringLiteral("tunButton")))
+                      QMetaObject::invokeMethod(card, "pressed");
+              });
+          },
+          3000}},
         {QStringLiteral("me"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ToolsView {} } }"),
           QStringLiteral("the \"Me\" page; the fixture's \"dashboard\" signs in and adds the service's profile"), true}},

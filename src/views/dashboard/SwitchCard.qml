@@ -13,6 +13,9 @@ CommonCard {
     property string iconName
     property bool checked: false
     property string sheetTitle
+    // The rows of its sheet. The sheet gives them only its width, so they sit
+    // in a Column: a layout there takes no height of its own and lays its rows
+    // over each other.
     property Component sheetBody: null
     property bool shrinkSwitch: false
     signal toggled(bool value)

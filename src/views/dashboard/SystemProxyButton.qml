@@ -13,7 +13,8 @@ SwitchCard {
     sheetTitle: L10n.texts.systemProxy
     onToggled: value => settings.systemProxy = value
     sheetBody: Component {
-        ListSection {
+        Column {
+            spacing: 1
             SystemProxyItem { width: parent.width }
             BypassDomainItem { width: parent.width }
         }

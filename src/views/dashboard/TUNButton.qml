@@ -12,7 +12,8 @@ SwitchCard {
     sheetTitle: L10n.texts.tun
     onToggled: value => settings.tunEnabled = value
     sheetBody: Component {
-        ListSection {
+        Column {
+            spacing: 1
             TUNItem { width: parent.width }
             TunStackItem { width: parent.width }
         }

@@ -11,7 +11,8 @@ SwitchCard {
     sheetTitle: "VPN"
     onToggled: value => settings.vpnEnable = value
     sheetBody: Component {
-        ListSection {
+        Column {
+            spacing: 1
             VPNItem { width: parent.width }
             VpnSystemProxyItem { width: parent.width }
             TunStackItem { width: parent.width }
