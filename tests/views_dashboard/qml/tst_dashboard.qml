@@ -82,6 +82,12 @@ Item {
             mouseClick(card, 40, 20)
             tryVerify(() => findChild(nav, "tunStackItem") !== null)
             tryVerify(() => findChild(nav, "tunItem") !== null)
+            // The rows stand one under the other, as wide as the sheet.
+            const tunRow = findChild(nav, "tunItem")
+            const stackRow = findChild(nav, "tunStackItem")
+            tryVerify(() => tunRow.width > 0 && tunRow.height > 0)
+            tryVerify(() => stackRow.mapToItem(null, 0, 0).y >= tunRow.mapToItem(null, 0, 0).y + tunRow.height)
+            compare(stackRow.width, tunRow.width)
             settings.tunEnabled = false
         }
 
