@@ -117,7 +117,13 @@ Item {
                 Layout.fillHeight: true
                 clip: true
                 currentIndex: tabBar.currentIndex
-                Component.onCompleted: setCurrentIndex(tabModel.initialIndex)  // keeps the binding
+                Component.onCompleted: {
+                    // The view's highlight is an empty item that would follow every change
+                    // of the page size at 400 px a second, redrawing the window for seconds
+                    // after the page opens or the window is resized.
+                    contentItem.highlightResizeDuration = 0
+                    setCurrentIndex(tabModel.initialIndex)  // keeps the binding
+                }
                 onCurrentIndexChanged: tabModel.selectTab(currentIndex)
                 Repeater {
                     model: tabModel.groupNames
