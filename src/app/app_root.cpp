@@ -303,6 +303,7 @@ void AppRoot::setConnectivity(std::unique_ptr<ConnectivityService> connectivity)
 }
 
 QCoro::Task<> AppRoot::start(int version) {
+    if (!m_windowPreload) m_windowPreload = preloadMainWindow(m_engine);
     m_hooks = std::make_unique<ShellStartHooks>(*this, m_engine, m_permissionsView);
     auto init = globalState().init(version, m_database, m_preferences, *m_hooks);
     co_await std::move(init);
@@ -508,7 +509,9 @@ ShellContext AppRoot::shellContext() {
 }
 
 bool AppRoot::loadWindow() {
-    if (!loadMainWindow(m_engine)) return false;
+    const bool loaded = loadMainWindow(m_engine);
+    delete m_windowPreload.data();
+    if (!loaded) return false;
     // The one just loaded: an error screen shown before may still be going.
     auto* quickWindow = qobject_cast<QQuickWindow*>(m_engine.rootObjects().constLast());
     if (!quickWindow) return false;

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 
 #include "common/value_tuples.h"
@@ -98,6 +99,8 @@ private:
     static void refuseLink(const AppLink& link);
 
     QQmlApplicationEngine& m_engine;
+    // The main window's QML, compiling while the start-up reads the stores.
+    QPointer<QObject> m_windowPreload;
     db::Database& m_database;
     Preferences& m_preferences;
     std::unique_ptr<ShellActions> m_actions;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QUrl>
 
@@ -68,11 +69,25 @@ void registerPlugins() {
     }
 }
 
+namespace {
+
+QUrl mainWindowUrl() { return QUrl(QStringLiteral("qrc:/Vantrel/Main.qml")); }
+
+}  // namespace
+
+QObject* preloadMainWindow(QQmlApplicationEngine& engine) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    // The engine's loader thread compiles the window's types while this one
+    // goes on; a later load of the same address waits for that work, or finds
+    // it done, instead of starting it.
+    return new QQmlComponent(&engine, mainWindowUrl(), QQmlComponent::Asynchronous, &engine);
+}
+
 bool loadMainWindow(QQmlApplicationEngine& engine) {
     registerPlugins();
     engine.addImportPath(QStringLiteral("qrc:/"));
     const auto before = engine.rootObjects().size();
-    engine.load(QUrl(QStringLiteral("qrc:/Vantrel/Main.qml")));
+    engine.load(mainWindowUrl());
     return engine.rootObjects().size() > before;
 }
 

@@ -9,6 +9,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QUrl>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -36,6 +37,7 @@
 #include "shell/tray.h"
 #include "shell/window_ext_manager.h"
 #include "shell/window_service.h"
+#include "views/support/support_models.h"
 #include "support/test_support.h"
 #include "loopback_servers.h"
 #include "quick_items.h"
@@ -173,6 +175,17 @@ TEST_F(AppFixture, OpensAtItsDefaultSizeOnAFreshHomeAndHidesOnClose) {
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(header->height(), 40);
     EXPECT_EQ(content->mapToScene(QPointF(0, 0)).y(), 40);
+    {
+        // The title bar looks like the accent at 38/255 over the window's surface.
+        QQmlExpression accentOf(qmlContext(header), header, QStringLiteral("Material.accentColor"));
+        const QColor accent = accentOf.evaluate().value<QColor>();
+        const QColor surface = w->color();
+        const QColor drawn = w->grabWindow().pixelColor(20, 20);
+        const auto over = [](int top, int below) { return (top * 38 + below * (255 - 38)) / 255.0; };
+        EXPECT_NEAR(drawn.red(), over(accent.red(), surface.red()), 2);
+        EXPECT_NEAR(drawn.green(), over(accent.green(), surface.green()), 2);
+        EXPECT_NEAR(drawn.blue(), over(accent.blue(), surface.blue()), 2);
+    }
     EXPECT_TRUE(test::waitUntil([&] { return find("homePage") != nullptr; })) << "the stored sign-in opens on home";
     globalState().showNotifier("A notice for the screenshot");
     test::spinFor(400ms);
@@ -256,6 +269,14 @@ TEST_F(AppFixture, NoticesShowOneAtATimeAboveEverything) {
     }));
     ShellBridge::instance().cancelNotice(ShellBridge::instance().noticeId());
     ASSERT_TRUE(test::waitUntil([&] { return find("noticeText")->property("text").toString() == "second notice"; }));
+}
+
+TEST_F(AppFixture, TheUpdateChecksRequestOpensTheInstallerSheetInTheWindow) {
+    startApp();
+    ASSERT_EQ(find("winUpdateSheet"), nullptr);
+    UpdateSheetRequests::instance().open(QStringLiteral("https://example.invalid/setup.exe"), QStringLiteral("9.9.9"));
+    ASSERT_TRUE(test::waitUntil([&] { return find("winUpdateSheet") != nullptr; }));
+    EXPECT_EQ(find("winUpdateSheet")->property("version").toString(), "9.9.9");
 }
 
 TEST_F(AppFixture, TheExitEndsTheEventLoopEvenWhenTheCoreNeverAnswers) {

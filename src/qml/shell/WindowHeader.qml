@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vantrel.Shell
+import Vantrel.Widgets
 
 // The app's own title bar: drag to move, double click to maximise or restore,
 // and pin, minimise, maximise and close at the right end.
@@ -9,7 +10,9 @@ Rectangle {
     id: header
     objectName: "windowHeader"
     height: Shell.headerHeight
-    color: Qt.rgba(Material.accentColor.r, Material.accentColor.g, Material.accentColor.b, 38 / 255)
+    // The accent at 38/255 over the window's surface, which is all that lies
+    // below: mixed here and drawn opaque, the first frame needs no blended fill.
+    color: Qt.tint(Scheme.surface, Qt.rgba(Material.accentColor.r, Material.accentColor.g, Material.accentColor.b, 38 / 255))
 
     property bool isMaximized: false
     property bool isAlwaysOnTop: false

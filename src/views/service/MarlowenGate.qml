@@ -16,7 +16,7 @@ Item {
         id: content
         objectName: "gateContent"
         anchors.fill: parent
-        sourceComponent: model.page === "splash" ? splash : model.page === "signIn" ? signIn : gate.home()
+        sourceComponent: model.page === "splash" ? splash : gate.made(model.page)
         onLoaded: if (model.page === "home") model.homeShown(content)
     }
 
@@ -39,14 +39,15 @@ Item {
     }
 
     Component { id: splash; MarlowenSplash {} }
-    Component { id: signIn; MarlowenLoginPage {} }
 
-    // The home page and the pages under it are compiled when first shown, not
-    // before the first frame, which is the splash or the sign-in page.
+    // The sign-in page and the home page (with the pages under it) are compiled
+    // when first shown, not before the first frame, which is the splash.
     // (Kept in a plain object: a property written here would loop the binding that asks.)
-    readonly property var made: ({})
-    function home() {
-        if (!made.home) made.home = Qt.createComponent("qrc:/Vantrel/Pages/HomePage.qml")
-        return made.home
+    readonly property var components: ({})
+    function made(page) {
+        if (!components[page])
+            components[page] = Qt.createComponent(page === "signIn" ? "qrc:/Vantrel/Service/MarlowenLoginPage.qml"
+                                                                     : "qrc:/Vantrel/Pages/HomePage.qml")
+        return components[page]
     }
 }

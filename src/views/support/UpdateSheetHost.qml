@@ -8,9 +8,11 @@ QtObject {
     id: host
     required property Item navigator
 
-    readonly property Component sheetComponent: Component { WinUpdateSheet {} }
+    // Compiled on the first request, not with the window: most starts never ask.
+    property Component sheetComponent: null
 
     function show(downloadUrl, version) {
+        if (!host.sheetComponent) host.sheetComponent = Qt.createComponent("qrc:/Vantrel/Support/WinUpdateSheet.qml")
         return host.navigator.showSheet(BaseNavigator.bottomSheet, {
             content: host.sheetComponent,
             properties: { downloadUrl: downloadUrl, version: version },
