@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vantrel.Shell
+
+// The notice card of the overlay: the text and at most one action button;
+// dragged sideways it follows the pointer, and past 40 % of its width it goes.
+Pane {
+    id: card
+    objectName: "noticeCard"
+    // The strip the card stands in and is swiped along.
+    required property Item lane
+    property string noticeId: Shell.noticeId
+    // How far the user has dragged it sideways; it follows the pointer.
+    property real dragOffset: 0
+    // The notice under the pointer when the drag began: one that times
+    // out meanwhile must not pass the drag on to the next.
+    property string draggedId
+    // A drag past this share of the card's width dismisses it (the
+    // usual swipe-away threshold); a shorter one lets it settle back.
+    readonly property real dismissThreshold: 0.4
+    visible: noticeId !== ""
+    x: lane.width - width + dragOffset
+    width: Math.min(lane.width, 500)
+    padding: 0
+    Material.elevation: 10
+    background: Rectangle {
+        radius: 14
+        color: card.Material.dialogColor
+        border.color: Qt.rgba(0, 0, 0, 0.08)
+    }
+    opacity: visible ? 1 : 0
+    Behavior on opacity { NumberAnimation { duration: 300 } }
+
+    onNoticeIdChanged: {
+        settle.stop()
+        slideOut.stop()
+        dragOffset = 0
+    }
+
+    function release() {
+        if (draggedId !== noticeId || Math.abs(dragOffset) < width * dismissThreshold) {
+            settle.start()
+            return
+        }
+        slideOut.dismissedId = noticeId
+        slideOut.to = dragOffset > 0 ? lane.width : -(lane.width + width)
+        slideOut.start()
+    }
+
+    NumberAnimation {
+        id: settle
+        target: card; property: "dragOffset"; to: 0; duration: 200; easing.type: Easing.OutCubic
+    }
+    NumberAnimation {
+        id: slideOut
+        property string dismissedId
+        target: card; property: "dragOffset"; duration: 200; easing.type: Easing.OutCubic
+        // The notice may have timed out meanwhile: cancelling a gone one changes nothing.
+        onFinished: Shell.cancelNotice(dismissedId)
+    }
+
+    contentItem: Item {
+        id: swipe
+        implicitHeight: Math.max(54, row.implicitHeight + 16)
+
+        Row {
+            id: row
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 16
+
+            Label {
+                objectName: "noticeText"
+                width: row.width - (actionButton.visible ? actionButton.width + row.spacing : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                text: Shell.noticeText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                font.pixelSize: 14
+                font.weight: Font.Medium
+                color: Material.secondaryTextColor
+            }
+            Button {
+                id: actionButton
+                objectName: "noticeAction"
+                visible: Shell.noticeActionLabel !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                text: Shell.noticeActionLabel
+                flat: false
+                highlighted: true
+                onClicked: Shell.triggerNoticeAction(card.noticeId)
+            }
+        }
+    }
+
+    DragHandler {
+        id: dragHandler
+        target: null
+        yAxis.enabled: false
+        onTranslationChanged: if (active && card.draggedId === card.noticeId) card.dragOffset = translation.x
+        onActiveChanged: {
+            if (active) {
+                settle.stop()
+                card.draggedId = card.noticeId
+                return
+            }
+            card.release()
+        }
+    }
+}
