@@ -175,17 +175,6 @@ TEST_F(AppFixture, OpensAtItsDefaultSizeOnAFreshHomeAndHidesOnClose) {
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(header->height(), 40);
     EXPECT_EQ(content->mapToScene(QPointF(0, 0)).y(), 40);
-    {
-        // The title bar looks like the accent at 38/255 over the window's surface.
-        QQmlExpression accentOf(qmlContext(header), header, QStringLiteral("Material.accentColor"));
-        const QColor accent = accentOf.evaluate().value<QColor>();
-        const QColor surface = w->color();
-        const QColor drawn = w->grabWindow().pixelColor(20, 20);
-        const auto over = [](int top, int below) { return (top * 38 + below * (255 - 38)) / 255.0; };
-        EXPECT_NEAR(drawn.red(), over(accent.red(), surface.red()), 2);
-        EXPECT_NEAR(drawn.green(), over(accent.green(), surface.green()), 2);
-        EXPECT_NEAR(drawn.blue(), over(accent.blue(), surface.blue()), 2);
-    }
     EXPECT_TRUE(test::waitUntil([&] { return find("homePage") != nullptr; })) << "the stored sign-in opens on home";
     globalState().showNotifier("A notice for the screenshot");
     test::spinFor(400ms);
@@ -218,20 +207,36 @@ TEST_F(AppFixture, TheThemeSettingsReachTheLayoutScaleTheWindowFontAndTheScheme)
     ASSERT_NE(scheme, nullptr);
     const auto surface = [&] { return scheme->property("surface").value<QColor>(); };
     const auto container = [&] { return scheme->property("surfaceContainer").value<QColor>(); };
+    // The title bar looks like the accent at 38/255 over the window's surface, in every scheme.
+    QQuickItem* header = find("windowHeader");
+    ASSERT_NE(header, nullptr);
+    const auto expectTheTitleBarsLook = [&](const char* scheme) {
+        QQmlExpression accentOf(qmlContext(header), header, QStringLiteral("Material.accentColor"));
+        const QColor accent = accentOf.evaluate().value<QColor>();
+        const QColor below = w->color();
+        const QColor drawn = w->grabWindow().pixelColor(20, 20);
+        const auto over = [](int top, int under) { return (top * 38 + under * (255 - 38)) / 255.0; };
+        EXPECT_NEAR(drawn.red(), over(accent.red(), below.red()), 2) << scheme;
+        EXPECT_NEAR(drawn.green(), over(accent.green(), below.green()), 2) << scheme;
+        EXPECT_NEAR(drawn.blue(), over(accent.blue(), below.blue()), 2) << scheme;
+    };
     const QColor darkSurface = surface();
     const QColor darkContainer = container();
     EXPECT_NE(darkSurface, QColor(Qt::black));
+    expectTheTitleBarsLook("dark");
     theme.update([](ThemeProps t) {
         t.pureBlack = true;
         return t;
     });
     EXPECT_EQ(surface(), QColor(Qt::black));
     EXPECT_LT(container().lightnessF(), darkContainer.lightnessF());
+    expectTheTitleBarsLook("pure black");
     theme.update([](ThemeProps t) {
         t.themeMode = ThemeMode::light;
         return t;
     });
     EXPECT_GT(surface().lightnessF(), 0.9) << "the light scheme never turns black";
+    expectTheTitleBarsLook("light");
 }
 
 TEST_F(AppFixture, ALinkAsksFirstAndAddsTheProfileOnlyOnConfirm) {
