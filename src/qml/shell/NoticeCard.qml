@@ -31,6 +31,12 @@ Pane {
     }
     opacity: visible ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 300 } }
+    // It is made with the first notice: that one fades in like the later ones.
+    NumberAnimation {
+        id: fadeIn
+        target: card; property: "opacity"; from: 0; to: 1; duration: 300
+    }
+    Component.onCompleted: if (visible) fadeIn.start()
 
     onNoticeIdChanged: {
         settle.stop()

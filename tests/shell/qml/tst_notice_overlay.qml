@@ -15,6 +15,11 @@ Item {
         anchors.fill: parent
     }
 
+    Component {
+        id: overlayComponent
+        NoticeOverlay { anchors.fill: parent }
+    }
+
     TestCase {
         name: "NoticeOverlay"
         when: windowShown
@@ -77,6 +82,18 @@ Item {
                 wait(250)  // longer than the slide-out would take
                 compare(Shell.noticeText, "First")
             }
+        }
+
+        // The card is made with the first notice; that one fades in as the later ones do.
+        function test_theFirstNoticeFadesIn() {
+            cleanup()
+            const fresh = createTemporaryObject(overlayComponent, root)
+            compare(findChild(fresh, "noticeCard"), null)
+            Shell.showNotifier("Fresh")
+            const c = findChild(fresh, "noticeCard")
+            verify(c !== null)
+            verify(c.opacity < 1)
+            tryCompare(c, "opacity", 1)
         }
 
         function test_aTapOnTheCardDismissesNothing() {
