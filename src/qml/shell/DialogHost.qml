@@ -50,53 +50,12 @@ Item {
             Loader {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 420)
-                sourceComponent: entry.modelData.custom ? customDialog : messageDialog
-
-                Component {
-                    id: messageDialog
-                    Pane {
-                        id: messagePane
-                        objectName: "messageDialog"
-                        Material.elevation: 6
-                        background: Rectangle { radius: 28; color: messagePane.Material.dialogColor }
-                        padding: 24
-                        Column {
-                            width: parent.width
-                            spacing: 16
-                            Label {
-                                width: parent.width
-                                text: entry.modelData.title
-                                textFormat: Text.PlainText
-                                font.pixelSize: 22
-                                wrapMode: Text.Wrap
-                            }
-                            Label {
-                                objectName: "dialogText"
-                                width: parent.width
-                                text: entry.modelData.text
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                            }
-                            Row {
-                                anchors.right: parent.right
-                                spacing: 8
-                                Button {
-                                    objectName: "dialogCancel"
-                                    visible: entry.modelData.cancelable
-                                    flat: true
-                                    text: entry.modelData.cancelText
-                                    onClicked: Shell.closeDialog(entry.modelData.id, false)
-                                }
-                                Button {
-                                    objectName: "dialogConfirm"
-                                    flat: true
-                                    text: entry.modelData.confirmText
-                                    onClicked: Shell.closeDialog(entry.modelData.id, true)
-                                }
-                            }
-                        }
-                    }
+                // A message dialog is compiled with the first one, not with the window.
+                Component.onCompleted: {
+                    if (entry.modelData.custom) sourceComponent = customDialog
+                    else setSource("qrc:/Vantrel/Shell/MessageDialogPane.qml", { dialog: entry.modelData })
                 }
+
                 Component {
                     id: customDialog
                     Loader {
