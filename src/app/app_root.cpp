@@ -44,6 +44,7 @@
 #include "platform/auto_launch.h"
 #include "platform/connectivity.h"
 #include "platform/deep_link_server.h"
+#include "platform/freed_memory.h"
 #include "platform/hot_key_service.h"
 #include "platform/permissions.h"
 #include "platform/system_proxy.h"
@@ -211,7 +212,10 @@ private:
 class ShellStartHooks : public CoreStartHooks {
 public:
     ShellStartHooks(AppRoot& root, QQmlEngine& engine, Permissions*& permissions)
-        : m_root(root), m_engine(engine), m_permissions(permissions) {}
+        : m_root(root), m_engine(engine), m_permissions(permissions) {
+        // Once the window has drawn and settled, what start-up freed is handed back.
+        m_firstFrame.defer([this] { QTimer::singleShot(timings().releaseStartupMemory, &m_firstFrame, releaseFreedMemory); });
+    }
 
     Brightness platformBrightness() override { return currentPlatformBrightness(); }
     QCoro::Task<> initWindow(WindowProps props) override {

@@ -84,6 +84,7 @@ struct Timings {
     // The desktop shell.
     Millis renderPauseDelay = 5s;          // drawing pauses this long after the window went to the background
     Millis exitFallback = 3s;              // the process ends at the latest this long after an exit began
+    Millis releaseStartupMemory = 3s;      // after the first frame, what start-up freed goes back to the system
     Millis autoUpdateProfilesInterval = 1200s;  // between two auto-update passes over the profiles
     Millis localIpRefreshDelay = 300ms;    // the local address is read again this long after a network change
     Millis linkForwardTimeout = 3s;        // a second start hands its link to the first within this
