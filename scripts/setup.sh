@@ -20,7 +20,7 @@ packages=(
   libgl1-mesa-dri fonts-dejavu-core xvfb xauth
   fonts-jetbrains-mono fonts-noto-color-emoji fonts-roboto-unhinted
   ca-certificates openssl rclone python3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   fonts-wqy-microhei qt6-shadertools-dev qml6-module-qt5compat-graphicaleffects
   qt6-webengine-dev qt6-webchannel-dev qml6-module-qtwebengine qml6-module-qtwebchannel
 )
