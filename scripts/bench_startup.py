@@ -38,6 +38,21 @@ def fresh_home():
     return home
 
 
+def home_env(home):
+    """The environment of an app run in `home`, a fresh home, drawn through X."""
+    env = dict(os.environ)
+    env.update({
+        "HOME": home,
+        "XDG_DATA_HOME": f"{home}/data",
+        "XDG_CONFIG_HOME": f"{home}/config",
+        "XDG_CACHE_HOME": f"{home}/cache",
+        "XDG_RUNTIME_DIR": f"{home}/runtime",
+        "TMPDIR": f"{home}/tmp",
+        "QT_QPA_PLATFORM": "xcb",
+    })
+    return env
+
+
 def rss_kib(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -48,18 +63,9 @@ def rss_kib(pid):
 
 def run_once(program, settle):
     home = fresh_home()
-    env = dict(os.environ)
-    env.update({
-        "HOME": home,
-        "XDG_DATA_HOME": f"{home}/data",
-        "XDG_CONFIG_HOME": f"{home}/config",
-        "XDG_CACHE_HOME": f"{home}/cache",
-        "XDG_RUNTIME_DIR": f"{home}/runtime",
-        "TMPDIR": f"{home}/tmp",
-        "QT_QPA_PLATFORM": "xcb",
-        # Qt reports every rendered frame in this category.
-        "QT_LOGGING_RULES": "qt.scenegraph.time.renderloop=true",
-    })
+    env = home_env(home)
+    # Qt reports every rendered frame in this category.
+    env["QT_LOGGING_RULES"] = "qt.scenegraph.time.renderloop=true"
     start = time.perf_counter()
     proc = subprocess.Popen([program], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
     first_frame = None

@@ -27,6 +27,8 @@ import time
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from bench_startup import home_env  # noqa: E402
 BIN = os.path.join(os.path.dirname(HERE), "build", "bin")
 TICK = os.sysconf("SC_CLK_TCK")
 
@@ -123,16 +125,7 @@ class Traffic:
 def run_once(empty_window, seconds, settle):
     port = free_port()
     home = fresh_home(port)
-    env = dict(os.environ)
-    env.update({
-        "HOME": home,
-        "XDG_DATA_HOME": f"{home}/data",
-        "XDG_CONFIG_HOME": f"{home}/config",
-        "XDG_CACHE_HOME": f"{home}/cache",
-        "XDG_RUNTIME_DIR": f"{home}/runtime",
-        "TMPDIR": f"{home}/tmp",
-        "QT_QPA_PLATFORM": "xcb",
-    })
+    env = home_env(home)
     program = [os.path.join(BIN, "bench_tray_app"), "--profile", os.path.join(home, "profile.yaml")]
     program += ["--empty-window"] if empty_window else []
     log_path = os.path.join(home, "log.txt")

@@ -27,7 +27,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
-from bench_startup import fresh_home  # noqa: E402
+from bench_startup import fresh_home, home_env  # noqa: E402
 
 
 def ensure_valgrind():
@@ -81,16 +81,7 @@ def main():
     binary = os.path.realpath(os.path.join(args.bin, "vantrel"))
     home = fresh_home()
     profiles = tempfile.mkdtemp(prefix="vantrel-order-")
-    env = dict(os.environ)
-    env.update({
-        "HOME": home,
-        "XDG_DATA_HOME": f"{home}/data",
-        "XDG_CONFIG_HOME": f"{home}/config",
-        "XDG_CACHE_HOME": f"{home}/cache",
-        "XDG_RUNTIME_DIR": f"{home}/runtime",
-        "TMPDIR": f"{home}/tmp",
-        "QT_QPA_PLATFORM": "xcb",
-    })
+    env = home_env(home)
     command = ["valgrind", "--tool=callgrind", "--dump-instr=no", "--compress-strings=no", "--compress-pos=no",
                "--demangle=no", "--smc-check=all-non-file", f"--callgrind-out-file={profiles}/cg.%p", binary]
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
