@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Vantrel.Shell
 import Vantrel.Widgets
 
