@@ -8,7 +8,7 @@ Group Group::fromJson(const Json& j) {
     requireJsonObject(j);
     Group g;
     g.type = parseGroupType(jsonRequired<QString>(j, "type"));
-    g.all = jsonField(j, "all", std::vector<Proxy>{});
+    g.all = jsonField(j, "all", QList<Proxy>{});
     g.now = jsonOptional<QString>(j, "now");
     g.hidden = jsonOptional<bool>(j, "hidden");
     g.testUrl = jsonOptional<QString>(j, "testUrl");

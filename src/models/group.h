@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include <QList>
 #include <QString>
 
 #include "common/json.h"
@@ -15,7 +16,9 @@ namespace vantrel {
 // One proxy group as the core runs it, with its members.
 struct Group {
     GroupType type = GroupType::Selector;
-    std::vector<Proxy> all;        // the members, in the core's order
+    // The members, in the core's order. Shared until changed: a group of
+    // thousands is copied into every state that shows it.
+    QList<Proxy> all;
     std::optional<QString> now;    // the member the core uses now
     std::optional<bool> hidden;
     std::optional<QString> testUrl;  // the group's own delay-test URL

@@ -76,7 +76,7 @@ void sortByDelay(Group& group, const SelectedProxyResolver& lookup, const DelayM
     std::vector<std::size_t> order(group.all.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a].compareTo(keys[b]) < 0; });
-    std::vector<Proxy> members;
+    QList<Proxy> members;
     members.reserve(order.size());
     for (std::size_t i : order) members.push_back(std::move(group.all[i]));
     group.all = std::move(members);
@@ -244,7 +244,7 @@ public:
         std::vector<std::size_t> order(ids.size());
         std::iota(order.begin(), order.end(), std::size_t(0));
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a].compareTo(keys[b]) < 0; });
-        std::vector<Proxy> members;
+        QList<Proxy> members;
         members.reserve(order.size());
         for (std::size_t i : order) members.push_back(std::move(group.all[i]));
         group.all = std::move(members);

@@ -31,7 +31,7 @@ TEST(GroupRecord, ReadsWhatTheCoreReports) {
     const Group full = Group::fromJson(Json::parse(
         R"({"name": "U", "type": "URLTest", "now": "a", "hidden": false, "testUrl": "http://t", "icon": "i.png",
             "all": [{"name": "a", "type": "Shadowsocks"}, {"name": "b", "type": "Selector", "now": "a"}], "extra": 1})"));
-    EXPECT_EQ(full.all, (std::vector<Proxy>{{"a", "Shadowsocks", std::nullopt}, {"b", "Selector", "a"}}));
+    EXPECT_EQ(full.all, (QList<Proxy>{{"a", "Shadowsocks", std::nullopt}, {"b", "Selector", "a"}}));
     EXPECT_EQ(dumpJson(full.toJson()),
               R"({"type":"url-test","all":[{"name":"a","type":"Shadowsocks","now":null},{"name":"b","type":"Selector","now":"a"}],)"
               R"("now":"a","hidden":false,"testUrl":"http://t","icon":"i.png","name":"U"})");

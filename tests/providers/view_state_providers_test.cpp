@@ -35,7 +35,7 @@ Group group(const QString& name, std::vector<Proxy> members, GroupType type = Gr
     Group g;
     g.name = name;
     g.type = type;
-    g.all = std::move(members);
+    g.all = QList<Proxy>(members.begin(), members.end());
     g.hidden = false;
     g.now = std::move(now);
     g.testUrl = std::move(testUrl);

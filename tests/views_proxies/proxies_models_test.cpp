@@ -65,6 +65,30 @@ TEST(ProxyGroupModel, RowsCarryWhatTheCardsShowAndChangeRowByRow) {
     EXPECT_EQ(resets.count(), 0);
 }
 
+// A large group makes its cards as the view asks for them: a change is told
+// for the cards a view has seen, and the others show it when first asked.
+TEST(ProxyGroupModel, ALargeGroupMakesTheCardsTheViewAsksFor) {
+    ProxiesRig rig(1000);
+    ProxyGroupModel model;
+    model.setGroupName("Many");
+    ASSERT_EQ(model.rowCount(), 1001);
+    EXPECT_EQ(role(model, 900, "name").toString(), "n899");
+    EXPECT_EQ(role(model, 900, "delayLook").toString(), "untested");
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const QString url = rig.container.settings.appSettingProvider().testUrl;
+    rig.container.app.setDelay(Delay{"n899", url, 120});
+    rig.container.app.setDelay(Delay{"n10", url, 640});
+    ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }));
+    spinFor(50ms);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 900);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 900);
+    EXPECT_EQ(role(model, 900, "delayText").toString(), "120 ms");
+    EXPECT_EQ(role(model, 11, "name").toString(), "n10");
+    EXPECT_EQ(role(model, 11, "delayText").toString(), "640 ms");
+}
+
 TEST(ProxyGroupModel, APickIsStoredAtOnceAndOnlyTheLastOfABurstReachesTheCore) {
     ProxiesRig rig;
     ProxyGroupModel model;
@@ -75,7 +99,8 @@ TEST(ProxyGroupModel, APickIsStoredAtOnceAndOnlyTheLastOfABurstReachesTheCore) {
     EXPECT_EQ(rig.stored("Proxy"), "HK-02");
     ASSERT_TRUE(waitUntil([&] { return role(model, 1, "selected").toBool(); }));
     EXPECT_FALSE(role(model, 0, "selected").toBool());
-    EXPECT_EQ(model.selectedIndex(), 1);
+    // Cards are made from the state as it is; the index follows on the refresh.
+    EXPECT_TRUE(waitUntil([&] { return model.selectedIndex() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return rig.journal.count("changeProxy") == 1; }));
     EXPECT_EQ(rig.journal.records("changeProxy").front(), (Json{{"group-name", "Proxy"}, {"proxy-name", "HK-02"}}));
     spinFor(300ms);

@@ -198,7 +198,7 @@ TEST(ProxiesGeometry, ScrollToSelectedOffsetAtEveryCardSize) {
 }
 
 TEST(ProxiesGeometry, SelectedIndexAndLocateTarget) {
-    const std::vector<Proxy> proxies{{"a", "ss", {}}, {"b", "ss", {}}, {"c", "ss", {}}, {"b", "ss", {}}};
+    const QList<Proxy> proxies{{"a", "ss", {}}, {"b", "ss", {}}, {"c", "ss", {}}, {"b", "ss", {}}};
     EXPECT_EQ(selectedProxyIndex(proxies, QString("b")), 1);  // the first of that name
     EXPECT_EQ(selectedProxyIndex(proxies, QString("zz")), 0);
     EXPECT_EQ(selectedProxyIndex(proxies, std::nullopt), 0);

@@ -114,14 +114,14 @@ void ViewHome::setDrawingPaused(bool paused) {
 void ViewHome::seedProxies(int proxies) {
     AppContainer& c = globalState().container();
     const char* regions[] = {"HK", "JP", "SG", "US", "Taiwan", "London", "Germany", "Korea"};
-    std::vector<Proxy> all;
+    QList<Proxy> all;
     for (int i = 0; i < proxies; ++i) {
         const QString name = QStringLiteral("%1-%2").arg(QLatin1String(regions[i % 8])).arg(i / 8 + 1, 2, 10, QLatin1Char('0'));
         const QString type = i % 5 == 3 ? QStringLiteral("Vmess") : (i % 5 == 4 ? QStringLiteral("Shadowsocks") : QStringLiteral("Trojan"));
         all.push_back(Proxy{name, type, std::nullopt});
     }
     if (!all.empty()) all[3].name = QStringLiteral("US-01 Los Angeles premium line with a very long name that needs two lines");
-    auto group = [](const QString& name, GroupType type, std::vector<Proxy> members, std::optional<QString> now) {
+    auto group = [](const QString& name, GroupType type, QList<Proxy> members, std::optional<QString> now) {
         Group g;
         g.name = name;
         g.type = type;
@@ -130,13 +130,13 @@ void ViewHome::seedProxies(int proxies) {
         g.hidden = false;
         return g;
     };
-    std::vector<Proxy> selector{{QStringLiteral("━━━ 剩余流量：120.5 GB ━━━"), QStringLiteral("Http"), std::nullopt},
+    QList<Proxy> selector{{QStringLiteral("━━━ 剩余流量：120.5 GB ━━━"), QStringLiteral("Http"), std::nullopt},
                                 {QStringLiteral("Auto"), QStringLiteral("URLTest"), QStringLiteral("HK-02")}};
-    for (size_t i = 0; i < all.size() && i < 12; ++i) selector.push_back(all[i]);
+    selector.append(all.mid(0, 12));
     std::vector<Group> groups{group(QStringLiteral("Auto"), GroupType::URLTest, all, QStringLiteral("HK-02")),
                               group(QStringLiteral("Proxy"), GroupType::Selector, selector, QStringLiteral("Auto")),
                               group(QStringLiteral("Balance"), GroupType::LoadBalance,
-                                    std::vector<Proxy>(all.begin(), all.begin() + std::min<size_t>(all.size(), 4)),
+                                    all.mid(0, 4),
                                     std::nullopt)};
     c.app.groupsProvider.set(groups);
     c.app.initProvider.set(true);

@@ -11,31 +11,37 @@
 
 namespace vantrel {
 
-GroupCards buildGroupCards(const Group& group, AppContainer& container) {
-    GroupCards cards;
-    const std::vector<Group>& all = container.app.groupsProvider();
+CardRowMaker::CardRowMaker(const Group& group, AppContainer& container)
+    : m_delays(container.app.delayDataSourceProvider()),
+      m_defaultUrl(takeFirstValid(group.testUrl, {container.settings.appSettingProvider().testUrl})),
+      m_pinnable(showsPinMark(group.type)),
+      // Each card resolves its name through the groups: look them up by name.
+      m_resolver(container.app.groupsProvider(), container.derived.selectedMapProvider()) {
     const OrderedMap<QString, QString>& selectedMap = container.derived.selectedMapProvider();
-    const DelayMap& delays = container.app.delayDataSourceProvider();
-    const QString defaultUrl = takeFirstValid(group.testUrl, {container.settings.appSettingProvider().testUrl});
-    cards.selectedName = selectedProxyName(all, selectedMap, group.name);
-    const QString* stored = selectedMap.get(group.name);
-    const bool pinnable = showsPinMark(group.type);
-    // Each card resolves its name through the groups: look them up by name.
-    const SelectedProxyResolver resolver(all, selectedMap);
-    cards.rows.reserve(group.all.size());
-    for (const Proxy& proxy : group.all) {
-        CardRow row;
-        row.proxy = proxy;
-        row.banner = isInfoBanner(proxy.name);
-        row.displayName = row.banner ? infoBannerText(proxy.name) : proxyDisplayName(proxy.name);
-        if (!row.banner) {
-            row.description = shownProxyType(proxyDesc(proxy, resolver));
-            row.selected = cards.selectedName && *cards.selectedName == proxy.name;
-            row.pinned = pinnable && stored && *stored == proxy.name;
-            row.delay = proxyDelay(delays, resolver, proxy.name, defaultUrl);
-        }
-        cards.rows.push_back(std::move(row));
+    m_selectedName = selectedProxyName(container.app.groupsProvider(), selectedMap, group.name);
+    if (const QString* stored = selectedMap.get(group.name)) m_stored = *stored;
+}
+
+CardRow CardRowMaker::make(const Proxy& proxy) const {
+    CardRow row;
+    row.proxy = proxy;
+    row.banner = isInfoBanner(proxy.name);
+    row.displayName = row.banner ? infoBannerText(proxy.name) : proxyDisplayName(proxy.name);
+    if (!row.banner) {
+        row.description = shownProxyType(proxyDesc(proxy, m_resolver));
+        row.selected = m_selectedName && *m_selectedName == proxy.name;
+        row.pinned = m_pinnable && m_stored && *m_stored == proxy.name;
+        row.delay = proxyDelay(m_delays, m_resolver, proxy.name, m_defaultUrl);
     }
+    return row;
+}
+
+GroupCards buildGroupCards(const Group& group, AppContainer& container) {
+    const CardRowMaker maker(group, container);
+    GroupCards cards;
+    cards.selectedName = maker.selectedName();
+    cards.rows.reserve(group.all.size());
+    for (const Proxy& proxy : group.all) cards.rows.push_back(maker.make(proxy));
     cards.selectedIndex = selectedProxyIndex(group.all, cards.selectedName);
     return cards;
 }

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include "models/group.h"
+#include "models/group_computation.h"
 
 namespace vantrel {
 
@@ -22,6 +23,24 @@ struct CardRow {
     bool pinned = false;
     std::optional<int> delay;
     bool operator==(const CardRow&) const = default;
+};
+
+// Makes the cards of one group against the app's state as it is now. Keeps
+// references into that state: use it and let it go in one turn.
+class CardRowMaker {
+public:
+    // `group` needs its own fields only (name, type, test URL), not its members.
+    CardRowMaker(const Group& group, AppContainer& container);
+    CardRow make(const Proxy& proxy) const;
+    const std::optional<QString>& selectedName() const { return m_selectedName; }
+
+private:
+    const DelayMap& m_delays;
+    QString m_defaultUrl;
+    std::optional<QString> m_selectedName;
+    std::optional<QString> m_stored;
+    bool m_pinnable = false;
+    SelectedProxyResolver m_resolver;
 };
 
 struct GroupCards {

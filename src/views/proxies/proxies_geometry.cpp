@@ -16,7 +16,7 @@ double getItemHeight(ProxyCardType cardType, const TextLineHeights& lines) {
 
 double listHeaderHeight(const TextLineHeights& lines) { return lines.titleMedium + 20 + 4 + lines.bodyMedium + 2; }
 
-int selectedProxyIndex(const std::vector<Proxy>& proxies, const std::optional<QString>& selected) {
+int selectedProxyIndex(const QList<Proxy>& proxies, const std::optional<QString>& selected) {
     if (!selected) return 0;
     const auto it = std::find_if(proxies.begin(), proxies.end(), [&](const Proxy& p) { return p.name == *selected; });
     return it == proxies.end() ? 0 : int(it - proxies.begin());

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,7 +30,7 @@ double listHeaderHeight(const TextLineHeights& lines);
 constexpr double kProxyGridSpacing = 8;
 
 // Index of the first proxy named `selected`; 0 when none is.
-int selectedProxyIndex(const std::vector<Proxy>& proxies, const std::optional<QString>& selected);
+int selectedProxyIndex(const QList<Proxy>& proxies, const std::optional<QString>& selected);
 // The selected proxy's row offset: row × item height + (row − 1) × 8, so the
 // first row gives −8; callers add their own lead.
 double getScrollToSelectedOffset(int index, int columns, double itemHeight);

@@ -318,7 +318,7 @@ double ProxiesListModel::locateTarget(const QString& groupName) const {
     const int g = groupIndex(groupName);
     if (g < 0) return -1;
     const double groupOffset = maxScrollExtent() > 0 ? m_layout.headerOffsets[size_t(g)] : 0;
-    const std::vector<Proxy>& proxies = m_groups[size_t(g)].all;
+    const QList<Proxy>& proxies = m_groups[size_t(g)].all;
     const int index = selectedProxyIndex(proxies, m_cards[size_t(g)].selectedName);
     const double selected = getScrollToSelectedOffset(index, m_columns, itemHeight());
     return listLocateTarget(groupOffset, selected, maxScrollExtent());
@@ -330,7 +330,8 @@ void ProxiesListModel::delayTestGroup(const QString& groupName) {
     if (!m_ports && !proxiesViewContext().actions) return;
     m_testing.insert(groupName);
     const Group& group = m_groups[size_t(g)];
-    spawn(runDelayTest(this, m_ports ? *m_ports : appDelayTestPorts(), groupName, group.all, group.testUrl),
+    spawn(runDelayTest(this, m_ports ? *m_ports : appDelayTestPorts(), groupName,
+                       std::vector<Proxy>(group.all.begin(), group.all.end()), group.testUrl),
           QStringLiteral("delay test"));
 }
 

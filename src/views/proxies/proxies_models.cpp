@@ -170,7 +170,7 @@ void ProxiesTabModel::delayTestCurrentGroup() {
     const ProxiesTabState& state = c->views.proxiesTabStateProvider();
     if (m_keeper.hasController() && state.currentGroupName)
         if (const Group* group = findGroup(state.groups, *state.currentGroupName)) {
-            proxies = group->all;
+            proxies.assign(group->all.begin(), group->all.end());
             testUrl = group->testUrl;
         }
     if (!m_ports && !actionsOrNull()) return;
@@ -226,52 +226,67 @@ void ProxyGroupModel::refresh() {
     m_refresh.stop();
     AppContainer* c = container();
     const Group* shown = c ? findGroup(c->views.proxiesTabStateProvider().groups, m_groupName) : nullptr;
-    // The group's own fields; its members live on in the rows.
     std::optional<Group> group;
     if (shown) group = Group{shown->type, {}, shown->now, shown->hidden, shown->testUrl, shown->icon, shown->name};
-    std::vector<CardRow> rows;
-    int selectedIndex = 0;
-    if (shown) {
-        GroupCards cards = buildGroupCards(*shown, *c);
-        rows = std::move(cards.rows);
-        selectedIndex = cards.selectedIndex;
-    }
-    const bool sameNames = std::equal(rows.begin(), rows.end(), m_rows.begin(), m_rows.end(),
-                                      [](const CardRow& a, const CardRow& b) { return a.proxy.name == b.proxy.name; });
+    const QList<Proxy> proxies = shown ? shown->all : QList<Proxy>{};
+    const bool sameNames = std::equal(proxies.begin(), proxies.end(), m_proxies.begin(), m_proxies.end(),
+                                      [](const Proxy& a, const Proxy& b) { return a.name == b.name; });
     const bool sameKind = group && m_group && group->type == m_group->type;
     if (sameNames && sameKind) {
-        // Only what changed is told, in runs of neighbouring rows.
+        m_group = std::move(group);
+        m_proxies = proxies;
+        // Only what changed in the cards made so far is told, in runs of neighbouring rows.
+        const CardRowMaker maker(*m_group, *c);
         int first = -1;
-        for (int i = 0; i <= int(rows.size()); ++i) {
-            const bool changed = i < int(rows.size()) && !(rows[size_t(i)] == m_rows[size_t(i)]);
-            if (changed) {
-                m_rows[size_t(i)] = rows[size_t(i)];
-                if (first < 0) first = i;
-            } else if (first >= 0) {
-                emit dataChanged(index(first), index(i - 1));
-                first = -1;
+        int last = -1;
+        for (auto& [row, card] : m_cards) {
+            CardRow next = maker.make(m_proxies.at(row));
+            if (next == card) continue;
+            card = std::move(next);
+            if (first >= 0 && row == last + 1) {
+                last = row;
+                continue;
             }
+            if (first >= 0) emit dataChanged(index(first), index(last));
+            first = last = row;
         }
-        m_group = std::move(group);
+        if (first >= 0) emit dataChanged(index(first), index(last));
     } else {
-        const int before = int(m_rows.size());
+        const int before = int(m_proxies.size());
         beginResetModel();
-        m_rows = std::move(rows);
         m_group = std::move(group);
+        m_proxies = proxies;
+        m_cards.clear();
         endResetModel();
-        if (before != int(m_rows.size())) emit countChanged();
+        if (before != int(m_proxies.size())) emit countChanged();
     }
+    const int selectedIndex =
+        m_group ? selectedProxyIndex(m_proxies, CardRowMaker(*m_group, *c).selectedName()) : 0;
     if (m_selectedIndex != selectedIndex) {
         m_selectedIndex = selectedIndex;
         emit selectedIndexChanged();
     }
 }
 
-int ProxyGroupModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+const CardRow& ProxyGroupModel::card(int row) const {
+    if (const auto it = m_cards.find(row); it != m_cards.end()) return it->second;
+    AppContainer* c = container();
+    if (!m_group || !c) return m_cards.emplace(row, CardRow{m_proxies.at(row)}).first->second;
+    // About two screens of cards around it, with one look at the state.
+    constexpr int kBefore = 16;
+    constexpr int kAfter = 48;
+    const CardRowMaker maker(*m_group, *c);
+    const int end = std::min(int(m_proxies.size()), row + kAfter);
+    for (int i = std::max(0, row - kBefore); i < end; ++i)
+        if (!m_cards.count(i)) m_cards.emplace(i, maker.make(m_proxies.at(i)));
+    return m_cards.at(row);
+}
+
+int ProxyGroupModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_proxies.size()); }
 
 QVariant ProxyGroupModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const CardRow& row = m_rows[size_t(index.row())];
+    const CardRow& row = card(index.row());
     switch (role) {
         case Qt::DisplayRole:
         case NameRole: return row.proxy.name;
@@ -306,14 +321,14 @@ QHash<int, QByteArray> ProxyGroupModel::roleNames() const {
 }
 
 void ProxyGroupModel::pick(int row) {
-    if (row < 0 || row >= int(m_rows.size()) || !m_group || m_rows[size_t(row)].banner) return;
-    pickProxy(*m_group, m_rows[size_t(row)].proxy.name);
+    if (row < 0 || row >= int(m_proxies.size()) || !m_group || isInfoBanner(m_proxies.at(row).name)) return;
+    pickProxy(*m_group, m_proxies.at(row).name);
 }
 
 void ProxyGroupModel::testDelay(int row) {
-    if (row < 0 || row >= int(m_rows.size()) || !m_group) return;
+    if (row < 0 || row >= int(m_proxies.size()) || !m_group) return;
     if (!m_ports && !actionsOrNull()) return;
-    spawn(proxyDelayTest(m_ports ? *m_ports : appDelayTestPorts(), m_rows[size_t(row)].proxy, m_group->testUrl),
+    spawn(proxyDelayTest(m_ports ? *m_ports : appDelayTestPorts(), m_proxies.at(row), m_group->testUrl),
           QStringLiteral("delay test"));
 }
 

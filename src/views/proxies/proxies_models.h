@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -162,7 +163,7 @@ public:
 
     QString groupName() const { return m_groupName; }
     void setGroupName(const QString& name);
-    int count() const { return int(m_rows.size()); }
+    int count() const { return int(m_proxies.size()); }
     int selectedIndex() const { return m_selectedIndex; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -191,10 +192,18 @@ signals:
 private:
     void scheduleRefresh();
     void refresh();
+    // The card of `row`, made on first use.
+    const CardRow& card(int row) const;
 
     QString m_groupName;
+    // The group's own fields; its members are m_proxies.
     std::optional<Group> m_group;
-    std::vector<CardRow> m_rows;
+    QList<Proxy> m_proxies;
+    // A group can hold thousands of proxies and the grid shows a few dozen:
+    // a card is made when the grid first asks for it, in a run with its
+    // neighbours. Only made cards are compared on a refresh, as no view has
+    // seen the others.
+    mutable std::map<int, CardRow> m_cards;
     int m_selectedIndex = 0;
     std::optional<DelayTestPorts> m_ports;
     QTimer m_refresh;
