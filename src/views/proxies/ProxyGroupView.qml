@@ -15,6 +15,10 @@ Item {
     readonly property alias grid: grid
     readonly property alias model: groupModel
     readonly property real leadPadding: 16
+    // The cards' line heights, asked once for all of them.
+    readonly property real bodyMediumHeight: Theme.lineHeight("bodyMedium")
+    readonly property real bodySmallHeight: Theme.lineHeight("bodySmall")
+    readonly property real labelSmallHeight: Theme.lineHeight("labelSmall")
 
     function maxScrollExtent() {
         return Math.max(0, grid.contentHeight + grid.topMargin + grid.bottomMargin - grid.height)
@@ -52,6 +56,9 @@ Item {
             height: groupView.itemHeight
             cardType: groupView.cardType
             elider: groupModel
+            bm: groupView.bodyMediumHeight
+            bs: groupView.bodySmallHeight
+            ls: groupView.labelSmallHeight
             onPicked: groupModel.pick(index)
             onTestRequested: groupModel.testDelay(index)
         }
