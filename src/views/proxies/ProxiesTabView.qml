@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
+import QtQuick.Templates as T
 import Vantrel.Widgets
 import Vantrel.Proxies
 
@@ -47,26 +47,53 @@ Item {
         id: tabs
         anchors.fill: parent
         active: tabModel.hasController
-        sourceComponent: ColumnLayout {
+        // The bar of tabs, 48 high, over the pages.
+        sourceComponent: Item {
             readonly property Item currentGroupView: pages.currentItem ? pages.currentItem.item : null
-            spacing: 0
 
             Item {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 48
+                id: bar
+                width: parent.width
+                height: 48
                 // Worked out after layout: the padding it sets would feed back into the bar.
                 property bool overflow: false
                 function updateOverflow() { overflow = tabBar.contentWidth > width - 32 + 0.5 }
                 onWidthChanged: Qt.callLater(updateOverflow)
 
-                TabBar {
+                // The bare control with the style's line under the current tab and
+                // no background: the styled bar would load an elevation effect
+                // that it never shows here.
+                T.TabBar {
                     id: tabBar
                     objectName: "groupTabBar"
                     anchors.fill: parent
                     leftPadding: 16
                     rightPadding: parent.overflow ? 32 : 16
-                    background: Item {}
+                    spacing: 1
                     currentIndex: pages.currentIndex
+                    contentItem: ListView {
+                        model: tabBar.contentModel
+                        currentIndex: tabBar.currentIndex
+                        spacing: tabBar.spacing
+                        orientation: ListView.Horizontal
+                        boundsBehavior: Flickable.StopAtBounds
+                        flickableDirection: Flickable.AutoFlickIfNeeded
+                        snapMode: ListView.SnapToItem
+                        highlightMoveDuration: 250
+                        highlightResizeDuration: 0
+                        highlightRangeMode: ListView.ApplyRange
+                        preferredHighlightBegin: 48
+                        preferredHighlightEnd: width - 48
+                        highlight: Item {
+                            z: 2
+                            Rectangle {
+                                y: parent.height - height
+                                width: parent.width
+                                height: 2
+                                color: Material.accent
+                            }
+                        }
+                    }
                     Component.onCompleted: setCurrentIndex(tabModel.initialIndex)  // keeps the binding
                     onContentWidthChanged: Qt.callLater(parent.updateOverflow)
                     Repeater {
@@ -113,8 +140,8 @@ Item {
             SwipeView {
                 id: pages
                 objectName: "groupPages"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
+                anchors.fill: parent
+                anchors.topMargin: bar.height
                 clip: true
                 currentIndex: tabBar.currentIndex
                 Component.onCompleted: {
