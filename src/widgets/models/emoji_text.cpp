@@ -98,11 +98,27 @@ QString elideToLines(const QString& text, const QFont& font, double width, int m
     const QFontMetricsF metrics(font);
     const QChar stand = QLatin1Char('M');
     const double emojiHeight = std::max(1.0, std::round(metrics.ascent()));
+    const std::vector<TextRun> runs = splitEmoji(text);
+    // Most names fit on their first line: measured as one run, they need no layout.
+    const bool breaks = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+    if (!breaks) {
+        double advance = 0;
+        for (const TextRun& run : runs) {
+            if (!run.emoji) {
+                advance += metrics.horizontalAdvance(run.text);
+                continue;
+            }
+            for (const QString& sequence : emojiSequences(run.text)) advance += std::round(emojiWidth(sequence, emojiHeight));
+        }
+        if (advance + 1 <= width) return text;  // a pixel spare for kerning across the runs
+    }
     QString laidOut;
     std::vector<qsizetype> origin;
     QList<QTextLayout::FormatRange> formats;
     qsizetype position = 0;
-    for (const TextRun& run : splitEmoji(text)) {
+    for (const TextRun& run : runs) {
         if (!run.emoji) {
             for (qsizetype i = 0; i < run.text.size(); ++i) origin.push_back(position + i);
             laidOut += run.text;
