@@ -38,7 +38,8 @@ inline QQuickItem* findItem(QQuickItem* item, const char* name) {
 }
 
 // What a page has in common with the app's shell drawn before it: a tile,
-// labels in the card fonts, a clipped flickable.
+// labels in the card fonts, a clipped flickable, and a tool button with an
+// icon as the window's header has.
 inline const char* const kSharedParts = R"(
     Column {
         Rectangle { width: 48; height: 48; radius: 14; color: Scheme.primary; border.color: Scheme.outline }
@@ -46,6 +47,7 @@ inline const char* const kSharedParts = R"(
         Label { text: "HK-0123456789 Shadowsocks"; font: Theme.bodySmall }
         Label { text: "120 ms"; font: Theme.labelSmall; color: "#4CAF50" }
         Flickable { width: 200; height: 40; clip: true; contentHeight: 80; Label { text: "Routes" } }
+        ToolButton { icon.source: "qrc:/Vantrel/Widgets/close.svg"; icon.width: 24; icon.height: 24 }
     })";
 
 // A window whose "stage" item shows `content` (QML after `imports`), drawn a
