@@ -261,7 +261,9 @@ void ProxyGroupModel::refresh() {
         if (before != int(m_proxies.size())) emit countChanged();
     }
     const int selectedIndex =
-        m_group ? selectedProxyIndex(m_proxies, CardRowMaker(*m_group, *c).selectedName()) : 0;
+        m_group ? selectedProxyIndex(m_proxies, selectedProxyName(c->app.groupsProvider(),
+                                                                  c->derived.selectedMapProvider(), m_group->name))
+                : 0;
     if (m_selectedIndex != selectedIndex) {
         m_selectedIndex = selectedIndex;
         emit selectedIndexChanged();
