@@ -4,7 +4,10 @@
 // VANTREL_BENCH_SECONDS seconds per scene (60 by default); the measure is the
 // process's CPU time (every thread). Targets: visible ≤ 2× the empty window,
 // hidden ≈ the empty window. It also prints the visible figures without the
-// software rasterizer's threads, which draw the pixels under Mesa's llvmpipe.
+// software rasterizer's threads, which draw the pixels under Mesa's llvmpipe,
+// and the page redrawn once a second with nothing changed: Qt Quick redraws
+// the whole window for any change, so that is the least a visible second of
+// the page can cost, whatever the traffic does.
 // The page sits in a navigator without a background of its own, as in the
 // app's window.
 //
@@ -135,6 +138,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(1500, &app, &QCoreApplication::quit);
     app.exec();
     const Scene visible = run(home, page, true);
+    const Scene unchanged = run(home, page, false);
     // As the app's window does when it goes to the tray: drawing pauses a while later.
     page->hide();
     render().pause();
@@ -152,10 +156,14 @@ int main(int argc, char** argv) {
                 "(%.2fx)\n",
                 1000 * (emptyVisible.cpu - emptyVisible.rasterizerCpu), 1000 * (visible.cpu - visible.rasterizerCpu),
                 (visible.cpu - visible.rasterizerCpu) / (emptyVisible.cpu - emptyVisible.rasterizerCpu));
+    std::printf("dashboard redrawn once a second with nothing changed: %.1f ms (%.2fx the empty window); the traffic "
+                "adds %.1f ms to it (%.2fx)\n",
+                1000 * unchanged.cpu, unchanged.cpu / emptyVisible.cpu, 1000 * (visible.cpu - unchanged.cpu),
+                visible.cpu / unchanged.cpu);
     // Frames drawn (where the platform reports them): the dashboard should draw
     // about one a sample while visible and none while hidden.
-    std::printf("frames: empty window %d visible, %d hidden; dashboard %d visible, %d hidden\n", emptyVisible.frames,
-                emptyHidden.frames, visible.frames, hidden.frames);
+    std::printf("frames: empty window %d visible, %d hidden; dashboard %d visible, %d unchanged, %d hidden\n",
+                emptyVisible.frames, emptyHidden.frames, visible.frames, unchanged.frames, hidden.frames);
     engine.clearComponentCache();
     home.stop();
     return 0;
