@@ -38,15 +38,21 @@ inline QQuickItem* findItem(QQuickItem* item, const char* name) {
 }
 
 // What a page has in common with the app's shell drawn before it: a tile,
-// labels in the card fonts, a clipped flickable, and a tool button with an
-// icon as the window's header has.
+// labels in the card fonts, a clipped flickable holding a tile, a label and an
+// image (the dashboard, the first page, scrolls its cards, drawn as images, in
+// one: under llvmpipe, drawing inside a clip takes shader variants of its
+// own), and a tool button with an icon as the window's header has.
 inline const char* const kSharedParts = R"(
     Column {
         Rectangle { width: 48; height: 48; radius: 14; color: Scheme.primary; border.color: Scheme.outline }
         Label { text: "HK-0123456789 Shadowsocks"; font: Theme.bodyMedium }
         Label { text: "HK-0123456789 Shadowsocks"; font: Theme.bodySmall }
         Label { text: "120 ms"; font: Theme.labelSmall; color: "#4CAF50" }
-        Flickable { width: 200; height: 40; clip: true; contentHeight: 80; Label { text: "Routes" } }
+        Flickable {
+            width: 200; height: 60; clip: true; contentHeight: 120
+            Rectangle { width: 48; height: 48; radius: 14; color: Scheme.primary; border.color: Scheme.outline; Label { text: "Routes" } }
+            Image { y: 50; source: "qrc:/Vantrel/Widgets/close.svg"; sourceSize.width: 20; sourceSize.height: 20 }
+        }
         ToolButton { icon.source: "qrc:/Vantrel/Widgets/close.svg"; icon.width: 24; icon.height: 24 }
     })";
 
