@@ -37,13 +37,15 @@ inline QQuickItem* findItem(QQuickItem* item, const char* name) {
     return nullptr;
 }
 
-// What a page has in common with the app's shell drawn before it: a tile,
-// labels in the card fonts, a clipped flickable holding a tile, a label and an
-// image (the dashboard, the first page, scrolls its cards, drawn as images, in
-// one: under llvmpipe, drawing inside a clip takes shader variants of its
-// own), and a tool button with an icon as the window's header has.
+// What a page has in common with the app's shell drawn before it: a flat bar
+// as every page's app bar, a tile, labels in the card fonts, a clipped
+// flickable holding a tile, a label and an image (the dashboard, the first
+// page, scrolls its cards, drawn as images, in one: under llvmpipe, drawing
+// inside a clip takes shader variants of its own), and a tool button with an
+// icon as the window's header has.
 inline const char* const kSharedParts = R"(
     Column {
+        Rectangle { width: 200; height: 56; color: Scheme.surface }
         Rectangle { width: 48; height: 48; radius: 14; color: Scheme.primary; border.color: Scheme.outline }
         Label { text: "HK-0123456789 Shadowsocks"; font: Theme.bodyMedium }
         Label { text: "HK-0123456789 Shadowsocks"; font: Theme.bodySmall }
