@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QTest>
 #include <QTextLayout>
 
@@ -305,6 +306,64 @@ TEST(ProxyCard, NamesWithFlagsAreCutWithTheFlagWhole) {
     EXPECT_TRUE(flags.startsWith(cut.chopped(1))) << cut.toStdString();
     EXPECT_EQ(cut.chopped(1).size() % 4, 0) << cut.toStdString();
     EXPECT_EQ(elideToLines(kHK + " HK-01", font, 150, 1), kHK + " HK-01");
+}
+
+// The flag in front of a name is an image of its own, shared by the cards,
+// and the name's first line starts after it; a name that runs right to left
+// keeps its flag inline, where the text puts it.
+TEST(ProxyCard, TheLeadingFlagIsDrawnApartAndTheNameStartsAfterIt) {
+    struct Case {
+        QString displayName;
+        bool apart;
+        int lines;
+    };
+    const Case cases[] = {
+        {kHK + QStringLiteral(" HK-01"), true, 1},
+        {kHK + QStringLiteral(" HK-01 Hong Kong premium line two"), true, 2},
+        {QStringLiteral("HK-01"), false, 1},
+        {kHK + QStringLiteral(" \u0645\u0631\u062D\u0628\u0627"), false, 1},
+    };
+    for (const Case& c : cases) {
+        test::QuickFixture fixture;
+        QQuickItem* card = fixture.load(QStringLiteral(R"(
+import QtQuick
+import Vantrel.Proxies
+ProxyCard {
+    width: 200; height: 100
+    index: 0; name: "HK-01"; displayName: "%1"; proxyType: "Shadowsocks"; description: "Shadowsocks"
+    banner: false; bannerText: ""; selected: false; pinned: false; pinnable: false
+    delayLook: "untested"; delayText: ""; delayColor: "#4CAF50"
+}
+)").arg(c.displayName).toUtf8());
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(fixture.show());
+        auto* name = card->findChild<QQuickItem*>(QStringLiteral("proxyName"));
+        auto* flag = card->findChild<QQuickItem*>(QStringLiteral("proxyFlag"));
+        ASSERT_TRUE(name && flag);
+        const std::string info = c.displayName.toStdString();
+        EXPECT_EQ(flag->isVisible(), c.apart) << info;
+        if (!c.apart) {
+            EXPECT_EQ(name->property("plainText").toString(), c.displayName) << info;
+            continue;
+        }
+        EXPECT_TRUE(flag->property("source").toString().startsWith(QStringLiteral("image://emoji/1f1ed-1f1f0@"))) << info;
+        EXPECT_EQ(flag->property("status").toInt(), 1) << info;  // Image.Ready
+        EXPECT_EQ(name->property("textFormat").toInt(), Qt::PlainText) << info;
+        EXPECT_FALSE(name->property("plainText").toString().contains(kHK)) << info;
+        EXPECT_EQ(name->property("lineCount").toInt(), c.lines) << info;
+        if (c.lines == 1) {
+            // The flag takes room on the first line: a name that would fit
+            // the line beside it, but not after it, wraps.
+            const QFontMetricsF metrics(name->property("font").value<QFont>());
+            QString rest = QStringLiteral(" HK-01 ");
+            while (metrics.horizontalAdvance(rest + QLatin1Char('a')) < name->width() - flag->width() / 2)
+                rest += QLatin1Char('a');
+            ASSERT_GT(metrics.horizontalAdvance(rest), name->width() - flag->width() + 2) << info;
+            card->setProperty("displayName", kHK + rest);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return name->property("lineCount").toInt() == 2; })) << info;
+        }
+        EXPECT_NEAR(flag->y(), name->y(), 0.5) << info;
+    }
 }
 
 // A tap on the delay line tests the proxy and does not pick it; a tap on the

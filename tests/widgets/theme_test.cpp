@@ -137,6 +137,21 @@ TEST(EmojiText, SplitsEmojiRunsAndEscapesEveryPiece) {
     };
     for (const Case& c : cases) EXPECT_EQ(splitEmoji(c.text), c.runs) << c.text.toStdString();
 
+    // A leading emoji is its first sequence only: the next flag of a run of
+    // flags, a joined family whole, nothing for text that starts otherwise.
+    struct Lead {
+        QString text;
+        std::optional<LeadingEmoji> lead;
+    };
+    const std::vector<Lead> leads{
+        {QStringLiteral("🇭🇰 HK-01"), LeadingEmoji{QStringLiteral("🇭🇰"), QStringLiteral(" HK-01")}},
+        {QStringLiteral("🇭🇰🇸🇬 x"), LeadingEmoji{QStringLiteral("🇭🇰"), QStringLiteral("🇸🇬 x")}},
+        {QStringLiteral("👨‍👩‍👧b"), LeadingEmoji{QStringLiteral("👨‍👩‍👧"), QStringLiteral("b")}},
+        {QStringLiteral("1️⃣"), LeadingEmoji{QStringLiteral("1️⃣"), QString()}},
+        {QStringLiteral("HK 🇭🇰"), std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const Lead& c : leads) EXPECT_EQ(leadingEmoji(c.text), c.lead) << c.text.toStdString();
 }
 
 // Emoji in rich text are images drawn once from the emoji face: a flag laid

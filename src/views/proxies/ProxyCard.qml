@@ -98,15 +98,27 @@ Item {
         radius: 14
 
         EmojiText {
+            id: nameText
             objectName: "proxyName"
+            // Nothing until the width is known: the name is laid out once, cut.
+            readonly property string cut: width <= 0 ? "" : card.elider
+                ? card.elider.elideName(card.displayName, Theme.bodyMedium, width, maximumLineCount)
+                : card.displayName
+            // The flag in front is drawn by the image below and the first line
+            // starts after it: an inline image is a texture and a draw call in
+            // every card, the image one texture the cards share.
+            readonly property var lead: Theme.leadingEmoji(cut, Theme.bodyMedium)
             x: 12
             y: card.nameTop
             width: card.textWidth
             height: card.nameHeight
-            // Nothing until the width is known: the name is laid out once, cut.
-            plainText: width <= 0 ? "" : card.elider
-                ? card.elider.elideName(card.displayName, Theme.bodyMedium, width, maximumLineCount)
-                : card.displayName
+            plainText: lead.source ? lead.rest : cut
+            onLineLaidOut: (line) => {
+                if (line.number === 0 && lead.source) {
+                    line.x += lead.width
+                    line.width -= lead.width
+                }
+            }
             font: Theme.bodyMedium
             color: look.foreground
             wrapMode: Text.Wrap
@@ -116,6 +128,15 @@ Item {
             // Already cut to its lines; unclipped, the cards' names draw in
             // a few batches instead of one each.
             clip: false
+        }
+        Image {
+            objectName: "proxyFlag"
+            visible: !!nameText.lead.source
+            source: nameText.lead.source ?? ""
+            x: 12
+            y: card.nameTop
+            width: nameText.lead.width ?? 0
+            height: nameText.lead.height ?? 0
         }
 
         // expand: the description on a line of its own.

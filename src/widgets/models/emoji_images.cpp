@@ -58,13 +58,19 @@ QString emojiImageId(const QString& emoji, int pixelHeight) {
     return codes.join(QLatin1Char('-')) + QLatin1Char('@') + QString::number(pixelHeight);
 }
 
-QString emojiImageTag(const QString& emoji, double height) {
+EmojiPicture emojiPicture(const QString& emoji, double height) {
     height = std::max(1.0, std::round(height));
     const int pixels = int(std::ceil(height * devicePixelRatio()));
-    return QStringLiteral("<img src=\"image://%1/%2\" width=\"%3\" height=\"%4\" align=\"top\">")
-        .arg(QLatin1String(kEmojiImageProvider), emojiImageId(emoji, pixels))
-        .arg(std::round(emojiWidth(emoji, height)))
-        .arg(height);
+    return {QStringLiteral("image://%1/%2").arg(QLatin1String(kEmojiImageProvider), emojiImageId(emoji, pixels)),
+            std::round(emojiWidth(emoji, height)), height};
+}
+
+QString emojiImageTag(const QString& emoji, double height) {
+    const EmojiPicture picture = emojiPicture(emoji, height);
+    return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" align=\"top\">")
+        .arg(picture.source)
+        .arg(picture.width)
+        .arg(picture.height);
 }
 
 QImage emojiImage(const QString& id) {

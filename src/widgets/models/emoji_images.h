@@ -17,8 +17,17 @@ inline constexpr char kEmojiImageProvider[] = "emoji";
 // face's advance at the size whose line is that high.
 double emojiWidth(const QString& emoji, double height);
 
-// An inline image tag for `emoji`, `height` pixels high, standing on the
-// baseline (the text's ascent keeps the line as high as it was).
+// How `emoji` shows in a text whose emoji are `height` pixels high: the
+// image's source under the provider and its size in the text.
+struct EmojiPicture {
+    QString source;
+    double width = 0;
+    double height = 0;
+};
+EmojiPicture emojiPicture(const QString& emoji, double height);
+
+// An inline image tag for `emoji` as `emojiPicture` shows it, its top on the
+// line's top (the text's ascent keeps the line as high as it was).
 QString emojiImageTag(const QString& emoji, double height);
 
 // The id under the "emoji" image provider: the code points in hex, then the

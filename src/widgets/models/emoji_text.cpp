@@ -79,6 +79,13 @@ QStringList emojiSequences(const QString& run) {
 
 }  // namespace
 
+std::optional<LeadingEmoji> leadingEmoji(const QString& text) {
+    const std::vector<TextRun> runs = splitEmoji(text);
+    if (runs.empty() || !runs.front().emoji) return std::nullopt;
+    const QString first = emojiSequences(runs.front().text).value(0);
+    return LeadingEmoji{first, text.mid(first.size())};
+}
+
 QString emojiStyledText(const QString& text, double emojiHeight) {
     QString out;
     for (const TextRun& run : splitEmoji(text)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QFont>
@@ -19,6 +20,15 @@ std::vector<TextRun> splitEmoji(const QString& text);
 
 // Whether the text holds an emoji run.
 bool hasEmoji(const QString& text);
+
+// The text's first emoji sequence and what follows it, when the text starts
+// with one; nothing otherwise.
+struct LeadingEmoji {
+    QString emoji;
+    QString rest;
+    bool operator==(const LeadingEmoji&) const = default;
+};
+std::optional<LeadingEmoji> leadingEmoji(const QString& text);
 
 // Styled text (Qt Quick's light markup, laid out without a document of its
 // own) of `text` with each emoji as an inline image `emojiHeight` high, its

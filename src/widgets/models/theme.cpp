@@ -1,6 +1,7 @@
 #include "widgets/models/theme.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QByteArray>
 #include <QFontDatabase>
@@ -82,12 +83,26 @@ QString Theme::schemeVariant() const { return enumName(m_variant); }
 
 QFont Theme::font(const QString& style) const { return typeStyleFont(style, m_textScale); }
 
-QString Theme::emojiStyledText(const QString& text, const QFont& font) const {
-    // The images come from the engine that shows the text.
+void Theme::addEmojiProvider() const {
     const QString provider = QString::fromLatin1(kEmojiImageProvider);
     if (QQmlEngine* engine = qmlEngine(this); engine && !engine->imageProvider(provider))
         engine->addImageProvider(provider, new EmojiImageProvider);
+}
+
+QString Theme::emojiStyledText(const QString& text, const QFont& font) const {
+    addEmojiProvider();
     return vantrel::emojiStyledText(text, QFontMetricsF(font).ascent());
+}
+
+QVariantMap Theme::leadingEmoji(const QString& text, const QFont& font) const {
+    const std::optional<LeadingEmoji> lead = vantrel::leadingEmoji(text);
+    if (!lead || lead->rest.isRightToLeft()) return {};
+    addEmojiProvider();
+    const EmojiPicture picture = emojiPicture(lead->emoji, QFontMetricsF(font).ascent());
+    return {{QStringLiteral("source"), picture.source},
+            {QStringLiteral("width"), picture.width},
+            {QStringLiteral("height"), picture.height},
+            {QStringLiteral("rest"), lead->rest}};
 }
 
 bool Theme::hasEmoji(const QString& text) const { return vantrel::hasEmoji(text); }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "common/font_families.h"
@@ -77,6 +78,12 @@ public:
     // ascent; markup in it shows as written.
     Q_INVOKABLE QString emojiStyledText(const QString& text, const QFont& font) const;
     Q_INVOKABLE bool hasEmoji(const QString& text) const;
+    // The text's leading emoji as `emojiStyledText` shows it for `font`, for
+    // a view that draws it as an image of its own: { source, width, height,
+    // rest } with the text after it, or an empty map when the text starts with
+    // no emoji or runs right to left (the emoji would stand on the right).
+    // Images share one texture, where every text's inline image has its own.
+    Q_INVOKABLE QVariantMap leadingEmoji(const QString& text, const QFont& font) const;
     Q_INVOKABLE double ap(double value) const { return value * layoutScale(); }
     Q_INVOKABLE double mAp(double value) const { return value * std::min(layoutScale(), 1.0); }
 
@@ -91,6 +98,8 @@ signals:
 
 private:
     void refresh();
+    // The images of emoji come from the engine that shows them.
+    void addEmojiProvider() const;
 
     double m_platformTextScale = 1.0;
     double m_textScale = 1.0;
