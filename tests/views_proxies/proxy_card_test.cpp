@@ -24,6 +24,24 @@ const QString kGB = QStringLiteral("🇬🇧");
 const QString kDE = QStringLiteral("🇩🇪");
 const QString kTW = QStringLiteral("🇨🇳");
 const QString kUS = QStringLiteral("🇺🇸");
+
+// A card of the proxy HK-01 shown as `displayName`, its delay as given, with
+// `extra` in its body.
+QByteArray cardQml(const QString& displayName, const char* look, const char* delayText, const char* extra = "") {
+    return QStringLiteral(R"(
+import QtQuick
+import Vantrel.Proxies
+ProxyCard {
+    width: 200; height: 100
+    index: 0; name: "HK-01"; displayName: "%1"; proxyType: "Shadowsocks"; description: "Shadowsocks"
+    banner: false; bannerText: ""; selected: false; pinned: false; pinnable: false
+    delayLook: "%2"; delayText: "%3"; delayColor: "#4CAF50"
+    %4
+}
+)")
+        .arg(displayName, QLatin1String(look), QLatin1String(delayText), QLatin1String(extra))
+        .toUtf8();
+}
 }  // namespace
 
 TEST(ProxyCard, RegionFlagIsTheFirstMatchingRowWithLetterCaseCounting) {
@@ -312,6 +330,7 @@ TEST(ProxyCard, NamesWithFlagsAreCutWithTheFlagWhole) {
 // and the name's first line starts after it; a name that runs right to left
 // keeps its flag inline, where the text puts it.
 TEST(ProxyCard, TheLeadingFlagIsDrawnApartAndTheNameStartsAfterIt) {
+    registerProxiesQmlModule();
     struct Case {
         QString displayName;
         bool apart;
@@ -325,16 +344,7 @@ TEST(ProxyCard, TheLeadingFlagIsDrawnApartAndTheNameStartsAfterIt) {
     };
     for (const Case& c : cases) {
         test::QuickFixture fixture;
-        QQuickItem* card = fixture.load(QStringLiteral(R"(
-import QtQuick
-import Vantrel.Proxies
-ProxyCard {
-    width: 200; height: 100
-    index: 0; name: "HK-01"; displayName: "%1"; proxyType: "Shadowsocks"; description: "Shadowsocks"
-    banner: false; bannerText: ""; selected: false; pinned: false; pinnable: false
-    delayLook: "untested"; delayText: ""; delayColor: "#4CAF50"
-}
-)").arg(c.displayName).toUtf8());
+        QQuickItem* card = fixture.load(cardQml(c.displayName, "untested", ""));
         ASSERT_NE(card, nullptr);
         ASSERT_TRUE(fixture.show());
         auto* name = card->findChild<QQuickItem*>(QStringLiteral("proxyName"));
@@ -385,20 +395,11 @@ TEST(ProxyCard, TheDelayLineTestsAndTheRestOfTheCardPicks) {
     };
     for (const Case& c : cases) {
         test::QuickFixture fixture;
-        QQuickItem* card = fixture.load(QStringLiteral(R"(
-import QtQuick
-import Vantrel.Proxies
-ProxyCard {
-    width: 200; height: 100
-    index: 0; name: "HK-01"; displayName: "HK-01"; proxyType: "Shadowsocks"; description: "Shadowsocks"
-    banner: false; bannerText: ""; selected: false; pinned: false; pinnable: false
-    delayLook: "%1"; delayText: "%2"; delayColor: "#4CAF50"
+        QQuickItem* card = fixture.load(cardQml(QStringLiteral("HK-01"), c.look, c.delayText, R"(
     property int tests: 0
     property int picks: 0
     onTestRequested: tests++
-    onPicked: picks++
-}
-)").arg(QLatin1String(c.look), QLatin1String(c.delayText)).toUtf8());
+    onPicked: picks++)"));
         ASSERT_NE(card, nullptr);
         ASSERT_TRUE(fixture.show());
         QQuickItem* target = *c.target ? card->findChild<QQuickItem*>(QLatin1String(c.target))
