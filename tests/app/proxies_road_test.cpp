@@ -332,6 +332,20 @@ TEST_F(ProxiesRoad, ThePageSettlesTheSheetsOpenOnDemandAndTheGroupsSheetMovesThe
     EXPECT_EQ(find("groupPages")->property("currentIndex").toInt(), 2);
     EXPECT_EQ(container().derived.currentProfileProvider()->currentGroupName, QString("Balance"));
 
+    // A tab pointed at or held down shows no shade; one with the keyboard's focus does.
+    auto* shade = tab->property("background").value<QQuickItem*>();
+    ASSERT_NE(shade, nullptr);
+    const QPoint centre = tab->mapToScene(QPointF(tab->width() / 2, tab->height() / 2)).toPoint();
+    QTest::mouseMove(window(), centre);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_TRUE(tab->property("pressed").toBool());
+    EXPECT_FALSE(shade->isVisible());
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_FALSE(shade->isVisible());  // focused by the click
+    tab->setFocus(false);
+    tab->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(shade->isVisible());
+
     // The display settings sheet.
     QQuickItem* page = find("proxiesView");
     ASSERT_NE(page, nullptr);

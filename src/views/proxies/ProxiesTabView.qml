@@ -98,17 +98,26 @@ Item {
                     onContentWidthChanged: Qt.callLater(parent.updateOverflow)
                     Repeater {
                         model: tabModel.groupNames
-                        TabButton {
+                        // The bare button: no shade while pressed or pointed at, only
+                        // while it has the keyboard's focus.
+                        T.TabButton {
+                            id: tab
                             required property string modelData
                             objectName: "groupTab"
+                            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                            implicitHeight: 48
                             width: implicitWidth
                             padding: 12
                             contentItem: EmojiText {
-                                plainText: modelData
+                                plainText: tab.modelData
                                 font: Theme.titleSmall
-                                color: parent.checked ? Material.accent : Scheme.onSurfaceVariant
+                                color: tab.checked ? Material.accent : Scheme.onSurfaceVariant
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
+                            }
+                            background: Rectangle {
+                                visible: tab.visualFocus
+                                color: tab.Material.rippleColor
                             }
                         }
                     }
