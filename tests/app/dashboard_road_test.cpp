@@ -22,6 +22,7 @@
 #include "providers/global_state.h"
 #include "shell/window_service.h"
 #include "support/test_support.h"
+#include "views/dashboard/dashboard_models.h"
 #include "loopback_servers.h"
 #include "quick_items.h"
 #include "service_app.h"
@@ -69,7 +70,12 @@ TEST(DashboardRoad, TheConnectButtonStartsAndStopsTheProxyAndTheTrafficCardFollo
     timings().silentUpdateDelay = 1h;
     timings().debounceDefault = 100ms;
     ScriptedHttpServer web;
-    web.on("/big", {200, QByteArray(4 * 1024 * 1024, 'x')});
+    // 1.5 MB over about 2.4 s: the core's speed covers the last second, and a
+    // sample a busy machine takes late still falls inside the transfer.
+    ScriptedHttpServer::Reply big;
+    for (int i = 0; i < 24; ++i) big.chunks << QByteArray(64 * 1024, 'x');
+    big.chunkGap = 100ms;
+    web.on("/big", big);
     test::ServiceApp app;
     const int mixedPort = freePort();
     ASSERT_TRUE(app.start(mixedPort));
@@ -113,11 +119,21 @@ TEST(DashboardRoad, TheConnectButtonStartsAndStopsTheProxyAndTheTrafficCardFollo
     QObject* usageModel = usage->property("model").value<QObject*>();
     ASSERT_NE(usageModel, nullptr);
     const double before = usageModel->property("down").toDouble() + usageModel->property("up").toDouble();
+    // The speed line falls back to zero a second after the transfer: keep
+    // what it showed meanwhile.
+    auto* connectModel = qobject_cast<ConnectButtonModel*>(model);
+    ASSERT_NE(connectModel, nullptr);
+    QString movingSpeed;
+    const QMetaObject::Connection speedWatch =
+        QObject::connect(connectModel, &ConnectButtonModel::speedTextChanged, [&] {
+            if (connectModel->speedText() != "↑ 0B/s   ↓ 0B/s") movingSpeed = connectModel->speedText();
+        });
     ASSERT_TRUE(curlThrough(mixedPort, web.url("/big")));
     EXPECT_TRUE(test::waitUntil([&] {
         return usageModel->property("down").toDouble() + usageModel->property("up").toDouble() > before + 1024 * 1024;
     }, 10s)) << "down " << usageModel->property("down").toDouble();
-    EXPECT_TRUE(test::waitUntil([&] { return model->property("speedText").toString() != "↑ 0B/s   ↓ 0B/s"; }, 5s));
+    EXPECT_TRUE(test::waitUntil([&] { return !movingSpeed.isEmpty(); }, 5s));
+    QObject::disconnect(speedWatch);
 
     // Second tap: the proxy stops and the port closes.
     click(w, tapArea);
