@@ -114,6 +114,7 @@ Item {
                                 color: tab.checked ? Material.accent : Scheme.onSurfaceVariant
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
+                                clip: false
                             }
                             background: Rectangle {
                                 visible: tab.visualFocus
