@@ -114,7 +114,12 @@ inline QString argumentValue(const QStringList& arguments, const QString& name, 
     return fallback;
 }
 
-// The settings each side is measured in: a title to print, the arguments
+// The settings each side is measured in. A page opens in the app's window,
+// after the dashboard: the settings in the window that drew the shared parts
+// are the app's, and a window of its own, a new graphics context that
+// compiles every kind of drawing the page uses, is for comparison (the app
+// keeps its window and context while it is hidden).
+// Each setting has a title to print, the arguments
 // that ask a child for it, and whether an unmeasured run of each side goes
 // first. Each child has a temporary home of its own, so its shader caches (the
 // driver's and Qt's, in the home's cache folder) start empty, as on the app's
@@ -130,10 +135,12 @@ struct WindowSetting {
 inline std::vector<WindowSetting> windowSettings() {
     static const QTemporaryDir caches;  // for the whole run
     const QString shared = QStringLiteral("--shader-cache=") + caches.path();
-    return {{"First launch (empty shader caches), each in a window of its own:", {}},
-            {"First launch, in the window that drew the shared parts:", {QStringLiteral("--warm")}},
-            {"Later launch (shader caches kept), each in a window of its own:", {shared}, true},
-            {"Later launch, in the window that drew the shared parts:", {QStringLiteral("--warm"), shared}, true}};
+    return {{"First launch (empty shader caches), each in a window of its own (for comparison):", {}},
+            {"First launch, in the window that drew the shared parts (as in the app):", {QStringLiteral("--warm")}},
+            {"Later launch (shader caches kept), each in a window of its own (for comparison):", {shared}, true},
+            {"Later launch, in the window that drew the shared parts (as in the app):",
+             {QStringLiteral("--warm"), shared},
+             true}};
 }
 inline bool warmWindowAsked(const QStringList& arguments) { return arguments.contains(QStringLiteral("--warm")); }
 

@@ -3,7 +3,8 @@
 // plain cards per item, the same heights) in the same run: the time from
 // making the view to its first frame, and the wall time per frame while it
 // scrolls down 40 pixels a frame, waiting for each frame. Target: the list
-// style at most 2× the plain ListView on both.
+// style at most 2× the plain ListView on both, in the window that drew the
+// warm-up, as the page opens in the app's window.
 // Each side is measured in a process of its own after the same warm-up
 // (see frame_helpers.h), in a window of its own and in the window that drew
 // the warm-up, each as on the app's first launch (empty shader caches) and as

@@ -3,7 +3,8 @@
 // text, in the same run: the time from making the view to the first frame
 // that shows the group's cards, and the wall time per frame while it scrolls
 // down 40 pixels a frame, waiting for each frame. Target: the tab style at
-// most 2x the plain GridView on both.
+// most 2x the plain GridView on both, in the window that drew the warm-up,
+// as the page opens in the app's window.
 // Each side is measured in a process of its own after the same warm-up
 // (see frame_helpers.h), in a window of its own and in the window that drew
 // the warm-up, each as on the app's first launch (empty shader caches) and as
