@@ -124,16 +124,15 @@ TEST(DashboardRoad, TheConnectButtonStartsAndStopsTheProxyAndTheTrafficCardFollo
     auto* connectModel = qobject_cast<ConnectButtonModel*>(model);
     ASSERT_NE(connectModel, nullptr);
     QString movingSpeed;
-    const QMetaObject::Connection speedWatch =
-        QObject::connect(connectModel, &ConnectButtonModel::speedTextChanged, [&] {
-            if (connectModel->speedText() != "↑ 0B/s   ↓ 0B/s") movingSpeed = connectModel->speedText();
-        });
+    QObject speedWatch;  // goes before movingSpeed, and the watch with it, however the test leaves
+    QObject::connect(connectModel, &ConnectButtonModel::speedTextChanged, &speedWatch, [&] {
+        if (connectModel->speedText() != "↑ 0B/s   ↓ 0B/s") movingSpeed = connectModel->speedText();
+    });
     ASSERT_TRUE(curlThrough(mixedPort, web.url("/big")));
     EXPECT_TRUE(test::waitUntil([&] {
         return usageModel->property("down").toDouble() + usageModel->property("up").toDouble() > before + 1024 * 1024;
     }, 10s)) << "down " << usageModel->property("down").toDouble();
     EXPECT_TRUE(test::waitUntil([&] { return !movingSpeed.isEmpty(); }, 5s));
-    QObject::disconnect(speedWatch);
 
     // Second tap: the proxy stops and the port closes.
     click(w, tapArea);
