@@ -42,7 +42,7 @@ Item {
 
     // Wide windows show the support panel over the content; narrow ones push it.
     function openCs() {
-        if (!model.openCsOverlay(home.Window.width)) BaseNavigator.push(home, Qt.createComponent(model.csPageSource()))
+        if (!model.openCsOverlay(home.Window.width)) BaseNavigator.push(home, ComponentCache.of(model.csPageSource()))
     }
 
     function confirmLogout() {

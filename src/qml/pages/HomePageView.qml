@@ -81,7 +81,7 @@ Item {
                 Component {
                     id: ownNavigator
                     Navigator {
-                        home: Qt.createComponent(slot.source)
+                        home: ComponentCache.of(slot.source)
                         // The window paints the surface below it.
                         paintsBackground: false
                     }

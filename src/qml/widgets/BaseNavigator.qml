@@ -30,9 +30,9 @@ QtObject {
     }
 
     // Made by URL: a singleton that names its module's types makes a cycle.
-    readonly property Component sideSheet: Qt.createComponent(Qt.resolvedUrl("ModalSideSheet.qml"))
-    readonly property Component bottomSheet: Qt.createComponent(Qt.resolvedUrl("ModalBottomSheet.qml"))
-    readonly property Component pageInSheet: Qt.createComponent(Qt.resolvedUrl("SheetPage.qml"))
+    readonly property Component sideSheet: ComponentCache.of(Qt.resolvedUrl("ModalSideSheet.qml"))
+    readonly property Component bottomSheet: ComponentCache.of(Qt.resolvedUrl("ModalBottomSheet.qml"))
+    readonly property Component pageInSheet: ComponentCache.of(Qt.resolvedUrl("SheetPage.qml"))
 
     // On the navigator nearest to `context`.
     function showModalSideSheet(context, component, properties, options) {

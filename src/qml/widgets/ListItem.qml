@@ -57,7 +57,7 @@ Item {
         }
         case "options": {
             // Made by URL: the options dialog's rows are ListItems themselves.
-            const dialog = Qt.createComponent(Qt.resolvedUrl("OptionsDialog.qml")).createObject(listItem, {
+            const dialog = ComponentCache.of(Qt.resolvedUrl("OptionsDialog.qml")).createObject(listItem, {
                 destroyOnClose: true, title: d.title, options: d.options, value: d.value,
                 textBuilder: d.textBuilder })
             dialog.chosen.connect(value => d.changed(value))

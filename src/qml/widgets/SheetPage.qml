@@ -8,6 +8,7 @@ SheetProvider {
     property var contentProperties: ({})
     type: "page"
     Loader {
+        objectName: "sheetPageContent"
         anchors.fill: parent
         sourceComponent: provider.content
         onLoaded: { for (const key in provider.contentProperties) item[key] = provider.contentProperties[key] }

@@ -54,7 +54,7 @@ CommonScaffold {
     function openInvites() { return BaseNavigator.push(page, invitePage) }
     // By its address: the orders page lives in the shop's module.
     function openOrders() {
-        const orders = Qt.createComponent("qrc:/Vantrel/Shop/MarlowenOrdersPage.qml")
+        const orders = ComponentCache.of("qrc:/Vantrel/Shop/MarlowenOrdersPage.qml")
         return orders.status === Component.Ready ? BaseNavigator.push(page, orders) : null
     }
 

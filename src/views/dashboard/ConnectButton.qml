@@ -34,7 +34,7 @@ Item {
 
     // The onboarding sheet lives with the account pages.
     function showOnboarding() {
-        const sheet = Qt.createComponent("qrc:/Vantrel/Account/MarlowenOnboardingSheet.qml")
+        const sheet = ComponentCache.of("qrc:/Vantrel/Account/MarlowenOnboardingSheet.qml")
         return BaseNavigator.showSheet(root, sheet, {})
     }
 

@@ -23,7 +23,7 @@ CommonCard {
         const width = card.Window.window ? card.Window.window.width : 0
         if (account.openUserCenter(width))
             BaseNavigator.push(card, card.userCenterPage
-                                     || Qt.createComponent("qrc:/Vantrel/Account/MarlowenUserCenterPage.qml"))
+                                     || ComponentCache.of("qrc:/Vantrel/Account/MarlowenUserCenterPage.qml"))
     }
 
     ColumnLayout {

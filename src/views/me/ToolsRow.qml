@@ -28,7 +28,7 @@ ListItem {
 
     OpenDelegate {
         id: openDelegate
-        page: row.source !== "" ? Qt.createComponent(row.source) : null
+        page: row.source !== "" ? ComponentCache.of(row.source) : null
         pageProperties: row.pageProperties
     }
     delegate: actionDelegate ? actionDelegate : (source !== "" ? openDelegate : null)

@@ -76,7 +76,7 @@ CommonScaffold {
                 Layout.bottomMargin: 8
                 onBuy: tools.openShop()
                 onSupport: if (!tools.openSupport(page.Window.width))
-                               BaseNavigator.push(page, Qt.createComponent(tools.supportPageSource()))
+                               BaseNavigator.push(page, ComponentCache.of(tools.supportPageSource()))
             }
             Repeater {
                 model: rowsModel.serviceRows

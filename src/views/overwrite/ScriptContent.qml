@@ -74,7 +74,7 @@ ListView {
             anchors { left: parent.left; right: parent.right; leftMargin: 16; rightMargin: 16; top: parent.top; topMargin: 4 }
             implicitHeight: linkRow.implicitHeight + 32
             // By URL: the scripts page's module builds on this one.
-            onPressed: BaseNavigator.push(link, Qt.createComponent("qrc:/Vantrel/Settings/ScriptsView.qml"))
+            onPressed: BaseNavigator.push(link, ComponentCache.of("qrc:/Vantrel/Settings/ScriptsView.qml"))
             RowLayout {
                 id: linkRow
                 anchors { fill: parent; margins: 16 }

@@ -35,7 +35,7 @@ CommonCard {
     // By address: the overwrite module imports this one.
     readonly property url overwriteUrl: "qrc:/Vantrel/Overwrite/OverwriteView.qml"
     function openOverwrite() {
-        BaseNavigator.push(card, Qt.createComponent(overwriteUrl), { profileId: card.profileId })
+        BaseNavigator.push(card, ComponentCache.of(overwriteUrl), { profileId: card.profileId })
     }
 
     Component {

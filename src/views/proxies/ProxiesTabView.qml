@@ -18,7 +18,7 @@ Item {
     function delayTestCurrentGroup() { tabModel.delayTestCurrentGroup() }
     // The sheet of every group; its file is loaded on the first tap only.
     function openGroupsSheet() {
-        BaseNavigator.showSheet(view, Qt.createComponent("ProxyGroupsSheet.qml"), {
+        BaseNavigator.showSheet(view, ComponentCache.of(Qt.resolvedUrl("ProxyGroupsSheet.qml")), {
             tabModel: tabModel,
             moveTo: function(index) { if (tabs.item) tabs.item.moveTo(index) }
         })

@@ -55,12 +55,12 @@ CommonScaffold {
     // The sheets and the style not shown are loaded from their files when
     // asked for, so the page opens without compiling them.
     function openSettings() {
-        return BaseNavigator.showSheet(page, Qt.createComponent("ProxiesSettingSheet.qml"), {},
+        return BaseNavigator.showSheet(page, ComponentCache.of(Qt.resolvedUrl("ProxiesSettingSheet.qml")), {},
                                        { isScrollControlled: true })
     }
 
     function openProviders() {
-        return BaseNavigator.showExtend(page, Qt.createComponent("ProvidersView.qml"), {})
+        return BaseNavigator.showExtend(page, ComponentCache.of(Qt.resolvedUrl("ProvidersView.qml")), {})
     }
 
     Loader {

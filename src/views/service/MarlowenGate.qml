@@ -42,12 +42,8 @@ Item {
 
     // The sign-in page and the home page (with the pages under it) are compiled
     // when first shown, not before the first frame, which is the splash.
-    // (Kept in a plain object: a property written here would loop the binding that asks.)
-    readonly property var components: ({})
     function made(page) {
-        if (!components[page])
-            components[page] = Qt.createComponent(page === "signIn" ? "qrc:/Vantrel/Service/MarlowenLoginPage.qml"
-                                                                     : "qrc:/Vantrel/Pages/HomePage.qml")
-        return components[page]
+        return ComponentCache.of(page === "signIn" ? "qrc:/Vantrel/Service/MarlowenLoginPage.qml"
+                                                   : "qrc:/Vantrel/Pages/HomePage.qml")
     }
 }

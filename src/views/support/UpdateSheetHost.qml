@@ -8,13 +8,10 @@ QtObject {
     id: host
     required property Item navigator
 
-    // Compiled on the first request, not with the window: most starts never ask.
-    property Component sheetComponent: null
-
     function show(downloadUrl, version) {
-        if (!host.sheetComponent) host.sheetComponent = Qt.createComponent("qrc:/Vantrel/Support/WinUpdateSheet.qml")
         return host.navigator.showSheet(BaseNavigator.bottomSheet, {
-            content: host.sheetComponent,
+            // Compiled on the first request, not with the window: most starts never ask.
+            content: ComponentCache.of("qrc:/Vantrel/Support/WinUpdateSheet.qml"),
             properties: { downloadUrl: downloadUrl, version: version },
             isScrollControlled: true
         })

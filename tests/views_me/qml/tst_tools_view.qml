@@ -16,6 +16,7 @@ Item {
 
     Component { id: toolsHome; Navigator { anchors.fill: parent; home: Component { ToolsView {} } } }
     Component { id: advancedHome; Navigator { anchors.fill: parent; home: Component { AdvancedToolsView {} } } }
+    Component { id: configHome; Navigator { anchors.fill: parent; home: Component { AdvancedConfigView {} } } }
 
     TestCase {
         name: "ToolsView"
@@ -157,6 +158,65 @@ Item {
             verify(findChild(config, "row_onDemand").enabled)
             findChild(config, "row_dns").tap(null)
             tryVerify(() => findChild(nav, "dnsView") !== null)
+        }
+
+        // The rows of a hub that open a page, top to bottom.
+        function pageRows(item, found) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName.startsWith("row_") && child.kind === "open" && child.enabled) found.push(child)
+                else pageRows(child, found)
+            }
+            return found
+        }
+        // The page a row opened, once it is drawn with its content.
+        function openedPage(route, tag) {
+            let page = null
+            tryVerify(() => {
+                const content = findChild(route, "sheetPageContent")
+                page = content ? content.item : null
+                return page !== null
+            }, 5000, tag + "the opened page has no content")
+            return page
+        }
+        function showsAppBarWithBack(page) {
+            const common = findChild(page, "appBar")
+            if (common && common.visible) return findChild(page, "leadingButton").visible
+            const service = findChild(page, "mrwAppBar")
+            return service !== null && service.visible && findChild(service, "mrwBackButton").visible
+        }
+
+        // Every page a hub row opens comes up whole each time: a page opened,
+        // closed and opened again (after the engine collected what nobody
+        // holds) has its content, its app bar and its back button.
+        function test_eachRowsPageOpensWholeAgain_data() {
+            return [
+                { tag: "Me", home: toolsHome, hub: "toolsView" },
+                { tag: "advanced tools", home: advancedHome, hub: "advancedToolsView" },
+                { tag: "advanced configuration", home: configHome, hub: "advancedConfigView" },
+            ]
+        }
+        function test_eachRowsPageOpensWholeAgain(data) {
+            const nav = createTemporaryObject(data.home, root)
+            tryVerify(() => findChild(nav, data.hub) !== null && pageRows(findChild(nav, data.hub), []).length > 0)
+            const rows = pageRows(findChild(nav, data.hub), [])
+            verify(rows.length >= 3, "rows " + rows.length)
+            for (const row of rows) {
+                for (const time of ["first", "second"]) {
+                    const tag = row.objectName + ", " + time + " time: "
+                    row.tap(null)
+                    const route = row.opened
+                    verify(route !== null, tag + "nothing opened")
+                    tryCompare(nav, "depth", 2)
+                    tryCompare(nav, "busy", false)
+                    const page = openedPage(route, tag)
+                    verify(showsAppBarWithBack(page), tag + "no app bar with a back button")
+                    nav.maybePop()
+                    tryCompare(nav, "depth", 1)
+                    tryCompare(nav, "busy", false)
+                    gc()
+                }
+            }
         }
 
         function test_theBasicConfigurationOpensFromTheAdvancedTools() {
