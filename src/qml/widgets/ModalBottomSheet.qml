@@ -14,6 +14,8 @@ Item {
     property var result
     // When set, a tap beside the sheet asks it instead of closing (an editor with unsaved changes).
     property var onBarrierTap: null
+    // When set, back asks it instead of closing (pages of the sheet's own, an editor's question).
+    property var onBack: null
     readonly property Item contentItem: loader.item
     signal closed(var result)
 

@@ -64,10 +64,16 @@ StackView {
         return sheet
     }
 
-    // A back request: the newest open sheet closes first; else the top
-    // page's pop scope decides when it has one; otherwise the page is closed.
-    // False when there was nothing to close.
+    // A back request: the newest open sheet takes it first (a sheet with
+    // pages or an editor of its own answers it itself, any other closes);
+    // else the top page's pop scope decides when it has one; otherwise the
+    // page is closed. False when there was nothing to close.
     function maybePop() {
+        const sheet = sheetList.top()
+        if (sheet && sheet.onBack) {
+            sheet.onBack()
+            return true
+        }
         if (closeTopSheet()) return true
         const route = currentItem
         const scope = route ? route.popScopes.top() : null

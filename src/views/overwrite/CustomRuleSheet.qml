@@ -27,6 +27,7 @@ Item {
     function attach(sheet) {
         modal = sheet
         sheet.onBarrierTap = root.handleClose
+        sheet.onBack = root.handlePop
         // The sheet's properties arrive after the content was made.
         ruleEditor.begin(root.ruleId)
     }
@@ -38,7 +39,8 @@ Item {
     }
     function handleClose() { ruleEditor.requestExit(true, pages.depth > 1) }
     function handlePop() {
-        if (pages.depth > 1) pages.popPage(undefined)
+        // A deeper page goes back as its own back button does (the icon page gives its text).
+        if (pages.depth > 1) pages.currentItem.page.goBack()
         else ruleEditor.requestExit(false, false)
     }
     // Opens a picker; its choice replaces one field.

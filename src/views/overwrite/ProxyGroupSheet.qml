@@ -30,6 +30,7 @@ Item {
     function attach(sheet) {
         modal = sheet
         sheet.onBarrierTap = root.handleClose
+        sheet.onBack = root.handlePop
         // The sheet's properties arrive after the content was made.
         groupEditor.begin(root.groupId)
     }
@@ -41,7 +42,8 @@ Item {
     }
     function handleClose() { groupEditor.requestExit(true, pages.depth > 1) }
     function handlePop() {
-        if (pages.depth > 1) pages.popPage(undefined)
+        // A deeper page goes back as its own back button does (the icon page gives its text).
+        if (pages.depth > 1) pages.currentItem.page.goBack()
         else groupEditor.requestExit(false, false)
     }
     // The members ("proxies") or providers ("use") page.
