@@ -34,17 +34,32 @@ public:
         vantrel::spawn(ask(std::move(request)), QStringLiteral("dialog probe"));
     }
 
+    // A message as the app asks for one (a question, or a notice that cannot be cancelled).
+    Q_INVOKABLE void message(const QString& text, bool cancelable) {
+        vantrel::MessageOptions options;
+        options.cancelable = cancelable;
+        vantrel::spawn(askMessage(text, options), QStringLiteral("message probe"));
+    }
+
 signals:
     void answered();
 
 private:
-    QCoro::Task<> ask(vantrel::DialogRequest request) {
-        auto asking = vantrel::globalState().dialogs().open(std::move(request));
-        const vantrel::DialogQueue::Answer answer = co_await std::move(asking);
+    QCoro::Task<> askMessage(QString text, vantrel::MessageOptions options) {
+        auto asking = vantrel::globalState().showMessage(std::move(text), std::move(options));
+        const std::optional<bool> answer = co_await std::move(asking);
+        record(answer ? vantrel::DialogQueue::Answer(QVariant(*answer)) : std::nullopt);
+    }
+    void record(const vantrel::DialogQueue::Answer& answer) {
         ++m_answers;
         m_lastDismissed = !answer.has_value();
         m_lastAnswer = answer.value_or(QVariant());
         emit answered();
+    }
+    QCoro::Task<> ask(vantrel::DialogRequest request) {
+        auto asking = vantrel::globalState().dialogs().open(std::move(request));
+        const vantrel::DialogQueue::Answer answer = co_await std::move(asking);
+        record(answer);
     }
 
     int m_answers = 0;

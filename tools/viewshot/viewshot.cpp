@@ -45,6 +45,7 @@
 #include "common/app_path.h"
 #include "common/fixed_list.h"
 #include "common/log.h"
+#include "common/task.h"
 #include "models/tracker_info.h"
 #include "network/http_client.h"
 #include "providers/app_container.h"
@@ -62,6 +63,8 @@
 #include "views/shop/shop_services.h"
 #include "marlowen/update/win_installer.h"
 #include "pages/home_services.h"
+#include "qml/shell/shell_module.h"
+#include "shell/qml/shell_bridge.h"
 #include "platform/installer_launch.h"
 #include "views/support/support_models.h"
 #include "views/support/support_services.h"
@@ -344,6 +347,20 @@ const std::map<QString, Picture>& pictures() {
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage { "
                          "Component.onCompleted: model.openOverlay(\"notice\") } } }"),
           QStringLiteral("the home page with the announcements shown over its content"), true, {}, {}, 3000}},
+        {QStringLiteral("message_dialog"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage {} } } "
+                         "DialogHost { anchors.fill: parent }"),
+          QStringLiteral("the home page under a message with long release notes"), false, {},
+          [](QQuickItem*, const QJsonObject&) {
+              QStringList notes{QStringLiteral("What is new in 2.4.0")};
+              for (int i = 1; i <= 40; ++i)
+                  notes << QStringLiteral("• Change %1: a fix or an improvement, told in a sentence long enough to wrap once or twice.").arg(i);
+              vantrel::MessageOptions options;
+              options.title = QStringLiteral("Discover new version");
+              options.confirmText = QStringLiteral("Go download");
+              vantrel::spawn(vantrel::globalState().showMessage(notes.join(QLatin1Char('\n')), options),
+                             QStringLiteral("picture message"));
+          }}},
         {QStringLiteral("gallery"),
          {QStringLiteral("ViewshotGallery { anchors.fill: parent }"),
           QStringLiteral("the base view components in their states")}},
@@ -1007,6 +1024,12 @@ int main(int argc, char* argv[]) {
     const auto stopHome = qScopeGuard([&home] { home.stop(); });
     prepareViewModules();
     vantrel::registerServiceQmlModule();
+    // The dialogs the app asks for, shown by a picture's dialog host.
+    vantrel::registerShellQmlModule();
+    vantrel::ShellContext shellContext;
+    shellContext.dialogs = &vantrel::globalState().dialogs();
+    vantrel::ShellBridge::instance().setContext(shellContext);
+    const auto dropShell = qScopeGuard([] { vantrel::ShellBridge::instance().setContext({}); });
     ViewService service;
     const QJsonObject dashboard = fixture.value(QStringLiteral("dashboard")).toObject();
     QString seed = dashboard.value(QStringLiteral("serviceSeed")).toString();
@@ -1119,6 +1142,7 @@ int main(int argc, char* argv[]) {
         import Vantrel.SupportCenter
         import Vantrel.Shop
         import Vantrel.Support
+        import Vantrel.Shell
         import Vantrel.Viewshot
         ThemedWindow {
             width: %1

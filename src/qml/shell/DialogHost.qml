@@ -54,6 +54,8 @@ Item {
                     if (entry.modelData.custom) sourceComponent = customDialog
                     else setSource("qrc:/Vantrel/Shell/MessageDialogPane.qml", { dialog: entry.modelData })
                 }
+                // A message keeps 24 clear above and below: its text scrolls instead.
+                onLoaded: if (!entry.modelData.custom) item.maxHeight = Qt.binding(() => entry.height - 48)
 
                 Component {
                     id: customDialog

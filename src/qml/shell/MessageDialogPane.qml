@@ -4,34 +4,68 @@ import QtQuick.Controls.Material
 import Vantrel.Shell
 
 // A message dialog of the dialog host: the title, the text, Cancel where the
-// dialog may be cancelled, and Confirm.
+// dialog may be cancelled, and Confirm. The text can be selected, and scrolls
+// in a box at most 200 high that shrinks further where the window is short,
+// so the buttons stay in view however long the text is.
 Pane {
     id: messagePane
     objectName: "messageDialog"
     // The dialog's entry in the shell's list: its id, title, text, whether it
     // may be cancelled, and the texts of its buttons.
     required property var dialog
+    // The height the whole dialog may take.
+    property real maxHeight: Infinity
     Material.elevation: 6
     background: Rectangle { radius: 28; color: messagePane.Material.dialogColor }
     padding: 24
+
+    readonly property real textRoom: Math.max(0, maxHeight - topPadding - bottomPadding - title.height
+                                                - buttons.height - 2 * column.spacing)
+
     Column {
+        id: column
         width: parent.width
         spacing: 16
         Label {
+            id: title
             width: parent.width
             text: messagePane.dialog.title
             textFormat: Text.PlainText
             font.pixelSize: 22
             wrapMode: Text.Wrap
         }
-        Label {
-            objectName: "dialogText"
+        Flickable {
+            id: scroll
+            objectName: "dialogTextScroll"
             width: parent.width
-            text: messagePane.dialog.text
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            height: Math.min(body.implicitHeight, 200, messagePane.textRoom)
+            contentWidth: width
+            contentHeight: body.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            // In the pane's right padding, beside the text rather than over it.
+            ScrollBar.vertical: ScrollBar {
+                parent: messagePane
+                x: messagePane.width - messagePane.rightPadding + (messagePane.rightPadding - width) / 2
+                y: messagePane.topPadding + scroll.y
+                height: scroll.height
+                policy: scroll.contentHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
+            TextArea {
+                id: body
+                objectName: "dialogText"
+                width: scroll.width
+                text: messagePane.dialog.text
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                readOnly: true
+                selectByMouse: true
+                padding: 0
+                background: null
+            }
         }
         Row {
+            id: buttons
             anchors.right: parent.right
             spacing: 8
             Button {

@@ -13,11 +13,17 @@ CommonDialog {
     title: L10n.texts.tip
     dismissedAnswer: false
 
-    Label {
+    // Selectable, so a message can be copied.
+    TextArea {
+        objectName: "messageText"
         width: parent.width
         text: dialog.text
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
+        textFormat: TextEdit.PlainText
+        wrapMode: TextEdit.Wrap
+        readOnly: true
+        selectByMouse: true
+        padding: 0
+        background: null
         color: Scheme.onSurfaceVariant
     }
     actions: [

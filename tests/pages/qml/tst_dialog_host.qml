@@ -20,11 +20,21 @@ Item {
         color: "white"
     }
 
+    // The height the dialogs get, as a window of that height gives them.
+    property real roomHeight: 760
+
     DialogHost {
         id: host
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: root.roomHeight
         backdrop: page
     }
+    Item {
+        id: dialogRoom
+        width: root.width
+        height: root.roomHeight
+    }
+    Component { id: messageDialog; MessageDialog { parent: dialogRoom } }
 
     TestCase {
         name: "DialogHost"
@@ -75,6 +85,72 @@ Item {
                 compare(dialog.blurSource, blur ? page : null, "blur " + blur)
                 mouseClick(root, 5, 5)
                 tryVerify(() => !host.visible)
+            }
+        }
+
+        // Release notes and the like: however long the text and however short
+        // the window, the dialog stays inside it, its text scrolls and can be
+        // selected, and a message that cannot be cancelled still closes with
+        // its button. The same holds for the views' own message dialog.
+        function test_aLongMessageStaysInsideTheWindow_data() {
+            return [
+                { tag: "message, tall window", host: true, height: 760 },
+                { tag: "message, short window", host: true, height: 330 },
+                { tag: "views' message dialog, tall window", host: false, height: 760 },
+                { tag: "views' message dialog, short window", host: false, height: 330 },
+            ]
+        }
+        function test_aLongMessageStaysInsideTheWindow(data) {
+            const lines = []
+            for (let i = 1; i <= 80; ++i) lines.push("Line " + i + ": a change of this release, told at some length.")
+            const text = lines.join("\n")
+            root.roomHeight = data.height
+            try {
+                let dialog = null, frame = null, body = null, confirm = null, scroll = null, answer = "none"
+                const before = DialogProbe.answers
+                if (data.host) {
+                    DialogProbe.message(text, false)
+                    tryVerify(() => (frame = findChild(host, "messageDialog")) !== null && frame.height > 0)
+                    body = findChild(frame, "dialogText")
+                    confirm = findChild(frame, "dialogConfirm")
+                    scroll = findChild(frame, "dialogTextScroll")
+                    verify(!findChild(frame, "dialogCancel").visible)
+                } else {
+                    dialog = createTemporaryObject(messageDialog, root, { text: text, closePolicy: Popup.NoAutoClose })
+                    dialog.answered.connect(a => answer = a)
+                    dialog.open()
+                    tryCompare(dialog, "opened", true)
+                    body = findChild(dialog.contentItem, "messageText")
+                    confirm = findChild(dialog.footer, "confirmButton")
+                    scroll = dialog.scrollView.contentItem
+                }
+                wait(50)  // laid out
+                const top = data.host ? frame.mapToItem(root, 0, 0).y : dialog.y
+                const height = data.host ? frame.height : dialog.height
+                verify(top >= 0 && top + height <= data.height, "dialog from " + top + " to " + (top + height))
+                const at = confirm.mapToItem(data.host ? root : dialogRoom, 0, 0)
+                verify(confirm.visible && at.y >= 0 && at.y + confirm.height <= data.height, "button at " + at.y)
+
+                // The text scrolls within its box and can be selected with the mouse.
+                verify(scroll.contentHeight > scroll.height + 100, "scrolls " + scroll.contentHeight + " in " + scroll.height)
+                if (data.host) verify(scroll.height <= 200)
+                mouseWheel(scroll, scroll.width / 2, scroll.height / 2, 0, -240)
+                tryVerify(() => scroll.contentY > 0)
+                const line = body.mapFromItem(scroll, 0, 10).y
+                mouseDrag(body, 2, line, 120, 0)
+                verify(body.selectedText.length > 0, "nothing selected")
+
+                mouseClick(confirm)
+                if (data.host) {
+                    tryCompare(DialogProbe, "answers", before + 1)
+                    compare(DialogProbe.lastAnswer, true)
+                    tryVerify(() => !host.visible)
+                } else {
+                    tryCompare(dialog, "opened", false)
+                    compare(answer, true)
+                }
+            } finally {
+                root.roomHeight = 760
             }
         }
 
