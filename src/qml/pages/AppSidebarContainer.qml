@@ -83,7 +83,10 @@ Item {
                             Layout.bottomMargin: 1
                             icon: model.icon
                             label: L10n.texts.lookupKey(model.label)
-                            selected: index === container.model.currentIndex
+                            // One entry is marked: an open overlay's link (or the shop's row
+                            // for the shop) rather than the page under it.
+                            selected: container.model.contentOverlay === "none" ? index === container.model.currentIndex
+                                                                                  : container.model.contentOverlay === model.label
                             onTapped: container.toPage(model.label)
                         }
                     }

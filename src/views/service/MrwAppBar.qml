@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Vantrel.Widgets
 
 // The app bar of the service's pages. Back leaves a pushed page; on a page
-// shown over the content it closes the overlay; otherwise it does nothing.
+// shown over the content it closes the overlay. A first page with neither
+// (the shop as a page of the navigation) shows no back button.
 Rectangle {
     id: bar
     objectName: "mrwAppBar"
@@ -16,8 +17,16 @@ Rectangle {
     implicitHeight: 56
     color: Scheme.surface
 
-    // The scopes are looked up again here: a bar given to a scaffold as its
-    // app bar gets its place only after its bindings ran.
+    // What back does here: "pop", "close" or nothing (""). Looked up again
+    // as the bar and its page find their place: a bar given to a scaffold as
+    // its app bar, and a page made before its route joins a navigator, get
+    // their place only after their bindings ran.
+    readonly property string backAction: {
+        bar.parent  // read, so the lookups follow the bar's place
+        const route = Scopes.above(bar, "route")
+        if (route !== null && route.parent !== null && route.StackView.index > 0) return "pop"
+        return Scopes.above(bar, "contentOverlay") !== null ? "close" : ""
+    }
     function back() {
         const route = Scopes.above(bar, "route")
         const overlay = Scopes.above(bar, "contentOverlay")
@@ -32,12 +41,15 @@ Rectangle {
 
         ToolButton {
             objectName: "mrwBackButton"
+            visible: bar.backAction !== ""
             contentItem: MaterialIcon { name: "arrow_back"; color: Scheme.onSurface }
             onClicked: bar.back()
         }
         Label {
             objectName: "mrwTitle"
             Layout.fillWidth: true
+            // 16 from the edge where no back button stands before it.
+            Layout.leftMargin: bar.backAction !== "" ? 0 : 12
             text: bar.title
             textFormat: Text.PlainText
             elide: Text.ElideRight

@@ -135,6 +135,69 @@ Item {
             verify(shown("detection"))
         }
 
+        // The sidebar's page rows and links that show as chosen.
+        function marked() {
+            const found = []
+            const walk = item => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    const name = child.objectName
+                    if ((name.startsWith("nav_") || name.startsWith("link_")) && child.selected) found.push(name)
+                    walk(child)
+                }
+            }
+            walk(findChild(home, "sidebar"))
+            return found
+        }
+
+        // One entry shows as chosen: an open overlay's link (the shop's row
+        // for the shop), not also the page under the overlay.
+        function test_oneSidebarEntryIsMarkedWithAnOverlayOpen() {
+            compare(marked(), ["nav_dashboard"])
+            const overlays = [["invite", "link_invite"], ["userCenter", "link_userCenter"], ["notice", "link_notice"],
+                              ["stat", "link_stat"], ["shop", "nav_shop"]]
+            for (const [overlay, entry] of overlays) {
+                home.model.openOverlay(overlay)
+                compare(marked(), [entry], overlay)
+            }
+            home.model.closeOverlay()
+            compare(marked(), ["nav_dashboard"])
+            mouseClick(findChild(home, "link_userCenter"))
+            compare(marked(), ["link_userCenter"])
+            mouseClick(findChild(home, "nav_tools"))
+            compare(marked(), ["nav_tools"])
+        }
+
+        // The store as a page of the navigation has nothing to go back to: it
+        // shows no back arrow. Over the content the arrow closes it, and on the
+        // orders page it goes back to the store.
+        function test_theStoresBackArrowShowsOnlyWhereItDoesSomething() {
+            mouseClick(findChild(home, "nav_shop"))
+            let page = null
+            tryVerify(() => (page = findChild(pageOf("shop"), "marlowenShopPage")) !== null)
+            const title = findChild(page, "mrwTitle")
+            verify(!findChild(page, "mrwBackButton").visible)
+            verify(title.mapToItem(page, 0, 0).x >= 16)
+
+            home.model.openOverlay("shop")
+            let over = null
+            tryVerify(() => (over = findChild(findChild(home, "contentOverlay"), "marlowenShopPage")) !== null)
+            const close = findChild(over, "mrwBackButton")
+            tryVerify(() => close.visible)
+            const orders = over.openOrders()
+            const navigator = findChild(home, "shopOverlayNavigator")
+            tryCompare(navigator, "depth", 2)
+            tryCompare(navigator, "busy", false)
+            const ordersBack = findChild(orders.page, "mrwBackButton")
+            verify(ordersBack.visible)
+            mouseClick(ordersBack)
+            tryCompare(navigator, "depth", 1)
+            tryCompare(navigator, "busy", false)
+            compare(home.model.contentOverlay, "shop")
+            mouseClick(close)
+            compare(home.model.contentOverlay, "none")
+        }
+
         function test_mobileLayoutHasABottomBarAndAnimates() {
             TestHome.setViewSize(600, 760)
             window.width = 600

@@ -65,6 +65,8 @@ Item {
             const bar = createTemporaryObject(Qt.createComponent("qrc:/Vantrel/Service/MrwAppBar.qml"), root)
             bar.back()
             verify(bar.route === null && bar.overlayScope === null)
+            // So no back button stands there.
+            verify(!find(bar, "mrwBackButton").visible)
         }
     }
 }
