@@ -39,11 +39,13 @@ Dialog {
         if (destroyOnClose) dialog.destroy()
     }
     readonly property real boxWidth: ListGeometry.dialogContentWidth(parent ? parent.width : 340)
-    // Less what the title and the actions take, so the whole dialog stays in the window.
-    readonly property real boxMaxHeight: Math.max(0, Math.min(ListGeometry.dialogContentMaxHeight(parent ? parent.height : 540),
-                                                              (parent ? parent.height : 540) - 40 - topPadding - bottomPadding
-                                                              - (header && header.visible ? header.height : 0)
-                                                              - (footer && footer.visible ? footer.height : 0)))
+    readonly property real boxMaxHeight: ListGeometry.dialogContentMaxHeight(parent ? parent.height : 540)
+    // In a short window the box gives up what the title and the actions take,
+    // so the whole dialog stays in the window.
+    readonly property real boxHeightLimit: Math.max(0, Math.min(boxMaxHeight, (parent ? parent.height : 540) - 40
+                                                                - topPadding - bottomPadding
+                                                                - (header && header.visible ? header.height : 0)
+                                                                - (footer && footer.visible ? footer.height : 0)))
     readonly property alias scrollView: scroll
 
     // Scrolls the content so that `target` (an item in it) shows at the top,
@@ -92,7 +94,7 @@ Dialog {
         id: scroll
         objectName: "dialogScroll"
         implicitWidth: dialog.boxWidth
-        implicitHeight: Math.min(box.childrenRect.height, dialog.boxMaxHeight)
+        implicitHeight: Math.min(box.childrenRect.height, dialog.boxHeightLimit)
         contentWidth: dialog.boxWidth
         contentHeight: box.height
         clip: true

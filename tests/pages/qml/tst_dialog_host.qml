@@ -134,11 +134,11 @@ Item {
                 // The text scrolls within its box and can be selected with the mouse.
                 verify(scroll.contentHeight > scroll.height + 100, "scrolls " + scroll.contentHeight + " in " + scroll.height)
                 if (data.host) verify(scroll.height <= 200)
+                mouseDrag(body, 2, 10, 120, 0)
+                verify(body.selectedText.length > 0, "nothing selected")
                 mouseWheel(scroll, scroll.width / 2, scroll.height / 2, 0, -240)
                 tryVerify(() => scroll.contentY > 0)
-                const line = body.mapFromItem(scroll, 0, 10).y
-                mouseDrag(body, 2, line, 120, 0)
-                verify(body.selectedText.length > 0, "nothing selected")
+                tryVerify(() => !scroll.moving)
 
                 mouseClick(confirm)
                 if (data.host) {
