@@ -197,16 +197,15 @@ TEST(CustomGroupEditor, WorkingCopyRowsSaveRefusalsAndTheExitQuestion) {
     EXPECT_EQ(t.groups().get()[1].url, std::optional<QString>("http://check.example"));
     EXPECT_GT(t.groups().get()[1].order.value(), t.groups().get()[0].order.value());
 
-    // Cancel, or a dismissed question, goes back to the edit: the sheet stays
-    // with the changes, and nothing is stored.
-    editor.begin(t.groups().get()[0]);
-    editor.setName(QStringLiteral("Renamed"));
+    // Cancelling the save question, or dismissing it, drops the changes and closes.
     for (const std::optional<bool> answer : {std::optional<bool>(false), std::optional<bool>()}) {
-        auto staying = editor.runExit(false, false);
+        editor.begin(t.groups().get()[0]);
+        editor.setName(QStringLiteral("Renamed"));
+        const int before = closes.count();
+        auto dropping = editor.runExit(false, false);
         EXPECT_EQ(t.answer(answer), "Data changes detected, do you want to save?");
-        runTask(std::move(staying));
-        EXPECT_EQ(closes.count(), 2);
-        EXPECT_EQ(editor.name(), "Renamed");
+        runTask(std::move(dropping));
+        EXPECT_EQ(closes.count(), before + 1);
         EXPECT_EQ(t.groups().get()[0].name, "Taken");
     }
 }

@@ -56,9 +56,8 @@ std::optional<qint64> parseCount(const QString& text) {
 
 // What leaving a custom editor sheet does: true when the sheet may close.
 // A tap outside with a page above the form asks first; a changed copy asks
-// whether to save. Only Confirm leaves, and a refused save keeps the sheet:
-// Cancel or a dismissed question goes back to the edit, which the form's
-// close button still throws away.
+// whether to save: Confirm saves (a refused save keeps the sheet), Cancel or
+// a dismissed question drops the changes.
 QCoro::Task<bool> exitDecision(bool fromOutside, bool deeper, std::function<bool()> changed, std::function<bool()> save,
                                std::weak_ptr<int> alive) {
     const auto& l = AppLocalizations::current();
@@ -72,7 +71,7 @@ QCoro::Task<bool> exitDecision(bool fromOutside, bool deeper, std::function<bool
     const std::optional<bool> answer = co_await std::move(asking);
     if (!alive.lock()) co_return false;
     if (answer && *answer) co_return save();
-    co_return false;
+    co_return true;
 }
 
 struct DataKey {

@@ -8,8 +8,8 @@ import Vantrel.Test
 
 // Back on an open group or rule editor goes to the sheet, as a side sheet and
 // as the mobile layout's bottom sheet: a page of the sheet's own goes back
-// first, then a changed editor asks whether to save. Cancel keeps the sheet
-// with the edit; Confirm stores it and closes.
+// first, then a changed editor asks whether to save. Confirm stores the edit
+// and closes; Cancel closes and stores nothing.
 Item {
     id: root
     width: 1040
@@ -70,21 +70,27 @@ Item {
                 Object.assign({ tag: "rule, bottom sheet", width: 500 }, rule),
             ]
         }
-        function test_backGoesToTheSheet(data) {
-            TestHome.setViewSize(data.width, 760)
-            const fixture = createTemporaryObject(data.home, root)
-            const navigator = fixture.navigator
+        // Opens the editor of `data.id` and edits it; gives the sheet and
+        // whether it closed.
+        function openEdited(data, navigator) {
             let view = null
             tryVerify(() => (view = findChild(navigator, data.view)) !== null)
             const sheet = view.openEditor(data.id)
             tryCompare(sheet, "progress", 1)
-            let closed = false
-            sheet.closed.connect(() => closed = true)
-            const content = sheet.contentItem
-            const editor = content.editor
+            const opened = { sheet: sheet, closed: false }
+            sheet.closed.connect(() => opened.closed = true)
+            data.edit(sheet.contentItem.editor)
+            verify(sheet.contentItem.editor.changed)
+            return opened
+        }
+
+        function test_backGoesToTheSheet(data) {
+            TestHome.setViewSize(data.width, 760)
+            const fixture = createTemporaryObject(data.home, root)
+            const navigator = fixture.navigator
             compare(data.stored(), data.before)
-            data.edit(editor)
-            verify(editor.changed)
+            let opened = openEdited(data, navigator)
+            const content = opened.sheet.contentItem
 
             // A page of the sheet's own goes back first, asking nothing.
             data.deeper(content)
@@ -94,27 +100,25 @@ Item {
             tryCompare(content.navigator, "depth", 1)
             wait(50)
             verify(findChild(fixture, "messageDialog") === null)
-            verify(!closed)
-            compare(sheet.progress, 1)
+            verify(!opened.closed)
+            compare(opened.sheet.progress, 1)
 
-            // On the form, the editor asks; Cancel keeps the sheet and the edit.
+            // On the form, the editor asks; Cancel drops the edit and closes.
             verify(navigator.maybePop())
             let pane = question(fixture)
             compare(findChild(pane, "dialogText").text, "Data changes detected, do you want to save?")
-            verify(!closed)
+            verify(!opened.closed)
             mouseClick(findChild(pane, "dialogCancel"))
-            tryVerify(() => findChild(fixture, "messageDialog") === null)
-            wait(50)
-            verify(!closed)
-            compare(sheet.progress, 1)
-            verify(editor.changed)
+            tryVerify(() => opened.closed)
             compare(data.stored(), data.before)
 
-            // Asked again, Confirm stores the edit and closes the sheet.
+            // Edited again, Confirm stores the edit and closes the sheet.
+            tryVerify(() => findChild(fixture, "messageDialog") === null)
+            opened = openEdited(data, navigator)
             verify(navigator.maybePop())
             pane = question(fixture)
             mouseClick(findChild(pane, "dialogConfirm"))
-            tryVerify(() => closed)
+            tryVerify(() => opened.closed)
             compare(data.stored(), data.after)
         }
     }
