@@ -4,7 +4,8 @@ import Vantrel.Widgets
 
 // A busy indicator: a star turning once every 3 s whose points swell from 3
 // to 9 and back every 2 s, in the primary colour, as large as the room allows.
-// It stands still while drawing is paused.
+// It stands still while drawing is paused and while it is not shown: a running
+// animation keeps the window drawing frames even where nothing of it shows.
 SquareBox {
     id: root
 
@@ -15,7 +16,7 @@ SquareBox {
         color: Material.primary
 
         RotationAnimator on rotation {
-            running: !Render.paused
+            running: root.visible && !Render.paused
             from: 0
             to: 360
             duration: 3000
@@ -23,7 +24,7 @@ SquareBox {
         }
 
         SequentialAnimation on points {
-            running: !Render.paused
+            running: root.visible && !Render.paused
             loops: Animation.Infinite
             NumberAnimation {
                 from: 3
