@@ -284,3 +284,124 @@ EditorPage { width: 500; height: 400; title: "Long"; saveAction: (title, text) =
     EXPECT_TRUE(model->saveEnabled());
     EXPECT_GT(inkIn(fixture.window().grabWindow(), past), 20);
 }
+
+// A paste of 50,000 lines into the middle colours only the lines in view and
+// their margin; the lines far below keep their comment state and get their
+// colours when the view comes to them.
+TEST(CodeEditor, APasteColoursOnlyTheLinesInView) {
+    struct Case {
+        const char* language;
+        QString pasted;
+        bool farLineIsComment;
+    };
+    QString lines;
+    for (int i = 0; i < 50000; ++i) lines += QStringLiteral("  - {name: \"n%1\", port: %1}\n").arg(i);
+    const std::vector<Case> cases{
+        {"yaml", lines, false},
+        {"json", lines, false},
+        {"javaScript", QStringLiteral("/*\n") + lines + QStringLiteral("*/\n"), true},
+    };
+    for (const Case& c : cases) {
+        QString opening;
+        for (int i = 0; i < 200; ++i) opening += QStringLiteral("key%1: 1\n").arg(i);
+        QTextDocument document;
+        document.documentLayout();
+        CodeEditorModel model;
+        model.setLanguage(c.language);
+        model.attachDocument(&document);
+        model.setContent(opening);
+        model.showLines(0, 40);
+        const CodeHighlighter* highlighter = document.findChild<CodeHighlighter*>();
+        ASSERT_NE(highlighter, nullptr);
+        const int before = highlighter->colouredLines();
+
+        QTextCursor cursor(document.findBlockByNumber(20));
+        cursor.insertText(c.pasted);
+        const int margin = CodeHighlighter::kLineMargin;
+        EXPECT_LE(highlighter->colouredLines() - before, 41 + 2 * margin) << c.language;
+        EXPECT_TRUE(coloured(document, 25)) << c.language;
+        EXPECT_FALSE(coloured(document, 30000)) << c.language;
+
+        // Far below, once shown: coloured, inside the comment for the script.
+        model.showLines(30000, 30040);
+        const auto formats = document.findBlockByNumber(30000).layout()->formats();
+        ASSERT_FALSE(formats.isEmpty()) << c.language;
+        EXPECT_EQ(formats.size() == 1 && formats[0].format.fontItalic(), c.farLineIsComment) << c.language;
+        // The line after the pasted comment is code again.
+        if (c.farLineIsComment) {
+            const int after = 20 + 50002;
+            model.showLines(after, after + 10);
+            EXPECT_FALSE(document.findBlockByNumber(after).layout()->formats().value(0).format.fontItalic())
+                << document.findBlockByNumber(after).text().toStdString();
+        }
+    }
+}
+
+// What a line out of view passes on is what colouring it would pass on.
+TEST(CodeHighlighter, TheCommentStateWithoutTokensIsTheTokensOwn) {
+    const QStringList lines{
+        "const a = 1", "/* open", "a /* b */ c", "x = '/*' + y", "s = \"*/\" /* real", "// /* not opened",
+        "t = `/*`", "*/ closes", "still */ x /* again", "r = 'a\\'/*'", "",
+    };
+    for (const QString& line : lines)
+        for (const bool inComment : {false, true}) {
+            bool ends = false;
+            CodeHighlighter::tokens(CodeHighlighter::Kind::javaScript, line, inComment, &ends);
+            EXPECT_EQ(CodeHighlighter::endsInComment(CodeHighlighter::Kind::javaScript, line, inComment), ends)
+                << line.toStdString() << " in a comment: " << inComment;
+        }
+    for (const auto kind : {CodeHighlighter::Kind::yaml, CodeHighlighter::Kind::json})
+        EXPECT_FALSE(CodeHighlighter::endsInComment(kind, "/* a", false));
+}
+
+namespace {
+
+// The animations under `root` that run.
+QStringList runningAnimations(QObject* root) {
+    QStringList running;
+    for (QObject* o : root->findChildren<QObject*>())
+        if (o->inherits("QQuickAbstractAnimation") && o->property("running").toBool())
+            running << QString::fromLatin1(o->metaObject()->className());
+    return running;
+}
+
+}  // namespace
+
+// Once its text is there and drawn, an editor left alone runs no animation,
+// draws no frame and colours no line.
+TEST(CodeEditor, AnEditorLeftAloneDoesNoWork) {
+    registerL10nQmlModule();
+    registerProfilesQmlModule();
+    test::QuickFixture fixture;
+    QString yaml;
+    for (int i = 0; i < 5000; ++i) yaml += QStringLiteral("key%1: value%1 # note\n").arg(i);
+    QQuickItem* page = fixture.load(R"(
+import QtQuick
+import Vantrel.Profiles
+EditorPage { width: 500; height: 400; title: "Idle"; saveAction: (title, text) => {} }
+)",
+                                    QSize(500, 400));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(fixture.show());
+    EXPECT_FALSE(runningAnimations(page).isEmpty()) << "the loading figure turns while the text is loading";
+    page->setProperty("content", yaml);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->findChild<QObject*>("editorLoading")->property("visible") == false; }));
+    EXPECT_EQ(runningAnimations(page), QStringList{});
+
+    auto* model = page->property("editor").value<CodeEditorModel*>();
+    const CodeHighlighter* highlighter = model->textDocument()->findChild<CodeHighlighter*>();
+    ASSERT_NE(highlighter, nullptr);
+    int frames = 0;
+    QObject::connect(&fixture.window(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+    // Settled: a few event-loop turns without a frame.
+    for (int quiet = 0, turns = 0; quiet < 3 && turns < 100; ++turns) {
+        const int seen = frames;
+        QTest::qWait(50);
+        quiet = frames == seen ? quiet + 1 : 0;
+    }
+    const int coloured = highlighter->colouredLines();
+    frames = 0;
+    for (int i = 0; i < 10; ++i) QTest::qWait(20);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(highlighter->colouredLines(), coloured);
+}

@@ -151,6 +151,35 @@ std::vector<Token> yamlTokens(const QString& s) {
     return out;
 }
 
+// Whether a script line ends inside a block comment: the scan of scriptTokens
+// without its tokens, for the lines out of view. Words and numbers hold no
+// quote and no slash, so skipping them one character at a time is the same.
+bool endsInBlockComment(const QString& s, bool inComment) {
+    const int n = int(s.size());
+    int i = 0;
+    if (inComment) {
+        const qsizetype end = s.indexOf(QLatin1String("*/"));
+        if (end < 0) return true;
+        i = int(end) + 2;
+    }
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('/')) return false;
+        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0) return true;
+            i = int(end) + 2;
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`')) {
+            i = stringEnd(s, i);
+            continue;
+        }
+        ++i;
+    }
+    return false;
+}
+
 std::vector<Token> scriptTokens(const QString& s, bool json, bool inComment, bool* endsInComment) {
     static const QSet<QString> keywords{
         QStringLiteral("const"),  QStringLiteral("let"),    QStringLiteral("var"),    QStringLiteral("function"),
@@ -271,13 +300,23 @@ QTextCharFormat CodeHighlighter::format(const QString& role) const {
     return m_punct;
 }
 
+bool CodeHighlighter::endsInComment(Kind kind, const QString& line, bool inBlockComment) {
+    return kind == Kind::javaScript && endsInBlockComment(line, inBlockComment);
+}
+
 void CodeHighlighter::highlightBlock(const QString& text) {
-    bool endsInComment = false;
     const bool inComment = previousBlockState() == 1;
-    const auto lineTokens = tokens(m_kind, text, inComment, &endsInComment);
-    // A line out of view still passes its comment state on; it gets its colours when shown.
-    if (shown(currentBlock().blockNumber()))
-        for (const Token& t : lineTokens) setFormat(t.start, t.length, format(t.role));
+    bool endsInComment = false;
+    if (shown(currentBlock().blockNumber())) {
+        ++m_colouredLines;
+        for (const Token& t : tokens(m_kind, text, inComment, &endsInComment)) setFormat(t.start, t.length, format(t.role));
+        if (!currentBlockUserData()) setCurrentBlockUserData(new Coloured);
+    } else {
+        // A line out of view only passes its comment state on: a paste of 50,000
+        // lines scans them once and colours none. It gets its colours when shown.
+        endsInComment = CodeHighlighter::endsInComment(m_kind, text, inComment);
+        if (currentBlockUserData()) setCurrentBlockUserData(nullptr);
+    }
     setCurrentBlockState(endsInComment ? 1 : 0);
 }
 
@@ -290,8 +329,10 @@ void CodeHighlighter::showLines(int first, int last) {
     QTextDocument* doc = document();
     if (!wasLazy || !doc) return;
     int line = m_first;
+    // A line that has its colours is left alone, also one that has none (a blank
+    // line, a lone brace): it would be coloured again at every scroll.
     for (QTextBlock block = doc->findBlockByNumber(line); block.isValid() && line <= m_last; block = block.next(), ++line)
-        if (block.layout()->formats().isEmpty() && !block.text().isEmpty()) rehighlightBlock(block);
+        if (!block.userData() && block.length() > 1) rehighlightBlock(block);
 }
 
 }  // namespace vantrel

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QSyntaxHighlighter>
+#include <QTextBlockUserData>
 #include <QTextCharFormat>
 
 
@@ -28,6 +29,9 @@ public:
         bool operator==(const Token&) const = default;
     };
     static std::vector<Token> tokens(Kind kind, const QString& line, bool inBlockComment, bool* endsInBlockComment = nullptr);
+    // Whether a line ends inside a block comment, without its tokens: what a
+    // line out of view passes on to the next.
+    static bool endsInComment(Kind kind, const QString& line, bool inBlockComment);
 
     // Colours only the lines from `first` to `last` (0-based, a small margin
     // around them included) and, as the view moves, the lines it comes to. A
@@ -38,6 +42,9 @@ public:
 
     static constexpr int kLineMargin = 10;
 
+    // How many lines were coloured (tokenised and given formats) so far.
+    int colouredLines() const { return m_colouredLines; }
+
 protected:
     void highlightBlock(const QString& text) override;
 
@@ -46,7 +53,11 @@ private:
 
     bool shown(int line) const { return !m_lazy || (line >= m_first && line <= m_last); }
 
+    // Marks a line whose colours are current.
+    class Coloured : public QTextBlockUserData {};
+
     Kind m_kind;
+    int m_colouredLines = 0;
     bool m_lazy = false;
     int m_first = 0, m_last = -1;
     QTextCharFormat m_key, m_string, m_number, m_literal, m_comment, m_keyword, m_punct;
