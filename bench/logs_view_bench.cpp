@@ -1,7 +1,8 @@
 // The logs page while the core writes 1,000 log lines a second for 60 s
-// (VANTREL_BENCH_SECONDS): the UI thread's longest stall, and the resident
-// memory at the end against the memory after the first 10 s, with the page
-// shown in its window, beside the same run with the window hidden. Each run
+// (VANTREL_BENCH_SECONDS): the UI thread's longest stall, the CPU the app
+// takes (every thread of it; the core is a process of its own), and the
+// resident memory at the end against the memory after the first 10 s, with
+// the page shown in its window, beside the same run with the window hidden. Each run
 // is a child process of its own, so neither inherits the other's memory.
 //
 // The lines take the app's road: the stand-in core writes them to stderr, the
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,6 +42,13 @@ double residentMegabytes() {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+// The CPU time of this process, every thread.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 void spin(int ms) {
@@ -107,14 +116,17 @@ int run(bool shown) {
 
     spin(10'000);
     const double at10s = residentMegabytes();
+    // The CPU after the first rows are made: what each second of lines costs.
+    const double cpuAt10s = cpuSeconds();
     spin(seconds * 1000 - 10'000);
+    const double cpuShare = 100 * (cpuSeconds() - cpuAt10s) / (seconds - 10);
     const double atEnd = residentMegabytes();
     ticker.stop();
 
-    std::printf("%-7s longest stall %4lld ms (at %5.1f s, %d over 16 ms)   RSS after 10 s %7.1f MB   at the end %7.1f MB   "
-                "growth %+6.1f MB   entries held %zu\n",
+    std::printf("%-7s longest stall %4lld ms (at %5.1f s, %d over 16 ms)   CPU after 10 s %5.1f %% of a core   "
+                "RSS after 10 s %7.1f MB   at the end %7.1f MB   growth %+6.1f MB   entries held %zu\n",
                 shown ? "shown" : "hidden", static_cast<long long>(longestStall), double(longestAt) / 1000.0, overFrame,
-                at10s, atEnd, atEnd - at10s, state.logsProvider()->size());
+                cpuShare, at10s, atEnd, atEnd - at10s, state.logsProvider()->size());
     std::fflush(stdout);
     QCoro::waitFor(service.destroy());
     home.stop();
@@ -127,7 +139,8 @@ int main(int argc, char* argv[]) {
     if (argc == 2 && (QByteArray(argv[1]) == "--run=shown" || QByteArray(argv[1]) == "--run=hidden"))
         return run(QByteArray(argv[1]) == "--run=shown");
     QCoreApplication app(argc, argv);
-    std::printf("logs page, 1000 core log lines a second for %d s (targets: stall <= 16 ms, growth <= 5 MB)\n",
+    std::printf("logs page, 1000 core log lines a second for %d s (targets: stall <= 16 ms, growth <= 5 MB; "
+                "the CPU shown near the CPU hidden)\n",
                 benchSeconds());
     std::fflush(stdout);
     for (const char* mode : {"--run=shown", "--run=hidden"}) {
