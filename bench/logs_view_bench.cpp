@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -51,10 +52,12 @@ double cpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// Runs the event loop for `ms`, asleep while there is nothing to do (a loop of
+// processEvents calls would spin, and the CPU figure would be its own).
 void spin(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 int benchSeconds() {
@@ -114,19 +117,25 @@ int run(bool shown) {
     sinceTick.start();
     ticker.start(1);
 
+    int frames = 0;
+    if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0)))
+        QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+
     spin(10'000);
     const double at10s = residentMegabytes();
+    const int framesAt10s = frames;
     // The CPU after the first rows are made: what each second of lines costs.
     const double cpuAt10s = cpuSeconds();
     spin(seconds * 1000 - 10'000);
     const double cpuShare = 100 * (cpuSeconds() - cpuAt10s) / (seconds - 10);
+    const double framesPerSecond = double(frames - framesAt10s) / (seconds - 10);
     const double atEnd = residentMegabytes();
     ticker.stop();
 
-    std::printf("%-7s longest stall %4lld ms (at %5.1f s, %d over 16 ms)   CPU after 10 s %5.1f %% of a core   "
+    std::printf("%-7s longest stall %4lld ms (at %5.1f s, %d over 16 ms)   CPU after 10 s %5.1f %% of a core, %5.1f frames a second   "
                 "RSS after 10 s %7.1f MB   at the end %7.1f MB   growth %+6.1f MB   entries held %zu\n",
                 shown ? "shown" : "hidden", static_cast<long long>(longestStall), double(longestAt) / 1000.0, overFrame,
-                cpuShare, at10s, atEnd, atEnd - at10s, state.logsProvider()->size());
+                cpuShare, framesPerSecond, at10s, atEnd, atEnd - at10s, state.logsProvider()->size());
     std::fflush(stdout);
     QCoro::waitFor(service.destroy());
     home.stop();
