@@ -470,6 +470,20 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("editor_find"),
          {QStringLiteral("ViewshotEditor { anchors.fill: parent }"),
           QStringLiteral("the code editor with YAML highlighted and the find bar open")}},
+        {QStringLiteral("editor_script"),
+         {QStringLiteral("EditorPage { anchors.fill: parent; title: \"Rename groups\"; language: \"javaScript\"; "
+                         "saveAction: (title, text) => {}; content: \"/* Renames the groups\\n   and drops a rule. */\\n"
+                         "const main = (config) => {\\n  // every group\\n  for (const g of config['proxy-groups']) {\\n"
+                         "    g.name = `${g.name} ✓`;\\n  }\\n  config.rules = config.rules.filter((r) => r !== \\\"MATCH,DIRECT\\\");\\n"
+                         "  if (config.port === undefined) config.port = 7890;\\n  return config;\\n}\\n\" }"),
+          QStringLiteral("the code editor with a JavaScript overwrite script highlighted")}},
+        {QStringLiteral("editor_json"),
+         {QStringLiteral("EditorPage { anchors.fill: parent; title: \"Settings\"; language: \"json\"; "
+                         "saveAction: (title, text) => {}; content: \"{\\n  \\\"mixed-port\\\": 7890,\\n"
+                         "  \\\"allow-lan\\\": true,\\n  \\\"ipv6\\\": null,\\n  \\\"mode\\\": \\\"rule\\\",\\n"
+                         "  \\\"dns\\\": {\\n    \\\"enable\\\": false,\\n    \\\"nameserver\\\": [\\\"1.1.1.1\\\", \\\"8.8.8.8\\\"]\\n"
+                         "  },\\n  \\\"interval\\\": -1.5e3\\n}\\n\" }"),
+          QStringLiteral("the code editor with JSON highlighted")}},
         {QStringLiteral("profile_preview"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { PreviewProfileView { profileId: \"1\" } } }"),
           QStringLiteral("the read-only preview of a profile's configuration")}},
