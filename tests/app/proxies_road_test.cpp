@@ -31,18 +31,21 @@
 using namespace vantrel;
 using namespace std::chrono_literals;
 using vantrel::test::findItem;
+using vantrel::test::RecordingProxy;
 using vantrel::test::ScriptedHttpServer;
 
 namespace {
 
 // 3 groups over 40 proxies: a selector of all, a url-test and a load-balance.
-QByteArray fortyProxies() {
+// The HK nodes are at `livePort`; where the others are, nothing listens.
+QByteArray fortyProxies(quint16 livePort) {
     QByteArray yaml = "proxies:\n";
     QByteArray names;
     const char* regions[] = {"HK", "JP", "SG", "US"};
     for (int i = 0; i < 40; ++i) {
         const QByteArray name = QByteArray(regions[i % 4]) + "-" + QByteArray::number(i / 4 + 1).rightJustified(2, '0');
-        yaml += "  - {name: " + name + ", type: http, server: 127.0.0.1, port: " + QByteArray::number(1 + i) + "}\n";
+        const int port = i % 4 == 0 ? livePort : 1 + i;
+        yaml += "  - {name: " + name + ", type: http, server: 127.0.0.1, port: " + QByteArray::number(port) + "}\n";
         names += (names.isEmpty() ? "" : ", ") + name;
     }
     yaml += "proxy-groups:\n"
@@ -108,7 +111,8 @@ struct ProxiesRoad : ::testing::Test {
     std::unique_ptr<db::Database> database;
     QQmlApplicationEngine engine;
     std::unique_ptr<AppRoot> root;
-    ScriptedHttpServer server;
+    ScriptedHttpServer server;  // the subscription and the delay tests' URL
+    RecordingProxy liveNode;
     QString journal;
 
     void SetUp() override {
@@ -127,14 +131,16 @@ struct ProxiesRoad : ::testing::Test {
         prefs = std::make_unique<Preferences>(appPath().sharedPreferencesPath(), secrets);
         Config config;
         config.appSettingProps.autoCheckUpdate = false;
+        config.appSettingProps.testUrl = server.url("/generate_204");
         EXPECT_TRUE(test::runTask(prefs->saveConfig(config)));
         prefs->setVersion();
         database = std::make_unique<db::Database>(appPath().databasePath());
         root = std::make_unique<AppRoot>(engine, *database, *prefs);
         root->setConnectivity(std::make_unique<ScriptedConnectivity>());
         ScriptedHttpServer::Reply reply;
-        reply.body = fortyProxies();
+        reply.body = fortyProxies(liveNode.serverPort());
         server.on("/sub", reply);
+        server.on("/generate_204", {204, {}});
     }
 
     void TearDown() override {
@@ -215,7 +221,13 @@ TEST_F(ProxiesRoad, APickReachesTheCoreOnceAndOutlivesTheAppAGroupTestHoldsAtMos
     for (const Json& reply : replies) most = std::max(most, reply.value("inFlight", 0));
     EXPECT_GT(most, 1);
     EXPECT_LE(most, 100);
+    // A live node shows its time, one where nothing listens shows the timeout.
     ASSERT_TRUE(test::waitUntil([&] { return cardOf(grid, "HK-01")->property("delayLook").toString() != "untested"; }, 20s));
+    EXPECT_EQ(cardOf(grid, "HK-01")->property("delayLook").toString(), "fast");
+    EXPECT_TRUE(cardOf(grid, "HK-01")->property("delayText").toString().endsWith(" ms"));
+    EXPECT_EQ(cardOf(grid, "JP-01")->property("delayLook").toString(), "timeout");
+    EXPECT_EQ(cardOf(grid, "JP-01")->property("delayText").toString(), "Timeout");
+    EXPECT_EQ(liveNode.targets.count(QStringLiteral("CONNECT 127.0.0.1:%1").arg(server.serverPort())), 10);
     if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
         window()->grabWindow().save(dir + "/proxies_road.png");
 
@@ -352,3 +364,4 @@ TEST_F(ProxiesRoad, ThePageSettlesTheSheetsOpenOnDemandAndTheGroupsSheetMovesThe
     QMetaObject::invokeMethod(page, "openSettings");
     EXPECT_TRUE(test::waitUntil([&] { return findWith(window()->contentItem(), "proxiesSetting", "visible", true); }, 10s));
 }
+

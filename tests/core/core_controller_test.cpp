@@ -232,7 +232,7 @@ TEST(CoreController, ReadingsAndCommandsOfTheRunningCore) {
     const Delay delay = runTask(c.getDelay("http://delay.test/generate_204", "a"));
     EXPECT_EQ(delay.name, "a");
     EXPECT_EQ(delay.url, "http://delay.test/generate_204");
-    EXPECT_GT(delay.value.value_or(0), 0);
+    EXPECT_EQ(delay.value, -1);  // nothing listens where "a" is
     EXPECT_TRUE(runTask(c.getConnections()).empty());
     EXPECT_TRUE(runTask(c.getExternalProviders()).empty());
     EXPECT_EQ(runTask(c.getExternalProvider("none")), std::nullopt);

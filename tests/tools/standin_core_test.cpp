@@ -451,27 +451,69 @@ TEST(StandinCore, ChangeProxyKeepsSelectionsAndRefusesUnknownNames) {
     EXPECT_EQ(core.request("getProxies")["all"], Json::parse(R"(["DIRECT","REJECT","GLOBAL"])"));
 }
 
-TEST(StandinCore, DelayTestsAreDeterministic) {
-    CoreHarness core;
-    core.startInitialised({{"VANTREL_CORE_DEAD_PROXIES", "b"}});
-    core.setupConfig(profile(freeTcpPort()));
-    auto delay = [&](const char* name) {
-        const Json answer = Json::parse(
-            core.requestRecord("asyncTestDelay", Json{{"proxy-name", name}, {"timeout", 5000}, {"test-url", "http://t.test/204"}})
-                .get<std::string>());
-        EXPECT_EQ(answer["name"], Json(name));
-        EXPECT_EQ(answer["url"], Json("http://t.test/204"));
-        return answer["value"].get<int>();
+// A delay test tries the node: the URL through an HTTP or SOCKS5 node, a
+// connection to a node of another kind, the URL straight for DIRECT and
+// direct nodes. Nothing listening, no answer in time and a dead far end are -1.
+TEST(StandinCore, DelayTestsTryTheNode) {
+    TargetServer target;
+    UpstreamProxy upstream;
+    QTcpServer mute;  // accepts and never says a word
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    const quint16 closed = freeTcpPort();
+    const auto node = [](const char* name, const char* type, quint16 port) {
+        return "  - {name: " + std::string(name) + ", type: " + type + ", server: 127.0.0.1, port: " +
+               std::to_string(port) + "}\n";
     };
-    const int a = delay("a");
-    EXPECT_GE(a, 40);
-    EXPECT_LT(a, 240);
-    EXPECT_EQ(delay("a"), a);
-    EXPECT_EQ(delay("Proxy"), a);  // a group is as fast as what it uses
-    EXPECT_EQ(delay("b"), -1);     // listed as dead
-    EXPECT_EQ(delay("REJECT"), -1);
-    EXPECT_EQ(delay("unknown"), -1);
-    EXPECT_GE(delay("DIRECT"), 40);
+    CoreHarness core;
+    core.startInitialised({{"VANTREL_CORE_DEAD_PROXIES", "listed"}});
+    ASSERT_EQ(core.setupConfig("mixed-port: " + std::to_string(freeTcpPort()) + "\nproxies:\n" +
+                               node("http-live", "http", upstream.port()) + node("socks-live", "socks5", upstream.port()) +
+                               node("ss-live", "ss", mute.serverPort()) + node("http-closed", "http", closed) +
+                               node("ss-closed", "ss", closed) + node("http-mute", "http", mute.serverPort()) +
+                               node("listed", "http", upstream.port()) + "  - {name: direct-node, type: direct}\n" +
+                               "proxy-groups:\n  - {name: Proxy, type: select, proxies: [http-live, DIRECT]}\n"),
+              Json(""));
+
+    const QString live = target.url("/hello");
+    const QString dead = QStringLiteral("http://127.0.0.1:%1/hello").arg(closed);
+    struct Case {
+        const char* proxy;
+        QString url;
+        bool answers;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"http-live", live, true},
+             {"socks-live", live, true},
+             {"Proxy", live, true},  // a group is as fast as what it uses
+             {"ss-live", live, true},
+             {"DIRECT", live, true},
+             {"direct-node", live, true},
+             {"http-closed", live, false},
+             {"ss-closed", live, false},
+             {"http-mute", live, false},
+             {"http-live", dead, false},
+             {"DIRECT", dead, false},
+             {"listed", live, false},
+             {"REJECT", live, false},
+             {"unknown", live, false},
+         }) {
+        QElapsedTimer clock;
+        clock.start();
+        const Json answer = Json::parse(
+            core.requestRecord("asyncTestDelay", Json{{"proxy-name", c.proxy}, {"timeout", 400}, {"test-url", str(c.url)}})
+                .get<std::string>());
+        EXPECT_EQ(answer["name"], Json(c.proxy));
+        EXPECT_EQ(answer["url"], Json(str(c.url)));
+        const int value = answer["value"].get<int>();
+        if (c.answers) EXPECT_GT(value, 0) << c.proxy;
+        else EXPECT_EQ(value, -1) << c.proxy << " " << str(c.url);
+        EXPECT_LT(clock.elapsed(), 3000) << c.proxy << ": the test's own time limit holds";
+    }
+    // The URL tests went through the nodes to the target: http-live (twice, once
+    // as the group's), socks-live, and the dead far end.
+    const QString through = QStringLiteral("127.0.0.1:%1").arg(target.port);
+    EXPECT_EQ(upstream.targets.count(through), 3);
+    EXPECT_EQ(upstream.targets.count(QStringLiteral("127.0.0.1:%1").arg(closed)), 1);
 }
 
 // ---- the mixed port -----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include "loopback_servers.h"
 #include "proxies_rig.h"
 #include "support/test_support.h"
 #include "views/proxies/proxies_context.h"
@@ -169,7 +170,12 @@ TEST(ProxiesTabModel, TabBarIsMadeAnewOnlyWhenTheGroupNamesChange) {
 }
 
 TEST(ProxiesTabModel, GroupDelayTestWritesEveryDelayWithAtMostOneHundredInFlight) {
-    ProxiesRig rig(250);
+    // Every node of the group is an HTTP proxy that reaches the test URL.
+    RecordingProxy node;
+    ScriptedHttpServer site;
+    site.on("/generate_204", {204, {}});
+    ProxiesRig rig(250, node.serverPort());
+    rig.setApp([&](AppSettingProps& p) { p.testUrl = site.url("/generate_204"); });
     ProxiesTabModel tabs;
     ASSERT_TRUE(waitUntil([&] { return rig.container.derived.currentProfileProvider()->currentGroupName == "Proxy"; }));
     ASSERT_EQ(tabs.chooseGroup("Many"), 3);

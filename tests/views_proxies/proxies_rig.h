@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QFile>
 #include <QStringList>
 
@@ -14,16 +16,20 @@ namespace vantrel::test {
 
 inline const QString kNote = QStringLiteral("━━ 剩余流量 ━━");
 
-inline QString profileText(int extraNodes = 0) {
+// With `httpNodePort`, the HTTP nodes are there; else nothing listens where the nodes are.
+inline QString profileText(int extraNodes = 0, std::optional<quint16> httpNodePort = std::nullopt) {
+    const auto http = [httpNodePort](int port) { return int(httpNodePort.value_or(quint16(port))); };
     QString yaml = QStringLiteral(
-        "proxies:\n"
-        "  - {name: HK-01, type: http, server: 127.0.0.1, port: 1}\n"
-        "  - {name: HK-02, type: socks5, server: 127.0.0.1, port: 2}\n"
-        "  - {name: JP-01, type: ss, server: 127.0.0.1, port: 3}\n"
-        "  - {name: '━━ 剩余流量 ━━', type: http, server: 127.0.0.1, port: 4}\n");
+                       "proxies:\n"
+                       "  - {name: HK-01, type: http, server: 127.0.0.1, port: %1}\n"
+                       "  - {name: HK-02, type: socks5, server: 127.0.0.1, port: 2}\n"
+                       "  - {name: JP-01, type: ss, server: 127.0.0.1, port: 3}\n"
+                       "  - {name: '━━ 剩余流量 ━━', type: http, server: 127.0.0.1, port: %2}\n")
+                       .arg(http(1))
+                       .arg(http(4));
     QString many;
     for (int i = 0; i < extraNodes; ++i) {
-        yaml += QStringLiteral("  - {name: n%1, type: http, server: 127.0.0.1, port: %2}\n").arg(i).arg(1000 + i);
+        yaml += QStringLiteral("  - {name: n%1, type: http, server: 127.0.0.1, port: %2}\n").arg(i).arg(http(1000 + i));
         many += QStringLiteral(", n%1").arg(i);
     }
     yaml += QStringLiteral(
@@ -38,9 +44,9 @@ inline QString profileText(int extraNodes = 0) {
 
 // The stand-in core with the profile applied and the proxies views pointed at it.
 struct ProxiesRig : ActionsRig {
-    explicit ProxiesRig(int extraNodes = 0)
+    explicit ProxiesRig(int extraNodes = 0, std::optional<quint16> httpNodePort = std::nullopt)
         : ActionsRig({{"VANTREL_CORE_DELAY_REPLY", "asyncTestDelay:20"}}) {
-        addProfile(1, profileText(extraNodes));
+        addProfile(1, profileText(extraNodes, httpNodePort));
         connect();
         runTask(setup().applyProfile());
         EXPECT_TRUE(waitUntil([this] { return !container.app.groupsProvider().empty(); }));

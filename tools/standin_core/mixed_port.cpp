@@ -253,14 +253,9 @@ void Relay::onUpstreamConnected() {
         return;
     }
     m_phase = Phase::upstreamHandshake;
-    if (m_route.kind == RouteChoice::Kind::http) {
-        const QByteArray authority = (m_host.contains(QLatin1Char(':')) ? "[" + m_host.toUtf8() + "]" : m_host.toUtf8()) +
-                                     ':' + QByteArray::number(m_port);
-        m_upstream->write("CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n\r\n");
-    } else {
-        m_socksStep = 0;
-        m_upstream->write(QByteArray("\x05\x01\x00", 3));
-    }
+    m_handshake.emplace(m_route.kind == RouteChoice::Kind::http ? TunnelHandshake::Kind::http : TunnelHandshake::Kind::socks5,
+                        m_host, m_port);
+    m_upstream->write(m_handshake->opening());
 }
 
 void Relay::onUpstreamData() {
@@ -271,64 +266,13 @@ void Relay::onUpstreamData() {
         return;
     }
     if (m_phase != Phase::upstreamHandshake) return;
-    m_upstreamBuffer += bytes;
-    if (m_route.kind == RouteChoice::Kind::http) {
-        const qsizetype end = m_upstreamBuffer.indexOf("\r\n\r\n");
-        if (end < 0) return;
-        const QList<QByteArray> status = m_upstreamBuffer.left(m_upstreamBuffer.indexOf("\r\n")).split(' ');
-        if (status.size() < 2 || status[1] != "200") {
-            failDial(QStringLiteral("upstream proxy refused: ") + QString::fromLatin1(m_upstreamBuffer.left(end)));
-            return;
-        }
-        const QByteArray leftover = m_upstreamBuffer.mid(end + 4);
-        m_upstreamBuffer.clear();
-        tunnelReady(leftover);
+    const TunnelHandshake::Step step = m_handshake->feed(bytes);
+    if (!step.error.isEmpty()) {
+        failDial(step.error);
         return;
     }
-    // SOCKS5: the method choice, then the reply to CONNECT.
-    if (m_socksStep == 0) {
-        if (m_upstreamBuffer.size() < 2) return;
-        if (m_upstreamBuffer.left(2) != QByteArray("\x05\x00", 2)) {
-            failDial(QStringLiteral("upstream SOCKS5 proxy wants authentication"));
-            return;
-        }
-        m_upstreamBuffer.remove(0, 2);
-        QByteArray request("\x05\x01\x00", 3);
-        const QHostAddress address(m_host);
-        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-            request += '\x01';
-            char raw[4];
-            qToBigEndian(address.toIPv4Address(), raw);
-            request += QByteArray(raw, 4);
-        } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-            request += '\x04';
-            const Q_IPV6ADDR v6 = address.toIPv6Address();
-            request += QByteArray(reinterpret_cast<const char*>(v6.c), 16);
-        } else {
-            const QByteArray name = m_host.toUtf8().left(255);
-            request += '\x03';
-            request += char(name.size());
-            request += name;
-        }
-        char port[2];
-        qToBigEndian(m_port, port);
-        request += QByteArray(port, 2);
-        m_upstream->write(request);
-        m_socksStep = 1;
-    }
-    if (m_socksStep == 1) {
-        if (m_upstreamBuffer.size() < 5) return;
-        if (quint8(m_upstreamBuffer.at(1)) != 0) {
-            failDial(QStringLiteral("upstream SOCKS5 proxy refused with code %1").arg(quint8(m_upstreamBuffer.at(1))));
-            return;
-        }
-        const quint8 type = quint8(m_upstreamBuffer.at(3));
-        const qsizetype length = 4 + (type == 1 ? 4 : type == 4 ? 16 : 1 + quint8(m_upstreamBuffer.at(4))) + 2;
-        if (m_upstreamBuffer.size() < length) return;
-        const QByteArray leftover = m_upstreamBuffer.mid(length);
-        m_upstreamBuffer.clear();
-        tunnelReady(leftover);
-    }
+    if (!step.send.isEmpty()) m_upstream->write(step.send);
+    if (step.done) tunnelReady(step.leftover);
 }
 
 void Relay::tunnelReady(const QByteArray& leftover) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QDateTime>
 #include <QHash>
@@ -13,6 +14,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <nlohmann/json.hpp>
+
+#include "tunnel_handshake.h"
 
 // The mixed port: an HTTP proxy (absolute-form requests and CONNECT) and a
 // SOCKS5 proxy on one port, connecting directly or through an upstream HTTP
@@ -77,7 +80,7 @@ private:
     QByteArray m_upstreamBuffer;
     QByteArray m_pendingRequest;  // the rewritten request of an absolute-form HTTP proxy request
     bool m_rewriteResponse = false;
-    int m_socksStep = 0;  // steps of the upstream SOCKS5 handshake
+    std::optional<TunnelHandshake> m_handshake;  // through an upstream node
 
     QString m_id;
     QDateTime m_start;

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <unistd.h>
 
+#include "delay_probe.h"
 #include "enum/enums.h"
 #include "home_paths.h"
 #include "yaml_json.h"
@@ -27,6 +28,9 @@ namespace {
 using vantrel::ActionMethod;
 
 constexpr int kFetchTimeoutMs = 10000;
+// A delay test's time limit when the request names none, and the most it may name.
+constexpr int kDefaultDelayTimeoutMs = 5000;
+constexpr int kMaxDelayTimeoutMs = 60000;
 // The size above which the app decodes an answer off its UI thread.
 constexpr std::size_t kLargeMessage = 51200;
 
@@ -50,13 +54,6 @@ QString field(const Json& obj, const char* key) {
 }
 
 std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-// Stable across runs and machines, unlike qHash.
-quint32 fnv1a(const QByteArray& bytes) {
-    quint32 hash = 2166136261u;
-    for (char c : bytes) hash = (hash ^ quint8(c)) * 16777619u;
-    return hash;
-}
 
 QString residentBytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -187,7 +184,10 @@ StandinCore::Reply StandinCore::dispatch(const std::string& name, const Json& da
         return {dump(Json{{"up", t.up}, {"down", t.down}})};
     }
     case ActionMethod::resetTraffic: m_mixed.resetTraffic(); return {true};
-    case ActionMethod::asyncTestDelay: return asyncTestDelay(data);
+    case ActionMethod::asyncTestDelay:
+        later = true;
+        asyncTestDelay(data, respondLater);
+        return {};
     case ActionMethod::getConnections: return {dump(Json{{"connections", m_mixed.connectionsJson()}})};
     case ActionMethod::closeConnections:
     case ActionMethod::resetConnections: m_mixed.closeAll(); return {true};
@@ -304,19 +304,32 @@ StandinCore::Reply StandinCore::changeProxy(const Json& data) {
     return {str(m_model.select(field(*p, "group-name"), field(*p, "proxy-name")))};
 }
 
-StandinCore::Reply StandinCore::asyncTestDelay(const Json& data) {
+void StandinCore::asyncTestDelay(const Json& data, const Respond& respond) {
     const auto p = params(data);
     const QString name = p ? field(*p, "proxy-name") : QString();
     const QString url = p ? field(*p, "test-url") : QString();
+    int timeoutMs = kDefaultDelayTimeoutMs;
+    if (p && p->contains("timeout") && p->at("timeout").is_number_integer())
+        timeoutMs = int(std::clamp<qint64>(p->at("timeout").get<qint64>(), 1, kMaxDelayTimeoutMs));
+    auto answer = [respond, name, url](int value) {
+        respond({dump(Json{{"name", str(name)}, {"url", str(url)}, {"value", value}})});
+    };
     // A group is as fast as the proxy it uses.
     const QString proxy = m_model.route(name).first();
-    int value = -1;
-    const bool known = proxy == u"DIRECT" || m_model.node(proxy);
     const ProxyNode* node = m_model.node(proxy);
     const bool rejects = proxy.startsWith(QStringLiteral("REJECT")) || (node && node->type == u"reject");
-    if (known && !rejects && !m_env.deadProxies.contains(proxy) && !m_env.deadProxies.contains(name))
-        value = 40 + int(fnv1a(proxy.toUtf8()) % 200);
-    return {dump(Json{{"name", str(name)}, {"url", str(url)}, {"value", value}})};
+    if ((proxy != u"DIRECT" && !node) || rejects || m_env.deadProxies.contains(proxy) || m_env.deadProxies.contains(name))
+        return answer(-1);
+    DelayProbe::Way way;
+    if (node && node->type != u"direct") {
+        if (node->server.isEmpty() || node->port <= 0 || node->port > 65535) return answer(-1);
+        way.kind = node->type == u"http"     ? DelayProbe::Way::Kind::http
+                   : node->type == u"socks5" ? DelayProbe::Way::Kind::socks5
+                                             : DelayProbe::Way::Kind::connectOnly;
+        way.server = node->server;
+        way.port = quint16(node->port);
+    }
+    DelayProbe::run(way, QUrl(url), timeoutMs, this, answer);
 }
 
 StandinCore::Reply StandinCore::updateGeoData(const Json& data) {

@@ -41,7 +41,7 @@ private:
     Reply getConfig(const Json& data);
     Reply getProxies();
     Reply changeProxy(const Json& data);
-    Reply asyncTestDelay(const Json& data);
+    void asyncTestDelay(const Json& data, const Respond& respond);
     Reply updateGeoData(const Json& data);
     void updateExternalProvider(const Json& data, const Respond& respond);
     Reply sideLoadExternalProvider(const Json& data);
