@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "app/app_root.h"
 #include "app/main_window.h"
@@ -293,6 +295,71 @@ TEST_F(ProxiesRoad, ListStyleUnfoldsAGroupAndTheProvidersSheetSyncsItsProvider) 
     EXPECT_EQ(server.count("/nodes"), 1);
     if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
         window()->grabWindow().save(dir + "/proxies_road_providers.png");
+}
+
+// In the list style the first group's header lies under the pinned copy of
+// it: a tap there opens the group once, a node is picked in it, and the fold
+// button closes it again.
+TEST_F(ProxiesRoad, ListStyleOpensTheFirstGroupPicksANodeAndFoldsItAgain) {
+    ASSERT_TRUE(startAndImportSubscription());
+    ASSERT_TRUE(test::waitUntil([&] { return container().app.groupsProvider().size() >= 3; }, 20s));
+    container().settings.proxiesStyleSettingProvider.update([](ProxiesStyleProps p) {
+        p.type = ProxiesType::list;
+        return p;
+    });
+    container().app.currentPageLabelProvider.set(PageLabel::proxies);
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        list = find("proxiesListView");
+        return list && findWith(list, "proxiesListHeader", "groupName", "Proxy") && find("pinnedHeader") &&
+               find("pinnedHeader")->isVisible();
+    }, 20s));
+    const auto unfolded = [&] { return container().derived.currentProfileProvider()->unfoldSet; };
+    const auto cardIn = [&](const QString& name) { return findWith(list, "proxyCard", "name", name); };
+    test::spinFor(400ms);  // the page settles where the tap lands
+
+    // The header's middle, where the pinned copy covers the list's own header.
+    QQuickItem* header = findWith(list, "proxiesListHeader", "groupName", "Proxy");
+    click(window(), header);
+    ASSERT_TRUE(test::waitUntil([&] { return cardIn("JP-02") != nullptr; }, 10s));
+    test::spinFor(300ms);  // a second toggle would close it again
+    EXPECT_EQ(unfolded(), OrderedSet<QString>{"Proxy"});
+    EXPECT_NE(cardIn("JP-02"), nullptr);
+
+    // A node picked in the open group is stored and reaches the core.
+    const size_t changesBefore = journalEntries(journal, "request", "changeProxy").size();
+    click(window(), cardIn("JP-02"));
+    const auto stored = [&] {
+        const QString* name = container().derived.currentProfileProvider()->selectedMap.get("Proxy");
+        return name ? *name : QString();
+    };
+    EXPECT_EQ(stored(), "JP-02");
+    ASSERT_TRUE(test::waitUntil([&] { return cardIn("JP-02") && cardIn("JP-02")->property("selected").toBool(); }, 10s));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return journalEntries(journal, "request", "changeProxy").size() == changesBefore + 1; }, 10s));
+    EXPECT_EQ(Json::parse(journalEntries(journal, "request", "changeProxy").back()["data"].get<std::string>()),
+              (Json{{"group-name", "Proxy"}, {"proxy-name", "JP-02"}}));
+
+    // The wheel over the pinned header still scrolls the list under it.
+    QQuickItem* flick = list->property("flick").value<QQuickItem*>();
+    ASSERT_NE(flick, nullptr);
+    const QPointF over = header->mapToScene(QPointF(header->width() / 2, header->height() / 2));
+    QWheelEvent wheel(over, window()->mapToGlobal(over), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    wheel.setTimestamp(ulong(QDateTime::currentMSecsSinceEpoch()));
+    QGuiApplication::sendEvent(window(), &wheel);
+    EXPECT_TRUE(test::waitUntil([&] { return flick->property("contentY").toDouble() > 0; }, 5s));
+
+    // The fold button on the pinned header closes the group.
+    QQuickItem* fold = findWith(find("pinnedHeader"), "foldButton", "visible", true);
+    ASSERT_NE(fold, nullptr);
+    click(window(), fold);
+    ASSERT_TRUE(test::waitUntil([&] { return cardIn("JP-02") == nullptr; }, 10s));
+    test::spinFor(300ms);
+    EXPECT_TRUE(unfolded().empty());
+    EXPECT_EQ(cardIn("JP-02"), nullptr);
+    if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
+        window()->grabWindow().save(dir + "/proxies_road_list.png");
 }
 
 TEST_F(ProxiesRoad, ThePageSettlesTheSheetsOpenOnDemandAndTheGroupsSheetMovesTheTabs) {

@@ -123,7 +123,7 @@ CommonCard {
                 expand: header.expanded
                 color: Scheme.onSecondaryContainer
             }
-            TapHandler { onTapped: header.toggled() }
+            // A tap on the button is the card's own tap: a handler here too would fold twice.
         }
     }
 }

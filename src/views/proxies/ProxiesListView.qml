@@ -159,6 +159,10 @@ Item {
         width: flick.width - 8  // the scroll bar stays visible
         height: 16 + listModel.headerHeight + 8
         color: Scheme.surface
+        // A tap on the box ends here. Under the copy lies the list's own header
+        // of the same group, at the top of the list, and a second tap there
+        // would fold the group straight back.
+        TapHandler { gesturePolicy: TapHandler.WithinBounds }
         ProxiesListHeader {
             x: 16
             y: 16
