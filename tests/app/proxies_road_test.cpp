@@ -432,3 +432,92 @@ TEST_F(ProxiesRoad, ThePageSettlesTheSheetsOpenOnDemandAndTheGroupsSheetMovesThe
     EXPECT_TRUE(test::waitUntil([&] { return findWith(window()->contentItem(), "proxiesSetting", "visible", true); }, 10s));
 }
 
+// Global mode chosen on the "Me" page binds GLOBAL to what the first selector
+// uses. A proxy the user then picks in GLOBAL survives choosing global there
+// again, and the dashboard's cards explain global mode with the same notice.
+TEST_F(ProxiesRoad, GlobalChosenAgainOnTheMePageKeepsThePickInGlobalAndBothPagesExplainItAlike) {
+    ASSERT_TRUE(startAndImportSubscription());
+    ASSERT_TRUE(test::waitUntil([&] { return getGroup(container().app.groupsProvider(), "GLOBAL").has_value(); }, 20s));
+    const auto dialogs = [] { return globalState().dialogs().dialogs()(); };
+    const auto closeNotice = [&]() -> DialogRequest {
+        if (!test::waitUntil([&] { return !dialogs().empty(); }, 10s)) return {};
+        const DialogRequest shown = dialogs().back();
+        globalState().dialogs().close(shown.id, QVariant(true));
+        return shown;
+    };
+    const auto globalNow = [&] {
+        const auto global = getGroup(container().app.groupsProvider(), "GLOBAL");
+        return global && global->now ? *global->now : QString();
+    };
+    const auto storedGlobal = [&] {
+        const auto profile = container().derived.currentProfileProvider();
+        const QString* name = profile ? profile->selectedMap.get("GLOBAL") : nullptr;
+        return name ? *name : QString();
+    };
+    // The "Me" page's acceleration mode, chosen in its sheet.
+    const auto chooseOnMePage = [&](const char* choice) -> testing::AssertionResult {
+        container().app.currentPageLabelProvider.set(PageLabel::tools);
+        QQuickItem* row = nullptr;
+        if (!test::waitUntil([&] { return (row = find("row_accelerationMode")) && row->isVisible(); }, 10s))
+            return testing::AssertionFailure() << "no acceleration mode row";
+        // The row may lie below the window's edge: tapped as the list would.
+        QMetaObject::invokeMethod(row, "tap", Q_ARG(QVariant, QVariant()));
+        QQuickItem* option = nullptr;
+        // The sheet slides in: tapped once it has come to rest.
+        QPointF last(-1, -1);
+        const auto resting = [&] {
+            if (!(option = find(choice)) || !option->isVisible()) return false;
+            const QPointF at = option->mapToScene(QPointF(0, 0));
+            return std::exchange(last, at) == at;
+        };
+        if (!test::waitUntil([&] { test::spinFor(50ms); return resting(); }, 10s))
+            return testing::AssertionFailure() << "no " << choice << " at rest in the sheet";
+        click(window(), option);
+        if (!test::waitUntil([&] { return !find("accelerationModeSheet"); }, 10s))
+            return testing::AssertionFailure() << "the sheet stayed open";
+        return testing::AssertionSuccess();
+    };
+
+    ASSERT_TRUE(chooseOnMePage("modeGlobal"));
+    EXPECT_EQ(container().settings.patchClashConfigProvider().mode, Mode::global);
+    const DialogRequest fromMePage = closeNotice();
+    EXPECT_EQ(fromMePage.title, "Switched to global acceleration");
+    ASSERT_TRUE(test::waitUntil([&] { return storedGlobal() == "HK-01"; }, 10s)) << storedGlobal().toStdString();
+
+    // The user picks JP-02 in GLOBAL, the one group the page shows in global mode.
+    container().app.currentPageLabelProvider.set(PageLabel::proxies);
+    QQuickItem* grid = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        grid = find("proxyGrid");
+        return grid && cardOf(grid, "JP-02");
+    }, 20s));
+    test::spinFor(400ms);  // the page settles where the tap lands
+    click(window(), cardOf(grid, "JP-02"));
+    ASSERT_TRUE(test::waitUntil([&] { return globalNow() == "JP-02" && storedGlobal() == "JP-02"; }, 10s));
+
+    // Global again: nothing is bound anew and nothing explained.
+    const size_t changes = journalEntries(journal, "request", "changeProxy").size();
+    ASSERT_TRUE(chooseOnMePage("modeGlobal"));
+    test::spinFor(500ms);
+    EXPECT_EQ(globalNow(), "JP-02");
+    EXPECT_EQ(storedGlobal(), "JP-02");
+    EXPECT_EQ(journalEntries(journal, "request", "changeProxy").size(), changes);
+    EXPECT_TRUE(dialogs().empty());
+
+    // The dashboard's card: rule, then global, explained as the "Me" page did.
+    container().app.currentPageLabelProvider.set(PageLabel::dashboard);
+    QObject* outbound = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        QQuickItem* card = find("outboundMode");
+        return (outbound = card ? card->property("model").value<QObject*>() : nullptr) != nullptr;
+    }, 10s));
+    QMetaObject::invokeMethod(outbound, "changeMode", Q_ARG(QString, "rule"));
+    EXPECT_EQ(container().settings.patchClashConfigProvider().mode, Mode::rule);
+    QMetaObject::invokeMethod(outbound, "changeMode", Q_ARG(QString, "global"));
+    const DialogRequest fromDashboard = closeNotice();
+    EXPECT_EQ(fromDashboard.title, fromMePage.title);
+    EXPECT_EQ(fromDashboard.text, fromMePage.text);
+    EXPECT_EQ(fromDashboard.confirmText, fromMePage.confirmText);
+    EXPECT_EQ(fromDashboard.cancelable, fromMePage.cancelable);
+    EXPECT_FALSE(fromMePage.text.isEmpty());
+}

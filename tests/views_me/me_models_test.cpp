@@ -146,21 +146,21 @@ TEST(ToolsViewModel, GlobalFromAnotherModeExplainsItAndDirectIsNotOffered) {
     ToolsViewModel model;
     const auto mode = [&] { return rig.container().settings.patchClashConfigProvider().mode; };
 
-    model.changeMode("global", "direct");
+    model.changeMode("global");
     EXPECT_EQ(mode(), Mode::global);
     const DialogRequest notice = answer(true);
     EXPECT_EQ(notice.title, "Switched to global acceleration");
     EXPECT_TRUE(notice.text.contains("domestic sites automatically.\n\n")) << notice.text.toStdString();
 
-    // Global again: set again, nothing explained.
-    model.changeMode("global", "global");
+    // Global again: nothing changes, nothing is explained.
+    model.changeMode("global");
     spinFor(50ms);
     EXPECT_TRUE(openDialogs().empty());
 
-    model.changeMode("rule", "global");
+    model.changeMode("rule");
     EXPECT_EQ(mode(), Mode::rule);
     EXPECT_EQ(model.modeSummary(), "Smart routing · AI and banking use residential, domestic sites go direct (recommended)");
-    model.changeMode("direct", "rule");
+    model.changeMode("direct");
     EXPECT_EQ(mode(), Mode::rule);
     spinFor(50ms);
     EXPECT_TRUE(openDialogs().empty());

@@ -11,6 +11,7 @@
 #include "common/task.h"
 #include "common/timings.h"
 #include "core/actions/app_actions.h"
+#include "core/actions/mode_change.h"
 #include "core/core_controller.h"
 #include "l10n/app_localizations.h"
 #include "marlowen/session/marlowen_session.h"
@@ -286,30 +287,7 @@ QString OutboundModeModel::mode() const {
 }
 
 void OutboundModeModel::changeMode(const QString& name) {
-    const auto next = enumFromName<Mode>(name);
-    AppContainer* c = appContainer();
-    if (!next || !c) return;
-    const Mode current = c->settings.patchClashConfigProvider().mode;
-    if (*next == current) return;
-    if (SetupAction* setup = setupAction())
-        setup->changeMode(*next);
-    else
-        c->settings.patchClashConfigProvider.update([&](const PatchClashConfig& config) {
-            PatchClashConfig changed = config;
-            changed.mode = *next;
-            return changed;
-        });
-    if (*next != Mode::global) return;
-    const auto& l = AppLocalizations::current();
-    MessageOptions options;
-    options.title = l.mwSwitchedToGlobal();
-    options.cancelable = false;
-    options.confirmText = l.mwGotIt();
-    const QString body = l.mwGlobalModeDialog1() + l.mwGlobalModeDialog2() + l.mwGlobalModeDialog3() + l.mwGlobalModeDialog4();
-    spawn([](QString text, MessageOptions opts) -> QCoro::Task<> {
-        auto showing = globalState().showMessage(std::move(text), std::move(opts));
-        co_await std::move(showing);
-    }(body, options), QStringLiteral("global mode notice"));
+    if (const auto next = enumFromName<Mode>(name)) handleChangeMode(*next);
 }
 
 // ---- traffic ----

@@ -189,8 +189,7 @@ class OutboundModeModel : public QObject {
 public:
     explicit OutboundModeModel(QObject* parent = nullptr);
     QString mode() const;
-    // The current mode again changes nothing: re-selecting global would bind
-    // the global selector anew and lose the user's choice.
+    // See handleChangeMode: the current mode again changes nothing.
     Q_INVOKABLE void changeMode(const QString& mode);
 
 signals:

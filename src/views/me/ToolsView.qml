@@ -25,13 +25,12 @@ CommonScaffold {
     }
 
     function openModeSheet(context) {
-        const previous = tools.mode
         let sheet = null
         sheet = BaseNavigator.showSheet(context, modeSheetComponent, {
-            mode: previous,
+            mode: tools.mode,
             choose: mode => {
                 if (sheet) sheet.close(mode)
-                tools.changeMode(mode, previous)
+                tools.changeMode(mode)
             }
         })
         return sheet

@@ -6,7 +6,7 @@
 #include "common/errors.h"
 #include "common/log.h"
 #include "common/task.h"
-#include "core/actions/app_actions.h"
+#include "core/actions/mode_change.h"
 #include "core/platform_services.h"
 #include "l10n/app_localizations.h"
 #include "marlowen/session/marlowen_session.h"
@@ -26,11 +26,6 @@ namespace vantrel {
 namespace {
 
 AppContainer* appContainer() { return globalState().containerIfAttached(); }
-
-SetupAction* setupAction() {
-    AppActions* actions = appActionsIfMade();
-    return actions ? &actions->setupAction() : nullptr;
-}
 
 }  // namespace
 
@@ -230,30 +225,10 @@ void ToolsViewModel::chooseLanguage(const QString& value) {
     });
 }
 
-void ToolsViewModel::changeMode(const QString& name, const QString& previous) {
+void ToolsViewModel::changeMode(const QString& name) {
+    // The page offers rule and global only.
     const auto next = enumFromName<Mode>(name);
-    AppContainer* c = appContainer();
-    if (!next || *next == Mode::direct || !c) return;
-    // The mode in force is set again too: the action also re-binds the selector.
-    if (SetupAction* setup = setupAction())
-        setup->changeMode(*next);
-    else
-        c->settings.patchClashConfigProvider.update([&](const PatchClashConfig& config) {
-            PatchClashConfig changed = config;
-            changed.mode = *next;
-            return changed;
-        });
-    if (*next != Mode::global || previous == enumName(Mode::global)) return;
-    const auto& l = AppLocalizations::current();
-    MessageOptions options;
-    options.title = l.mwSwitchedToGlobal();
-    options.cancelable = false;
-    options.confirmText = l.mwGotIt();
-    const QString body = l.mwGlobalModeDialog1() + l.mwGlobalModeDialog2() + l.mwGlobalModeDialog3() + l.mwGlobalModeDialog4();
-    spawn([](QString text, MessageOptions opts) -> QCoro::Task<> {
-        auto showing = globalState().showMessage(std::move(text), std::move(opts));
-        co_await std::move(showing);
-    }(body, options), QStringLiteral("global mode notice"));
+    if (next && *next != Mode::direct) handleChangeMode(*next);
 }
 
 void ToolsViewModel::checkVersion() {

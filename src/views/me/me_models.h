@@ -150,9 +150,9 @@ public:
     // A choice from the language dialog; "" is Default. A dismissed dialog
     // calls nothing, so the language stays as it was.
     Q_INVOKABLE void chooseLanguage(const QString& value);
-    // `previous` is the mode the row showed; choosing global after another
-    // mode explains global mode once the mode is set.
-    Q_INVOKABLE void changeMode(const QString& mode, const QString& previous);
+    // See handleChangeMode: the current mode again changes nothing, and
+    // global after another mode is explained.
+    Q_INVOKABLE void changeMode(const QString& mode);
     // A tap while a check runs does nothing.
     Q_INVOKABLE void checkVersion();
     // Asks, then removes the service's profiles and only then the sign-in;
