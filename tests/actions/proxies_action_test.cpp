@@ -213,6 +213,15 @@ TEST(ProxiesAction, GlobalModeBindsGlobalToTheFirstSelectorsProxy) {
     runTask(rig.setup().repairGlobalBinding());
     EXPECT_TRUE(rig.logs.contains("[MODE-DIAG] global now=b (already bound)"));
     EXPECT_EQ(changes(rig).size(), 1u);
+
+    // The user picks another proxy in GLOBAL; global chosen again (the tray's
+    // checked item) changes nothing, so the pick stays.
+    runTask(rig.proxies().changeProxy(QStringLiteral("GLOBAL"), QStringLiteral("a")));
+    runTask(rig.proxies().updateGroups());
+    rig.setup().changeMode(Mode::global);
+    spinFor(100ms);
+    EXPECT_EQ(changes(rig).size(), 2u);
+    EXPECT_EQ(changes(rig).back(), change("GLOBAL", "a"));
 }
 
 TEST(ProxiesAction, GlobalRepairWithNothingConcreteChangesNothing) {

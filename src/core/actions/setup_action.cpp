@@ -634,6 +634,9 @@ QCoro::Task<> SetupAction::_verifyDesktopSystemProxyConnected() {
 
 void SetupAction::changeMode(Mode mode) {
     ActionContext& c = context();
+    // The mode in force chosen again (a checked tray item, a card) changes
+    // nothing: binding GLOBAL anew would drop the proxy the user chose there.
+    if (c.container.settings.patchClashConfigProvider().mode == mode) return;
     c.container.settings.patchClashConfigProvider.update([mode](PatchClashConfig patch) {
         patch.mode = mode;
         return patch;
