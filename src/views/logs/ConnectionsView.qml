@@ -41,6 +41,9 @@ CommonScaffold {
             visible: page.viewModel.count > 0
             clip: true
             reuseItems: true
+            // No current row: rows come and go above it, and each shift of a
+            // current row makes the view animate towards it.
+            currentIndex: -1
             boundsBehavior: Flickable.StopAtBounds
             model: page.viewModel.entries
             ScrollBar.vertical: CommonScrollBar {}

@@ -63,6 +63,9 @@ CommonScaffold {
             visible: page.viewModel.count > 0
             clip: true
             reuseItems: true
+            // No current row: entries arrive at the top, and a current row
+            // shifted by each one makes the view animate towards it.
+            currentIndex: -1
             boundsBehavior: Flickable.StopAtBounds
             model: page.viewModel.entries
             ScrollBar.vertical: CommonScrollBar {}

@@ -115,6 +115,36 @@ Item {
             tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).payload === "newer still")
         }
 
+        // A new entry is drawn in a frame or two; then the window is quiet
+        // again, however many entries keep arriving.
+        function test_arrivingEntriesDrawOnlyWhatChanged() {
+            LogsHome.setLogs(entries(5))
+            const page = createTemporaryObject(logsPage, root)
+            const list = findChild(page, "logList")
+            tryCompare(page.viewModel, "count", 5)
+            let frames = 0
+            const counter = createTemporaryQmlObject(
+                "import QtQuick; Connections { function onFrameSwapped() { ++counted } property int counted: 0 }", root)
+            counter.target = root.Window.window
+            const settle = () => {
+                for (let quiet = 0, turns = 0; quiet < 3 && turns < 100; ++turns) {
+                    const seen = counter.counted
+                    wait(50)
+                    quiet = counter.counted === seen ? quiet + 1 : 0
+                }
+            }
+            settle()
+            for (let i = 0; i < 3; ++i) {
+                const before = counter.counted
+                LogsHome.addLog("info", "arrived " + i)
+                tryCompare(page.viewModel, "count", 6 + i)
+                settle()
+                frames = counter.counted - before
+                verify(frames <= 4, "an entry took " + frames + " frames to show")
+            }
+            compare(list.itemAtIndex(0).payload, "arrived 2")
+        }
+
         function test_toolsEntryOpensTheLogsPage() {
             LogsHome.setLogs(entries(2))
             const navigator = createTemporaryObject(toolsHome, root)
