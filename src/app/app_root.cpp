@@ -167,6 +167,13 @@ public:
                   QStringLiteral("save preferences"));
         });
     }
+    QCoro::Task<> flushSaves() override {
+        if (!debouncer().isPending(FunctionTag::savePreferences)) co_return;
+        debouncer().cancel(FunctionTag::savePreferences);
+        if (!globalState().hasContainer()) co_return;
+        auto saving = m_preferences.saveConfig(globalState().container().settings.configProvider());
+        co_await std::move(saving);
+    }
     QCoro::Task<> destroyCore() override {
         auto destroying = coreController().destroy();
         co_await std::move(destroying);
@@ -194,6 +201,10 @@ public:
         co_await std::move(adding);
     }
     void savePreferencesDebounce() override { m_actions.storeAction().savePreferencesDebounce(); }
+    QCoro::Task<> flushSaves() override {
+        auto flushing = m_actions.storeAction().flushPreferences();
+        co_await std::move(flushing);
+    }
     void updateGroupsDebounce() override { m_actions.proxiesAction().updateGroupsDebounce(); }
     void tryCheckIp() override { m_actions.setupAction().tryCheckIp(); }
     void refreshUser() override { spawn(m_marlowen.auth().refreshUser(), QStringLiteral("refresh the service account")); }
@@ -398,6 +409,7 @@ void AppRoot::buildChain() {
     services.tray = &tray();
     services.window = &window();
     services.saveConfig = [this](Config config) { return m_preferences.saveConfig(std::move(config)); };
+    services.flushSaves = [this] { return flushSaves(); };
     services.destroyCore = [this] { return m_actions->destroyCore(); };
     services.exitProcess = [] { QCoreApplication::exit(0); };
     services.armHardExit = armHardExit;
@@ -495,6 +507,13 @@ void AppRoot::buildChain() {
 
     m_linkManager = std::make_unique<LinkManager>(deepLinkServer());
     m_autoUpdateTimer = std::make_unique<ProfileAutoUpdateTimer>([actions] { return actions->autoUpdateProfiles(); });
+}
+
+QCoro::Task<> AppRoot::flushSaves() {
+    if (m_windowManager) m_windowManager->flushAutoLaunch();
+    if (!m_actions) co_return;
+    auto flushing = m_actions->flushSaves();
+    co_await std::move(flushing);
 }
 
 ShellContext AppRoot::shellContext() {

@@ -72,6 +72,11 @@ public:
     // auto-update timer and the deep-link listener.
     QCoro::Task<> onFirstFrame();
 
+    // Writes every change still waiting for its debounce: the settings and
+    // start at login. The exit runs it; so does main when the event loop
+    // ended some other way.
+    QCoro::Task<> flushSaves();
+
     SystemAction& systemAction() { return *m_systemAction; }
     LinkManager& linkManager() { return *m_linkManager; }
     ProfileAutoUpdateTimer& autoUpdateTimer() { return *m_autoUpdateTimer; }

@@ -4,7 +4,9 @@
 #include <thread>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QQmlApplicationEngine>
+#include <QTimer>
 
 #include "app/app_root.h"
 #include "app/main_window.h"
@@ -42,6 +44,25 @@ QCoro::Task<> exitApp(AppRoot& root, const bool& started) {
     }
     auto exiting = root.systemAction().handleExit();
     co_await std::move(exiting);
+}
+
+QCoro::Task<> flushThenQuit(AppRoot& root, QEventLoop& loop, bool& done) {
+    auto flushing = root.flushSaves();
+    co_await std::move(flushing);
+    done = true;
+    loop.quit();
+}
+
+// The event loop ended without the exit (a quit from somewhere else): a
+// change still waiting to be saved is written before the process ends,
+// within the exit's time limit.
+void flushBeforeTheEnd(AppRoot& root) {
+    QEventLoop loop;
+    bool done = false;
+    auto flushing = flushThenQuit(root, loop, done);
+    if (done) return;
+    QTimer::singleShot(timings().exitFallback, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 }  // namespace
@@ -87,6 +108,7 @@ int main(int argc, char* argv[]) {
                                   db::database());
         const int code = QApplication::exec();
         exitRequests().listen({});
+        if (started) flushBeforeTheEnd(root);
         if (code != 0) return code;
     }
     return 0;

@@ -28,16 +28,25 @@ std::unique_ptr<QTimer> singleShot(Millis duration) {
 void Debouncer::call(const Tag& tag, std::function<void()> function, std::optional<Millis> duration) {
     release(m_timers, tag);
     auto timer = singleShot(duration.value_or(timings().debounceDefault));
-    QObject::connect(timer.get(), &QTimer::timeout, [this, tag, function = std::move(function)] {
-        auto run = function;  // the lambda dies with its timer
-        release(m_timers, tag);
-        run();
-    });
+    QObject::connect(timer.get(), &QTimer::timeout, [this, tag] { flush(tag); });
     timer->start();
     m_timers[tag] = std::move(timer);
+    m_functions[tag] = std::move(function);
 }
 
-void Debouncer::cancel(const Tag& tag) { release(m_timers, tag); }
+void Debouncer::cancel(const Tag& tag) {
+    release(m_timers, tag);
+    m_functions.erase(tag);
+}
+
+void Debouncer::flush(const Tag& tag) {
+    auto it = m_functions.find(tag);
+    if (it == m_functions.end()) return;
+    const std::function<void()> run = std::move(it->second);
+    m_functions.erase(it);
+    release(m_timers, tag);
+    run();
+}
 
 bool Throttler::call(const Tag& tag, std::function<void()> function, std::optional<Millis> duration, bool fire) {
     if (m_timers.count(tag)) return true;

@@ -33,10 +33,13 @@ class Debouncer {
 public:
     void call(const Tag& tag, std::function<void()> function, std::optional<Millis> duration = std::nullopt);
     void cancel(const Tag& tag);
+    // Runs the tag's waiting function now, if there is one.
+    void flush(const Tag& tag);
     bool isPending(const Tag& tag) const { return m_timers.count(tag) != 0; }
 
 private:
     std::map<Tag, std::unique_ptr<QTimer>> m_timers;
+    std::map<Tag, std::function<void()>> m_functions;
 };
 
 // Drops calls while the tag's timer is pending.

@@ -29,6 +29,8 @@ public:
     virtual QCoro::Task<> addProfileFormURL(QString) { co_return; }
     // StoreAction.savePreferencesDebounce.
     virtual void savePreferencesDebounce() {}
+    // StoreAction.flushPreferences: a save still waiting is written now (the exit).
+    virtual QCoro::Task<> flushSaves() { co_return; }
     // ProxiesAction.updateGroupsDebounce.
     virtual void updateGroupsDebounce() {}
     // SetupAction.tryCheckIp.

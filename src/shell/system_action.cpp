@@ -40,10 +40,19 @@ QCoro::Task<> SystemAction::handleExit() {
     }
     std::exception_ptr error;
     try {
-        // Both run together: a failing system-proxy reset still removes the tray.
+        // All run together: a failing system-proxy reset still removes the
+        // tray, and neither holds back the last save of the settings.
+        std::optional<QCoro::Task<>> flushing;
         std::optional<QCoro::Task<std::optional<bool>>> stopping;
         std::optional<QCoro::Task<>> removing;
         std::exception_ptr first;
+        if (m_services.flushSaves) {
+            try {
+                flushing.emplace(m_services.flushSaves());
+            } catch (...) {
+                first = std::current_exception();
+            }
+        }
         if (m_services.proxy) {
             try {
                 stopping.emplace(m_services.proxy->stopProxy());
@@ -60,6 +69,13 @@ QCoro::Task<> SystemAction::handleExit() {
             }
         }
         if (removing) co_await std::move(*removing);
+        if (flushing) {
+            try {
+                co_await std::move(*flushing);
+            } catch (...) {
+                if (!first) first = std::current_exception();
+            }
+        }
         if (first) std::rethrow_exception(first);
         if (m_services.window) {
             auto closing = m_services.window->close();

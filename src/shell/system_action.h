@@ -31,6 +31,9 @@ public:
         Window* window = nullptr;
         // Preferences.saveConfig.
         std::function<QCoro::Task<bool>(Config)> saveConfig;
+        // Writes every change still waiting for its debounce (the settings,
+        // start at login): the process ends right after.
+        std::function<QCoro::Task<>()> flushSaves;
         // CoreController.destroy.
         std::function<QCoro::Task<>()> destroyCore;
         // System.exit: ends the process (code 0).

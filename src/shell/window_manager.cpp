@@ -56,6 +56,8 @@ WindowManager::~WindowManager() {
     debouncer().cancel(FunctionTag::autoLaunch);
 }
 
+void WindowManager::flushAutoLaunch() { debouncer().flush(FunctionTag::autoLaunch); }
+
 void WindowManager::onShouldTerminate() { spawn(m_systemAction.handleExit(), QStringLiteral("terminate")); }
 
 void WindowManager::onMoved() {

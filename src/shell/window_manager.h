@@ -26,6 +26,8 @@ public:
     ~WindowManager() override;
 
     void onShouldTerminate() override;
+    // A start-at-login change still waiting reaches the system now (the exit).
+    void flushAutoLaunch();
 
 private:
     void onMoved();

@@ -164,3 +164,26 @@ TEST(StoreAction, ABurstOfSettingsChangesIsSavedOnceItEnds) {
     EXPECT_TRUE(waitUntil([&] { return w.preferences.getConfigMap().has_value(); }, 5s));
     EXPECT_EQ((*w.preferences.getConfigMap())["patchClashConfig"]["mixed-port"], 7005);
 }
+
+// The exit flushes: a change still inside its wait is on disk once the flush
+// returns, and after a wipe of all data nothing is written back.
+TEST(StoreAction, TheExitsFlushSavesAWaitingChangeAtOnceButNothingAfterAWipe) {
+    TimingsScope scope;
+    timings().debounceDefault = 1h;
+    StoreWorld w;
+    w.container->settings.patchClashConfigProvider.update([](PatchClashConfig c) {
+        c.ipv6 = true;
+        return c;
+    });
+    w.store.savePreferencesDebounce();
+    runTask(w.store.flushPreferences());
+    ASSERT_TRUE(w.preferences.getConfigMap().has_value());
+    EXPECT_EQ((*w.preferences.getConfigMap())["patchClashConfig"]["ipv6"], true);
+    EXPECT_FALSE(debouncer().isPending(FunctionTag::savePreferences));
+
+    w.startCore();
+    w.store.savePreferencesDebounce();
+    runTask(w.store.handleClear());
+    runTask(w.store.flushPreferences());
+    EXPECT_FALSE(w.preferences.getConfigMap().has_value());
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <unistd.h>
+
 #include <QClipboard>
 #include <QCoroFuture>
 #include <QDir>
@@ -26,6 +30,7 @@
 #include "database/profiles_dao.h"
 #include "platform/connectivity.h"
 #include "platform/deep_link_server.h"
+#include "platform/exit_requests.h"
 #include "platform/internet_settings.h"
 #include "preferences/preferences.h"
 #include "preferences/secret_store.h"
@@ -664,4 +669,28 @@ TEST_F(WiredAppFixture, AProfileAddedThroughTheDialogShowsAsTheCurrentCardAndRea
                QString::fromUtf8(test::readFile(appPath().configFilePath())).contains("road");
     };
     EXPECT_TRUE(test::waitUntil(applied, 20s)) << test::readFile(appPath().configFilePath()).left(400).toStdString();
+}
+
+// A setting changed right before a termination signal is on disk once the
+// process ends: the exit writes what the save's debounce still held, and a
+// new start reads it back.
+TEST_F(WiredAppFixture, ASettingChangedJustBeforeATerminationSignalSurvivesTheExit) {
+    startApp();
+    ASSERT_TRUE(test::waitUntil([] { return tray().icon() != nullptr; }));
+    timings().debounceDefault = 1h;  // only the exit can write it
+    exitRequests().listen([this] { return root->systemAction().handleExit(); });
+    globalState().container().settings.patchClashConfigProvider.update([](PatchClashConfig c) {
+        c.ipv6 = true;
+        return c;
+    });
+    ::raise(SIGTERM);
+    const int code = QCoreApplication::exec();  // ends when the exit ends the loop
+    exitRequests().listen({});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(tray().icon(), nullptr) << "through the orderly exit";
+
+    Preferences restarted(appPath().sharedPreferencesPath(), secrets);
+    const std::optional<Json> stored = restarted.getConfigMap();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(Config::fromJson(*stored).patchClashConfig.ipv6);
 }

@@ -39,6 +39,27 @@ TEST(DebouncerTest, TagsAreIndependentAndCancelDropsTheRun) {
     EXPECT_EQ(c, 0);
 }
 
+// The exit hands a waiting save over at once: it runs now, once, with the last call's arguments.
+TEST(DebouncerTest, FlushRunsTheWaitingCallNowAndOnlyOnce) {
+    Debouncer d;
+    std::vector<int> runs;
+    d.call(FunctionTag::savePreferences, [&] { runs.push_back(1); }, 5s);
+    d.call(FunctionTag::savePreferences, [&] { runs.push_back(2); }, 5s);
+    d.flush(FunctionTag::savePreferences);
+    EXPECT_EQ(runs, (std::vector<int>{2}));
+    EXPECT_FALSE(d.isPending(FunctionTag::savePreferences));
+    d.flush(FunctionTag::savePreferences);  // nothing waits any more
+    d.flush(FunctionTag::autoLaunch);
+    EXPECT_EQ(runs, (std::vector<int>{2}));
+
+    // A call made by the flushed function waits anew.
+    d.call(FunctionTag::autoLaunch, [&] { d.call(FunctionTag::autoLaunch, [&] { runs.push_back(4); }, 20ms); }, 5s);
+    d.flush(FunctionTag::autoLaunch);
+    EXPECT_TRUE(d.isPending(FunctionTag::autoLaunch));
+    ASSERT_TRUE(test::waitUntil([&] { return runs.size() == 2; }));
+    EXPECT_EQ(runs.back(), 4);
+}
+
 TEST(DebouncerTest, TheDefaultDurationComesFromTheTimings) {
     const auto saved = timings().debounceDefault;
     timings().debounceDefault = 10ms;

@@ -108,6 +108,31 @@ TEST_F(ExitFixture, ASecondRequestWaitsForTheExitUnderWay) {
     EXPECT_EQ(exits, 1);
 }
 
+// The last save of the settings runs beside the other steps, and the process
+// ends only once it is written, also when clearing the system proxy fails.
+TEST_F(ExitFixture, TheProcessEndsOnlyOnceTheWaitingSavesAreWritten) {
+    timings().exitFallback = 5s;
+    platform->raise = true;
+    auto written = std::make_shared<QPromise<void>>();
+    written->start();
+    int flushes = 0;
+    SystemAction::Services s = services(true);
+    s.flushSaves = [&flushes, written]() -> QCoro::Task<> {
+        ++flushes;
+        QFuture<void> writing = written->future();
+        co_await writing;
+    };
+    SystemAction system(state.settings, state.app, state.derived.trayStateProvider, s);
+    auto exiting = system.handleExit();
+    EXPECT_EQ(flushes, 1);
+    EXPECT_EQ(platform->stops, 1) << "not held back by the save";
+    test::spinFor(50ms);
+    EXPECT_EQ(exits, 0);
+    written->finish();
+    ASSERT_TRUE(test::waitUntil([&] { return exits == 1; }));
+    EXPECT_EQ(flushes, 1);
+}
+
 TEST_F(ExitFixture, AFailingProxyResetStillRemovesTheTrayAndExitsAtOnce) {
     platform->raise = true;
     SystemAction system(state.settings, state.app, state.derived.trayStateProvider, services(true));

@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
+#include <QScopeGuard>
 
 #include "common/app_path.h"
 #include "common/background.h"
@@ -81,15 +83,33 @@ void StoreAction::savePreferencesDebounce() {
     // Cleared data stays cleared: the app is on its way out.
     if (m_cleared) return;
     debouncer().call(FunctionTag::savePreferences, [this, alive = std::weak_ptr<int>(m_lifetime)] {
-        if (!alive.lock()) return;
         // The settings as they are when the wait ends.
-        auto save = [](Preferences& preferences, Config config) -> QCoro::Task<> {
-            auto saving = preferences.saveConfig(std::move(config));
-            const bool saved = co_await std::move(saving);
-            if (!saved) appLog(QStringLiteral("the settings could not be saved"), LogLevel::warning);
-        };
-        spawn(save(m_preferences, m_container.settings.configProvider()), QStringLiteral("savePreferences"));
+        if (alive.lock()) spawn(savePreferences(), QStringLiteral("savePreferences"));
     });
+}
+
+QCoro::Task<> StoreAction::savePreferences() {
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    m_saving = done->future();
+    const auto finish = qScopeGuard([done] { done->finish(); });
+    auto saving = m_preferences.saveConfig(m_container.settings.configProvider());
+    const bool saved = co_await std::move(saving);
+    if (!saved) appLog(QStringLiteral("the settings could not be saved"), LogLevel::warning);
+}
+
+QCoro::Task<> StoreAction::flushPreferences() {
+    if (m_cleared) co_return;
+    const bool waiting = debouncer().isPending(FunctionTag::savePreferences);
+    debouncer().cancel(FunctionTag::savePreferences);
+    // An older save still under way must not land after this one.
+    if (m_saving && !m_saving->isFinished()) {
+        const QFuture<void> saving = *m_saving;
+        co_await saving;
+    }
+    if (!waiting || m_cleared) co_return;
+    auto saving = savePreferences();
+    co_await std::move(saving);
 }
 
 QCoro::Task<> StoreAction::shakingStore() {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QString>
 
 #include "core/actions/action_hooks.h"
@@ -22,6 +24,9 @@ public:
 
     // Saves the settings as they are 600 ms after the last call.
     void savePreferencesDebounce();
+    // The exit's last save: a save still waiting runs now, after the one
+    // under way (if any) has finished, so the last change is not lost.
+    QCoro::Task<> flushPreferences();
     // Has the core delete the orphaned files; raises the first refusal once
     // every deletion has run.
     QCoro::Task<> shakingStore();
@@ -30,12 +35,16 @@ public:
     QCoro::Task<> handleClear();
 
 private:
+    // Saves the settings as they are now.
+    QCoro::Task<> savePreferences();
+
     AppContainer& m_container;
     Preferences& m_preferences;
     CoreController& m_core;
     ActionHooks& m_hooks;
     // A save still waiting when this goes must not reach it.
     bool m_cleared = false;
+    std::optional<QFuture<void>> m_saving;  // the last save started
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
