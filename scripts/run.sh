@@ -55,6 +55,25 @@ if [ -z "$mirrors" ]; then
 fi
 echo "run.sh: stand-in service at $mirrors (demo@marlowen.example / marlowen-demo)"
 
-status=0
-VANTREL_MARLOWEN_MIRRORS="$mirrors" VANTREL_TEST_CA_FILE="$work/ca.pem" "$bin/vantrel" "$@" || status=$?
+# The app runs beside this script, which passes a stopping signal on to it:
+# the app's own exit clears the system proxy, and the stand-in service is
+# stopped only once the app has ended.
+app=""
+signalled=""
+forward() {
+  signalled=1
+  [ -n "$app" ] && kill -s "$1" "$app" 2>/dev/null || true
+}
+trap 'forward TERM' TERM
+trap 'forward INT' INT
+trap 'forward HUP' HUP
+VANTREL_MARLOWEN_MIRRORS="$mirrors" VANTREL_TEST_CA_FILE="$work/ca.pem" "$bin/vantrel" "$@" &
+app=$!
+while :; do
+  signalled=""
+  status=0
+  wait "$app" || status=$?
+  # A signal ends the wait early: wait again for the app's own end.
+  [ -n "$signalled" ] || break
+done
 exit "$status"
