@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTcpServer>
 
 #include "app/app_root.h"
@@ -43,6 +44,7 @@
 #include "shell/window_ext_manager.h"
 #include "shell/window_service.h"
 #include "views/support/support_models.h"
+#include "views/support/support_services.h"
 #include "support/test_support.h"
 #include "loopback_servers.h"
 #include "quick_items.h"
@@ -693,4 +695,35 @@ TEST_F(WiredAppFixture, ASettingChangedJustBeforeATerminationSignalSurvivesTheEx
     const std::optional<Json> stored = restarted.getConfigMap();
     ASSERT_TRUE(stored.has_value());
     EXPECT_TRUE(Config::fromJson(*stored).patchClashConfig.ipv6);
+}
+
+// As the superuser without the web engine's sandbox opt-out, the web engine
+// would end the whole app the moment the chat's view was made: Live chat
+// opens the chat in the browser instead, and the app runs on.
+TEST_F(AppFixture, LiveChatAsTheSuperuserOpensInTheBrowserAndTheAppRunsOn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the web engine starts as a user";
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    QList<QUrl> opened;
+    SupportServices support = supportServices();
+    support.supportPage = [] { return QUrl(QStringLiteral("https://help.marlowen.example/cs.html")); };
+    support.openLink = [&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    setSupportServices(support);
+    const auto restore = qScopeGuard([] { setSupportServices(std::nullopt); });
+
+    startApp();
+    ASSERT_TRUE(test::waitUntil([&] { return find("link_cs") != nullptr; }, 15s));
+    QMetaObject::invokeMethod(find("link_cs"), "tapped");
+    ASSERT_TRUE(test::waitUntil([&] { return find("marlowenCsPanel") != nullptr; }));
+    auto* model = find("marlowenCsPanel")->property("model").value<MarlowenCsPanelModel*>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return model->failed(); }));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://help.marlowen.example/cs.html?embed=0"))});
+    EXPECT_EQ(find("csWebView"), nullptr);
+    test::spinFor(500ms);
+    EXPECT_NE(find("csFallback"), nullptr);
+    EXPECT_TRUE(find("csFallback")->isVisible());
 }

@@ -90,6 +90,30 @@ TEST(SupportLogicTest, OnlyThePagesOwnOriginIsHeardAndOpenTakesHttpAndHttpsOnly)
     EXPECT_EQ(csAction(QStringLiteral("close"), QString(), QUrl()).kind, K::ignore);
 }
 
+// The web engine aborts the process when it starts as the superuser with its
+// sandbox on: only the user's own opt-out lets the view be made then.
+TEST(SupportLogicTest, AWebViewIsRefusedWhereTheWebEngineWouldEndTheProcess) {
+    struct Case {
+        const char* name;
+        WebViewEnvironment environment;
+        bool refused;
+    };
+    const QStringList app{QStringLiteral("vantrel")};
+    const Case cases[] = {
+        {"a user", {true, false, {}, {}, app}, false},
+        {"built without the web view", {false, false, {}, {}, app}, true},
+        {"root", {true, true, {}, {}, app}, true},
+        {"root, sandbox opt-out", {true, true, QStringLiteral("1"), {}, app}, false},
+        {"root, opt-out switched off", {true, true, QStringLiteral("0"), {}, app}, true},
+        {"root, empty opt-out", {true, true, QStringLiteral(""), {}, app}, true},
+        {"root, flag among others", {true, true, {}, QStringLiteral("--disable-gpu  --no-sandbox"), app}, false},
+        {"root, a look-alike flag", {true, true, {}, QStringLiteral("--no-sandboxes"), app}, true},
+        {"root, engine argument", {true, true, {}, {}, {"vantrel", "--webEngineArgs", "--no-sandbox"}}, false},
+        {"root, the app's own argument", {true, true, {}, {}, {"vantrel", "--no-sandbox"}}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(!webViewRefusal(c.environment).isEmpty(), c.refused) << c.name;
+}
+
 TEST(SupportLogicTest, TheSheetTellsItsStageAndPercent) {
     EXPECT_EQ(installTitle(WinInstallStage::downloading), QStringLiteral("Downloading update"));
     EXPECT_EQ(installTitle(WinInstallStage::launching), QStringLiteral("Opening the installer…"));

@@ -39,6 +39,7 @@ struct Recorder {
     QStringList notices;
     bool openResult = true;
     WinInstaller* installer = nullptr;
+    QString webViewRefusal;  // none: a web view may be made
 
     void install() {
         SupportServices s;
@@ -50,6 +51,7 @@ struct Recorder {
         };
         s.notify = [this](const QString& text) { notices << text; };
         s.installer = [this] { return installer; };
+        s.webViewRefusal = [this] { return webViewRefusal; };
         setSupportServices(s);
     }
     ~Recorder() { setSupportServices(std::nullopt); }
@@ -185,6 +187,49 @@ TEST_F(CsWebViewTest, TheBridgeActsOnlyForThePagesOriginAndOpensOnlyWebLinks) {
     EXPECT_FALSE(handled.at(1).at(1).toBool());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(feedback.count(), 1);
+}
+
+// Where the web engine would end the app (as the superuser without its
+// sandbox opt-out), no web view is made at all; where the view cannot load
+// (no web engine module), it fails. Either way the chat opens in the browser.
+TEST(CsPanelFallbackTest, WhereNoWebViewCanBeMadeTheChatOpensInTheBrowser) {
+    struct Case {
+        const char* name;
+        QString refusal;
+        QString source;
+    };
+    const Case cases[] = {
+        {"the web engine would end the app", QStringLiteral("refused"), QStringLiteral("CsWebView.qml")},
+        {"the view cannot be loaded", QString(), QStringLiteral("NoSuchWebView.qml")},
+    };
+    for (const Case& c : cases) {
+        Recorder r;
+        r.page = QUrl(QStringLiteral("https://help.marlowen.example/cs.html"));
+        r.webViewRefusal = c.refusal;
+        r.install();
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.loadData(QStringLiteral(R"(
+            import QtQuick
+            import Vantrel.Widgets
+            import Vantrel.Support
+            ThemedWindow {
+                width: 800; height: 600; visible: true
+                MarlowenCsPanel { anchors.fill: parent; webViewSource: "%1" }
+            })").arg(c.source).toUtf8());
+        ASSERT_FALSE(engine.rootObjects().isEmpty()) << c.name;
+        QObject* window = engine.rootObjects().first();
+        auto* panel = window->findChild<QQuickItem*>(QStringLiteral("marlowenCsPanel"));
+        ASSERT_NE(panel, nullptr) << c.name;
+        auto* model = panel->property("model").value<MarlowenCsPanelModel*>();
+        ASSERT_TRUE(waitUntil([&] { return model->failed(); })) << c.name;
+        EXPECT_FALSE(model->ready()) << c.name;
+        EXPECT_EQ(window->findChild<QQuickItem*>(QStringLiteral("csWebView")), nullptr) << c.name;
+        ASSERT_EQ(r.opened.size(), 1) << c.name;
+        EXPECT_EQ(r.opened[0].toString(), QStringLiteral("https://help.marlowen.example/cs.html?embed=0")) << c.name;
+        EXPECT_TRUE(window->findChild<QQuickItem*>(QStringLiteral("csFallback"))->isVisible()) << c.name;
+        EXPECT_TRUE(r.notices.isEmpty()) << c.name;
+    }
 }
 
 // "close" pops a pushed panel and closes the overlay that shows one.

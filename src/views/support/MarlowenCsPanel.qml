@@ -44,7 +44,7 @@ Rectangle {
     }
     Component.onCompleted: {
         if (!model.hasPage()) model.viewFailed("no support page address")
-        else if (panel.webViewSource !== "") web.setSource(panel.webViewSource, { panelModel: model })
+        else if (panel.webViewSource !== "" && model.webViewAllowed()) web.setSource(panel.webViewSource, { panelModel: model })
     }
     Component.onDestruction: model.detach()
 

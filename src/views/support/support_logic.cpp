@@ -37,6 +37,18 @@ QString originOf(const QUrl& url) {
     return origin;
 }
 
+QString webViewRefusal(const WebViewEnvironment& environment) {
+    if (!environment.built) return QStringLiteral("the app was built without the web view");
+    if (!environment.root) return {};
+    const QString noSandbox = QStringLiteral("--no-sandbox");
+    if (environment.disableSandbox == QLatin1String("1")) return {};
+    if (environment.chromiumFlags.simplified().split(QLatin1Char(' ')).contains(noSandbox)) return {};
+    // The web engine takes its own switches after "--webEngineArgs".
+    const qsizetype engineArgs = environment.arguments.indexOf(QStringLiteral("--webEngineArgs"));
+    if (engineArgs >= 0 && environment.arguments.mid(engineArgs + 1).contains(noSandbox)) return {};
+    return QStringLiteral("the web engine cannot start as the superuser with its sandbox on");
+}
+
 CsAction csAction(const QString& message, const QString& senderOrigin, const QUrl& supportPage) {
     const QString expected = originOf(supportPage);
     if (expected.isEmpty() || senderOrigin != expected) return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "marlowen/update/win_installer.h"
@@ -27,6 +28,21 @@ struct CsAction {
     bool operator==(const CsAction&) const = default;
 };
 CsAction csAction(const QString& message, const QString& senderOrigin, const QUrl& supportPage);
+
+// What decides whether the support chat's web view can be made in this process.
+struct WebViewEnvironment {
+    bool built = false;     // the app was built with the web view
+    bool root = false;      // it runs as the superuser
+    QString disableSandbox; // QTWEBENGINE_DISABLE_SANDBOX
+    QString chromiumFlags;  // QTWEBENGINE_CHROMIUM_FLAGS
+    QStringList arguments;  // the app's command line
+};
+
+// Why no web view can be made here, empty when one can. The web engine ends
+// the whole process when it starts as the superuser with its sandbox on, so
+// this is decided before any of it is loaded; its sandbox counts as off only
+// when the user turned it off, never by the app's own choice.
+QString webViewRefusal(const WebViewEnvironment& environment);
 
 // The installer sheet's texts.
 QString installTitle(WinInstallStage stage);

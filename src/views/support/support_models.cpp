@@ -60,6 +60,14 @@ QString MarlowenCsPanelModel::channelScript() {
                .arg(QLatin1String(kMessageEvent));
 }
 
+bool MarlowenCsPanelModel::webViewAllowed() {
+    const SupportServices& s = supportServices();
+    const QString refusal = s.webViewRefusal ? s.webViewRefusal() : QString();
+    if (refusal.isEmpty()) return true;
+    viewFailed(refusal);
+    return false;
+}
+
 void MarlowenCsPanelModel::viewAccepted() {
     if (m_ready || m_failed) return;
     m_ready = true;

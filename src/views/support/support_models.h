@@ -51,6 +51,10 @@ public:
     // channel's script (the view then fails and the browser opens).
     static QString channelScript();
 
+    // Whether a web view may be made here. When not (the web engine would
+    // end the app), the fallback shows and the browser opens, as for a view
+    // that failed; nothing of the web engine is loaded.
+    Q_INVOKABLE bool webViewAllowed();
     // The web view took the address.
     Q_INVOKABLE void viewAccepted();
     // The web view could not be made, set up or loaded: the fallback shows

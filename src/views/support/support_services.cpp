@@ -1,5 +1,9 @@
 #include "views/support/support_services.h"
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QQuickWindow>
@@ -12,6 +16,20 @@
 namespace vantrel {
 
 namespace {
+
+support::WebViewEnvironment processWebViewEnvironment() {
+    support::WebViewEnvironment environment;
+#ifdef VANTREL_WEBENGINE
+    environment.built = true;
+#endif
+#ifdef Q_OS_UNIX
+    environment.root = ::getuid() == 0 || ::geteuid() == 0;
+#endif
+    environment.disableSandbox = qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX");
+    environment.chromiumFlags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
+    environment.arguments = QCoreApplication::arguments();
+    return environment;
+}
 
 WinInstaller*& installedInstaller() {
     static WinInstaller* installer = nullptr;
@@ -33,6 +51,7 @@ SupportServices defaults() {
     s.openLink = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     s.notify = [](const QString& text) { globalState().showNotifier(text); };
     s.installer = [] { return installedInstaller(); };
+    s.webViewRefusal = [] { return support::webViewRefusal(processWebViewEnvironment()); };
     return s;
 }
 

@@ -24,6 +24,8 @@ struct SupportServices {
     std::function<void(const QString&)> notify;
     // The process's installer, which outlives every sheet (none: no installer).
     std::function<WinInstaller*()> installer;
+    // Why no web view can be made in this process, empty when one can.
+    std::function<QString()> webViewRefusal;
 };
 
 const SupportServices& supportServices();
