@@ -21,6 +21,12 @@ void startWithTun(ActionsRig& rig) {
     ASSERT_TRUE(rig.setup().isStart());
 }
 
+// Probes run on every third tick: waits for `probes` more of them.
+bool probesPass(ActionsRig& rig, int probes) {
+    const int ticks = rig.setup().tickCount();
+    return waitUntil([&] { return rig.setup().tickCount() >= ticks + 3 * probes + 1; }, 10s);
+}
+
 int count(const QStringList& texts, const QString& start) {
     int n = 0;
     for (const QString& text : texts)
@@ -32,7 +38,8 @@ int count(const QStringList& texts, const QString& start) {
 
 // The route stays missing: after the grace five failures restart the core
 // once; five more after the restart's own grace switch TUN off and the system
-// proxy on.
+// proxy on. Each run logs its grace once and the probe's answer when it
+// changes, not at every check.
 TEST(Monitors, ATunRouteThatStaysMissingRestartsOnceThenFallsBack) {
     ActionsRig rig;
     rig.setNetwork([](NetworkProps& n) { n.systemProxy = false; });
@@ -41,11 +48,14 @@ TEST(Monitors, ATunRouteThatStaysMissingRestartsOnceThenFallsBack) {
     ASSERT_TRUE(waitUntil([&] { return rig.setup().tunRecoveryAttempted(); }, 10s));
     EXPECT_TRUE(rig.logs.contains("[TUN-DIAG] desktop transport failed repeatedly; performing one controlled core/TUN recovery",
                                   LogLevel::warning));
-    EXPECT_EQ(rig.logs.count("[TUN-DIAG] desktop transport ok=false"), 5);
+    EXPECT_EQ(rig.logs.count("[TUN-DIAG] desktop transport startup grace age="), 1);
+    EXPECT_EQ(rig.logs.count("[TUN-DIAG] desktop transport ok=false"), 1);
+    EXPECT_TRUE(rig.logs.contains("[TUN-DIAG] desktop transport ok=false", LogLevel::warning));
     ASSERT_TRUE(waitUntil([&] { return rig.journal.count("getIsInit") == 2 && rig.setup().isStart(); }, 10s));
 
     ASSERT_TRUE(waitUntil([&] { return rig.setup().tunSuppressed(); }, 10s));
-    EXPECT_EQ(rig.logs.count("[TUN-DIAG] desktop transport ok=false"), 10);
+    EXPECT_EQ(rig.logs.count("[TUN-DIAG] desktop transport startup grace age="), 2);
+    EXPECT_EQ(rig.logs.count("[TUN-DIAG] desktop transport ok=false"), 2);
     EXPECT_FALSE(rig.container.app.realTunEnableProvider());
     EXPECT_TRUE(rig.container.settings.networkSettingProvider().systemProxy);
     ASSERT_EQ(rig.notices().size(), 1);
@@ -53,14 +63,16 @@ TEST(Monitors, ATunRouteThatStaysMissingRestartsOnceThenFallsBack) {
     // The fallback restart applies without TUN and runs on.
     ASSERT_TRUE(waitUntil([&] { return rig.journal.count("getIsInit") == 3 && rig.setup().isStart(); }, 10s));
     spinFor(timings().statusTick * 6);
-    EXPECT_EQ(rig.logs.count("[TUN-DIAG] desktop transport ok="), 10);  // no TUN, no TUN probes
+    EXPECT_EQ(rig.logs.count("[TUN-DIAG] desktop transport ok="), 2);  // no TUN, no TUN probes
 }
 
 TEST(Monitors, AWorkingTunRouteKeepsCountingAtZero) {
     ActionsRig rig;
     rig.commands.set("route print -4", {0, recorded("route_print_tun.txt")});
     startWithTun(rig);
-    ASSERT_TRUE(waitUntil([&] { return rig.logs.count("[TUN-DIAG] desktop transport ok=true") >= 3; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return rig.logs.contains("[TUN-DIAG] desktop transport ok=true"); }, 10s));
+    ASSERT_TRUE(probesPass(rig, 3));
+    EXPECT_EQ(rig.logs.count("[TUN-DIAG] desktop transport ok=true"), 1) << "said once, not at every check";
     EXPECT_EQ(rig.setup().tunFailureCount(), 0);
     EXPECT_FALSE(rig.setup().tunRecoveryAttempted());
 }
@@ -96,14 +108,9 @@ TEST(Monitors, ASystemProxyHeldByAnotherAppIsOnlyToldWhileTunCarries) {
     rig.commands.set(regQueryLine("ProxyServer"), {0, recorded("reg_query_proxy_server_other_app.txt")});
     const QString failed = "[PROXY-DIAG] desktop system proxy ok=false";
     const QString passed = "[PROXY-DIAG] desktop system proxy ok=true";
-    // Probes run on every third tick: waits for `probes` more of them.
-    const auto probesPass = [&rig](int probes) {
-        const int ticks = rig.setup().tickCount();
-        return waitUntil([&] { return rig.setup().tickCount() >= ticks + 3 * probes + 1; }, 10s);
-    };
     startWithTun(rig);
     ASSERT_TRUE(waitUntil([&] { return rig.setup().takeoverNoticeShown(); }, 10s));
-    ASSERT_TRUE(probesPass(4));
+    ASSERT_TRUE(probesPass(rig, 4));
     EXPECT_EQ(count(rig.notices(), takeover), 1);
     EXPECT_TRUE(rig.setup().isStart());
     EXPECT_EQ(rig.logs.count(failed), 1);
@@ -111,7 +118,7 @@ TEST(Monitors, ASystemProxyHeldByAnotherAppIsOnlyToldWhileTunCarries) {
 
     rig.commands.set(regQueryLine("ProxyServer"), {0, mine});
     ASSERT_TRUE(waitUntil([&] { return !rig.setup().takeoverNoticeShown(); }, 10s));
-    ASSERT_TRUE(probesPass(3));
+    ASSERT_TRUE(probesPass(rig, 3));
     EXPECT_EQ(rig.logs.count(passed), 1);
     rig.commands.set(regQueryLine("ProxyServer"), {0, recorded("reg_query_proxy_server_other_app.txt")});
     ASSERT_TRUE(waitUntil([&] { return count(rig.notices(), takeover) == 2; }, 10s));

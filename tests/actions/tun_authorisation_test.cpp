@@ -60,6 +60,26 @@ TEST(TunAuthorisation, ARunningHelperServiceGivesTunAtOnce) {
     EXPECT_FALSE(rig.commands.calls.contains("sc query VantrelHelperService"));
 }
 
+// Settled before every apply and push: the lines say when the state
+// changes, not at every check.
+TEST(TunAuthorisation, TheChecksOfEveryApplyAreLoggedOnlyWhenTheyChange) {
+    ActionsRig rig;
+    helperRunning(rig);
+    rig.addProfile(1);
+    rig.connect();
+    for (int i = 0; i < 3; ++i) runTask(rig.setup().applyProfile(true));
+    EXPECT_EQ(rig.logs.count("[TUN-DIAG] _requestAdmin enableTun=false realTunEnable=false"), 1);
+    EXPECT_EQ(rig.logs.count("[TUN-DIAG] _setupConfig 期望TUN=false 实际realTunEnable=false"), 1);
+
+    rig.setPatch([](PatchClashConfig& p) { p.tun.enable = true; });
+    for (int i = 0; i < 3; ++i) runTask(rig.setup().applyProfile(true));
+    EXPECT_EQ(rig.logs.count("[TUN-DIAG] _requestAdmin enableTun=true realTunEnable=false"), 1);
+    EXPECT_EQ(rig.logs.count("[TUN-DIAG] _requestAdmin enableTun=true realTunEnable=true"), 1);
+    EXPECT_EQ(rig.logs.count("[TUN-DIAG] _requestAdmin authorizeCore code=none"), 1);
+    EXPECT_EQ(rig.logs.count("[TUN-DIAG] _setupConfig 期望TUN=true 实际realTunEnable=true"), 1);
+    EXPECT_EQ(rig.logs.count("[TUN-DIAG] _setupConfig"), 2);
+}
+
 // The helper service is installed now: the core restarts with TUN and the
 // apply that asked stops, since the restart applies the profile itself.
 TEST(TunAuthorisation, ANewlyInstalledHelperServiceRestartsTheCoreWithTun) {

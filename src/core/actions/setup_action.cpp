@@ -101,8 +101,8 @@ QCoro::Task<> SetupAction::_setupConfig(bool force, Step afterApply, Step preloa
     // The core restart that the authorisation started applies the profile itself.
     if (admitted.isError()) co_return;
     const bool realTun = c.container.app.realTunEnableProvider();
-    appLog(QStringLiteral("[TUN-DIAG] _setupConfig 期望TUN=") + boolText(wantedTun) + QStringLiteral(" 实际realTunEnable=") +
-           boolText(realTun));
+    logChange(m_lastSetupDiag, QStringLiteral("[TUN-DIAG] _setupConfig 期望TUN=") + boolText(wantedTun) +
+                                   QStringLiteral(" 实际realTunEnable=") + boolText(realTun));
 
     PatchClashConfig settings = c.container.settings.patchClashConfigProvider();
     settings.tun.enable = realTun;
@@ -258,8 +258,10 @@ QCoro::Task<> SetupAction::updateConfig() {
 QCoro::Task<Result<bool>> SetupAction::_requestAdmin(bool enableTun, bool autoRequest) {
     ActionContext& c = context();
     Cell<bool>& realTun = c.container.app.realTunEnableProvider;
-    appLog(QStringLiteral("[TUN-DIAG] _requestAdmin enableTun=%1 realTunEnable=%2 auto=%3 failedThisSession=%4")
-               .arg(boolText(enableTun), boolText(realTun()), boolText(autoRequest), boolText(m_failedThisSession)));
+    // Asked before every apply and push: only a change is worth a line.
+    logChange(m_lastAdminDiag,
+              QStringLiteral("[TUN-DIAG] _requestAdmin enableTun=%1 realTunEnable=%2 auto=%3 failedThisSession=%4")
+                  .arg(boolText(enableTun), boolText(realTun()), boolText(autoRequest), boolText(m_failedThisSession)));
     if ((autoRequest && m_failedThisSession) || (enableTun && m_tunSuppressed)) {
         realTun.set(false);
         co_return Result<bool>::success(false);
@@ -514,10 +516,19 @@ bool SetupAction::graceOver(bool logTunGrace) {
     if (!m_transportStartTime) return true;
     const qint64 age = m_transportStartTime->msecsTo(now());
     if (age >= timings().transportGrace.count()) return true;
-    if (logTunGrace)
+    // Once per (re)start: every probe of the grace would say the same.
+    if (logTunGrace && m_graceLogged != m_transportStartTime) {
+        m_graceLogged = m_transportStartTime;
         appLog(QStringLiteral("[TUN-DIAG] desktop transport startup grace age=") + QString::number(age / 1000) +
                QLatin1Char('s'));
+    }
     return false;
+}
+
+void SetupAction::logChange(QString& last, const QString& text) {
+    if (text == last) return;
+    last = text;
+    appLog(text);
 }
 
 QCoro::Task<> SetupAction::_desktopKeepaliveTick() {
@@ -562,7 +573,9 @@ QCoro::Task<> SetupAction::_verifyDesktopTunConnected() {
     const ProbeWatch::Outcome outcome = co_await std::move(probing);
     if (outcome == ProbeWatch::Outcome::skipped || outcome == ProbeWatch::Outcome::ignored) co_return;
     const bool ok = outcome == ProbeWatch::Outcome::passed;
-    appLog(QStringLiteral("[TUN-DIAG] desktop transport ok=") + boolText(ok), ok ? LogLevel::info : LogLevel::warning);
+    // Checked every few seconds: only a change is worth a line.
+    if (m_tunProbe.changed())
+        appLog(QStringLiteral("[TUN-DIAG] desktop transport ok=") + boolText(ok), ok ? LogLevel::info : LogLevel::warning);
     if (outcome != ProbeWatch::Outcome::limitHit) co_return;
 
     if (!m_tunRecoveryAttempted) {

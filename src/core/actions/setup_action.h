@@ -115,6 +115,8 @@ private:
     QCoro::Task<> _verifyDesktopTunConnected();
     QCoro::Task<> _verifyDesktopSystemProxyConnected();
     bool graceOver(bool logTunGrace);
+    // Logs a diagnosis line only when it differs from the last one of its kind.
+    static void logChange(QString& last, const QString& text);
 
     // Not connected, and not on its way either.
     bool coreGone() const;
@@ -138,6 +140,11 @@ private:
     int m_keepaliveFailureCount = 0;
     quint64 m_run = 0;
     bool m_failedThisSession = false;
+    // The last diagnosis lines of the checks that run at every apply.
+    QString m_lastAdminDiag;
+    QString m_lastSetupDiag;
+    // The start of the transport whose grace was logged.
+    std::optional<QDateTime> m_graceLogged;
     std::optional<QString> m_controllerSecret;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
