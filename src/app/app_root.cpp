@@ -189,7 +189,17 @@ public:
     AppShellActions(Preferences& preferences, AppActions& actions, MarlowenSession& marlowen)
         : DefaultShellActions(preferences), m_actions(actions), m_marlowen(marlowen) {}
 
-    void updateStart() override { m_actions.commonAction().updateStart(); }
+    void updateStart() override {
+        // Nothing connects before a sign-in (the tray's Start, the start hot
+        // key): the window comes up on the sign-in page instead. A stop always runs.
+        const bool signedIn = m_marlowen.auth().get().status == MarlowenAuthStatus::loggedIn;
+        if (!signedIn && !m_actions.context().container.derived.isStartProvider()) {
+            appLog(QStringLiteral("start refused: nobody is signed in"));
+            spawn(window().show(), QStringLiteral("show window"));
+            return;
+        }
+        m_actions.commonAction().updateStart();
+    }
     void updateMode() override { m_actions.commonAction().updateMode(); }
     void changeMode(Mode mode) override { m_actions.setupAction().changeMode(mode); }
     QCoro::Task<> autoUpdateProfiles() override {

@@ -12,8 +12,10 @@
 #include <QNetworkReply>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QAction>
 #include <QQuickWindow>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include "app/app_root.h"
 #include "app/main_window.h"
@@ -21,6 +23,7 @@
 #include "common/timings.h"
 #include "core/actions/app_actions.h"
 #include "core/actions/common_action.h"
+#include "core/core_controller.h"
 #include "database/database.h"
 #include "marlowen/session/marlowen_session.h"
 #include "platform/connectivity.h"
@@ -31,6 +34,8 @@
 #include <QQmlEngine>
 
 #include "providers/global_state.h"
+#include "shell/shell_actions.h"
+#include "shell/tray.h"
 #include "shell/window_service.h"
 #include "support/test_support.h"
 #include "loopback_servers.h"
@@ -216,4 +221,41 @@ TEST(SignInRoad, ANewUserSignsInConnectsAndSignsOutLeavingNoSecretBehind) {
     EXPECT_TRUE(log.contains("[APP]")) << "the log was captured";
     EXPECT_FALSE(log.contains(token.toUtf8()));
     EXPECT_FALSE(log.contains(password));
+}
+
+// Signed out, neither the tray's Start nor the start hot key connects: the
+// window comes up on the sign-in page instead, and no port opens.
+TEST(SignInRoad, SignedOutTheTraysStartAndTheStartHotKeyConnectNothing) {
+    timings().silentUpdateDelay = 1h;
+    test::ServiceApp app;
+    const int mixedPort = unusedPort();
+    ASSERT_TRUE(app.start(mixedPort));
+    AppContainer& c = globalState().container();
+    ASSERT_TRUE(test::waitUntil([&] { return app.find("marlowenLoginPage") != nullptr; }, 20s));
+    ASSERT_TRUE(test::waitUntil([] { return tray().menu() != nullptr; }));
+    ASSERT_TRUE(test::waitUntil([] { return coreController().isCompleted(); }, 20s)) << "the core could start";
+
+    const auto startItem = []() -> QAction* {
+        for (QAction* action : tray().menu()->actions())
+            if (action->text() == "Start") return action;
+        return nullptr;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> starts = {
+        {"the tray's Start", [&] { startItem()->trigger(); }},
+        {"the start hot key", [&] { app.root->actions().updateStart(); }},
+    };
+    for (const auto& [name, start] : starts) {
+        test::runTask(window().hide());
+        ASSERT_FALSE(app.window->isVisible());
+        ASSERT_NE(startItem(), nullptr);
+        start();
+        EXPECT_TRUE(test::waitUntil([&] { return app.window->isVisible(); })) << name << ": the window shows";
+        test::spinFor(300ms);
+        EXPECT_FALSE(c.derived.isStartProvider()) << name;
+        EXPECT_FALSE(c.app.runTimeProvider().has_value()) << name;
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(mixedPort));
+        EXPECT_FALSE(socket.waitForConnected(500)) << name << ": nothing listens";
+        EXPECT_NE(app.find("marlowenLoginPage"), nullptr) << name;
+    }
 }
