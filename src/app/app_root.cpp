@@ -360,6 +360,8 @@ void AppRoot::teardownChain() {
     m_trayManager.reset();
     m_windowManager.reset();
     m_themeSubscription.reset();
+    m_signInWatch.reset();
+    m_afterSignIn.clear();
     ShellBridge::instance().setContext({});
     if (m_appActions) setAppActions(nullptr);
     m_appActions.reset();
@@ -379,6 +381,10 @@ void AppRoot::buildChain() {
                                                    m_preferences);
     setMarlowenSession(m_marlowen.get());
     MarlowenSession* marlowen = m_marlowen.get();
+    m_signInWatch = m_marlowen->auth().state().listen([this](const MarlowenAuthState&, const MarlowenAuthState& next) {
+        if (next.status != MarlowenAuthStatus::loggedIn) return;
+        for (const std::function<void()>& work : std::exchange(m_afterSignIn, {})) work();
+    });
     m_iconImages = std::make_unique<IconImages>(m_request->appClient(), &m_database.iconRecordsDao(),
                                                 appPath().cacheDirPath() + QStringLiteral("/icons"));
     setIconImages(m_iconImages.get());
@@ -401,6 +407,7 @@ void AppRoot::buildChain() {
         seams.afterFrame = [this](std::function<void()> callback) { afterNextFrame(std::move(callback)); };
         seams.isForeground = [] { return window().qwindow() && window().qwindow()->isVisible() && window().qwindow()->isActive(); };
         seams.popToHome = [this] { popToHome(); };
+        seams.afterSignIn = [this](std::function<void()> work) { afterSignIn(std::move(work)); };
         // The system action is made below; the exit needs it only later.
         seams.handleExit = [this] { spawn(m_systemAction->handleExit(), QStringLiteral("exit")); };
         ActionContext context{globalState(), c, coreController(), systemOps(), *request,
@@ -559,6 +566,14 @@ void AppRoot::popToHome() {
     QObject* navigator = quickWindow ? findItem(quickWindow->contentItem(), QStringLiteral("navigator")) : nullptr;
     // Each page closes through its route, so whoever waits on it hears of it.
     if (navigator) QMetaObject::invokeMethod(navigator, "popToFirst");
+}
+
+void AppRoot::afterSignIn(std::function<void()> work) {
+    if (!m_marlowen || m_marlowen->auth().get().status == MarlowenAuthStatus::loggedIn) {
+        work();
+        return;
+    }
+    m_afterSignIn.push_back(std::move(work));
 }
 
 void AppRoot::afterNextFrame(std::function<void()> callback) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QCoroTask>
 #include <QObject>
@@ -100,6 +101,8 @@ private:
     void popToHome();
     void afterNextFrame(std::function<void()> callback);
     QCoro::Task<> confirmLink(QString url);
+    // Runs `work` once somebody is signed in (at once when so).
+    void afterSignIn(std::function<void()> work);
     // An install link whose URL is not http or https: the user is told why nothing happens.
     static void refuseLink(const AppLink& link);
 
@@ -127,6 +130,9 @@ private:
     std::unique_ptr<Permissions> m_permissions;
     Permissions* m_permissionsView = nullptr;  // what the start-up hooks see
     Subscription m_themeSubscription;
+    // What waits for a sign-in, and the watch that runs it.
+    std::vector<std::function<void()>> m_afterSignIn;
+    Subscription m_signInWatch;
     Cell<std::optional<QString>> m_updateVersion;
     std::unique_ptr<SilentUpdateCheck> m_silentUpdateCheck;
     // The update installer outlives the sheet that shows it.

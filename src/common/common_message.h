@@ -27,8 +27,14 @@ struct CommonMessage {
     Millis duration = 3s;
     std::optional<MessageAction> actionState;
 
-    // A notice with a fresh id and the standard duration.
+    // A notice with a fresh id, shown for the standard duration, or longer
+    // when its text takes longer to read.
     static CommonMessage make(const QString& text);
+    // The standard duration reads kCharsPerDuration characters; a longer
+    // text gets as many durations as it needs, up to kMaxDurations.
+    static constexpr qsizetype kCharsPerDuration = 60;
+    static constexpr qsizetype kMaxDurations = 8;
+    static Millis readingTime(const QString& text);
 
     bool operator==(const CommonMessage&) const = default;
     QString toString() const {

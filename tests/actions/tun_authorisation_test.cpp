@@ -100,36 +100,93 @@ TEST(TunAuthorisation, ANewlyInstalledHelperServiceRestartsTheCoreWithTun) {
     EXPECT_TRUE(rig.notices().isEmpty());
 }
 
-TEST(TunAuthorisation, ARefusalFallsBackToTheSystemProxyOnceUntilTheProxyStops) {
+// A refusal turns TUN off, so its switch shows what carries the traffic: the
+// system proxy, switched on with one notice. No later apply, stop or start
+// asks or tells again; turning TUN on again asks afresh.
+TEST(TunAuthorisation, ARefusalTurnsTunOffAndTheSystemProxyOnWithOneNotice) {
     ActionsRig rig;
     rig.setNetwork([](NetworkProps& n) { n.systemProxy = false; });
     rig.addProfile(1);
     rig.connect();
-    rig.setPatch([](PatchClashConfig& p) { p.tun.enable = true; });
+    rig.setPatch([](PatchClashConfig& p) {
+        p.tun.enable = true;
+        p.tun.stack = TunStack::gvisor;
+    });
     runTask(rig.setup().applyProfile());
     EXPECT_EQ(rig.notices(), QStringList{kRefusedNotice});
     EXPECT_TRUE(rig.container.settings.networkSettingProvider().systemProxy);
-    EXPECT_TRUE(rig.container.settings.patchClashConfigProvider().tun.enable);  // the wish stays
+    const Tun tun = rig.container.settings.patchClashConfigProvider().tun;
+    EXPECT_FALSE(tun.enable) << "the switch shows what is in effect";
+    EXPECT_EQ(tun.stack, TunStack::gvisor) << "only the switch changes";
     EXPECT_FALSE(rig.container.app.realTunEnableProvider());
-    EXPECT_TRUE(rig.setup().failedThisSession() && rig.setup().tunSuppressed());
     EXPECT_TRUE(configText().contains("tun:\n  enable: false"));
     EXPECT_TRUE(rig.logs.contains("[TUN-DIAG] fallback: enabled system proxy after TUN failure (TUN was not authorised",
                                   LogLevel::warning));
 
     runTask(rig.setup().applyProfile(true));
+    runTask(rig.setup().handleStop());
     runTask(rig.setup().applyProfile(true));
+    runTask(rig.setup().updateStatus(true, true));
     EXPECT_EQ(rig.elevation.calls.size(), 1);
     EXPECT_EQ(rig.notices().size(), 1);
 
-    runTask(rig.setup().handleStop());
-    EXPECT_FALSE(rig.setup().failedThisSession() || rig.setup().tunSuppressed());
+    // On again (the permissions fixed, or one more try): asked in the same run.
+    rig.setPatch([](PatchClashConfig& p) { p.tun.enable = true; });
     runTask(rig.setup().applyProfile(true));
     EXPECT_EQ(rig.elevation.calls.size(), 2);
+    EXPECT_FALSE(rig.container.settings.patchClashConfigProvider().tun.enable);
     // The system proxy is on now, so only the short notice.
     ASSERT_EQ(rig.notices().size(), 2);
     EXPECT_EQ(rig.notices().back(),
               "TUN was not authorised, so device-wide traffic cannot be taken over for now.; traffic is still carried by "
               "System Proxy (compatibility mode).");
+
+    // Allowed this time: TUN carries the traffic.
+    rig.elevation.resultCode = 42;
+    rig.elevation.onExecute = [&rig] { helperRunning(rig); };
+    rig.setPatch([](PatchClashConfig& p) { p.tun.enable = true; });
+    runTask(rig.setup().applyProfile(true));
+    EXPECT_EQ(rig.elevation.calls.size(), 3);
+    EXPECT_TRUE(rig.container.app.realTunEnableProvider());
+    EXPECT_TRUE(rig.container.settings.patchClashConfigProvider().tun.enable);
+}
+
+// The app's notices about TUN wait until somebody is signed in: over the
+// sign-in page nobody reads them.
+TEST(TunAuthorisation, TheFallbackNoticeWaitsForTheSignIn) {
+    ActionsRig rig;
+    std::vector<std::function<void()>> waiting;
+    rig.actions->context().seams.afterSignIn = [&waiting](std::function<void()> work) { waiting.push_back(std::move(work)); };
+    rig.setNetwork([](NetworkProps& n) { n.systemProxy = false; });
+    rig.addProfile(1);
+    rig.connect();
+    rig.setPatch([](PatchClashConfig& p) { p.tun.enable = true; });
+    runTask(rig.setup().applyProfile());
+    EXPECT_TRUE(rig.container.settings.networkSettingProvider().systemProxy) << "the traffic has a way at once";
+    EXPECT_TRUE(rig.notices().isEmpty());
+    ASSERT_EQ(waiting.size(), 1u);
+    waiting.front()();
+    EXPECT_EQ(rig.notices(), QStringList{kRefusedNotice});
+}
+
+// A tunnel program that held TUN off while the proxy was stopped holds it no
+// longer once it is gone: the start finds nobody else, and TUN carries the run.
+TEST(TunAuthorisation, AProgramThatHeldTunOffWhileStoppedHoldsItNoLongerOnceGone) {
+    ActionsRig rig;
+    helperRunning(rig);
+    anotherTunnelRuns(rig);
+    rig.addProfile(1);
+    rig.connect();
+    rig.setPatch([](PatchClashConfig& p) { p.tun.enable = true; });
+    runTask(rig.setup().applyProfile(true));
+    EXPECT_FALSE(rig.container.app.realTunEnableProvider());
+    EXPECT_TRUE(rig.container.settings.patchClashConfigProvider().tun.enable) << "off this time only";
+
+    rig.commands.set("tasklist", {0, QString()});
+    runTask(rig.setup().updateStatus(true, true));
+    EXPECT_TRUE(rig.setup().isStart());
+    EXPECT_TRUE(rig.container.app.realTunEnableProvider());
+    EXPECT_TRUE(configText().contains("tun:\n  enable: true"));
 }
 
 TEST(TunAuthorisation, AnotherTunnelProgramKeepsTunOffForTheRun) {

@@ -34,6 +34,7 @@
 #include <QQmlEngine>
 
 #include "providers/global_state.h"
+#include "shell/qml/shell_bridge.h"
 #include "shell/shell_actions.h"
 #include "shell/tray.h"
 #include "shell/window_service.h"
@@ -258,4 +259,28 @@ TEST(SignInRoad, SignedOutTheTraysStartAndTheStartHotKeyConnectNothing) {
         EXPECT_FALSE(socket.waitForConnected(500)) << name << ": nothing listens";
         EXPECT_NE(app.find("marlowenLoginPage"), nullptr) << name;
     }
+}
+
+// What the app says about its running state (TUN refused, the system proxy
+// switched on instead) waits while the sign-in page shows, and comes up once
+// the home page does.
+TEST(SignInRoad, ANoticeAboutTheRunningStateWaitsForTheHomePage) {
+    timings().silentUpdateDelay = 1h;
+    timings().marlowenConnectTimeout = 3s;
+    timings().marlowenReceiveTimeout = 5s;
+    test::ServiceApp app;
+    ASSERT_TRUE(app.start(unusedPort()));
+    ASSERT_TRUE(test::waitUntil([&] { return app.find("marlowenLoginPage") != nullptr; }, 20s));
+    const QString text = QStringLiteral("TUN was not authorised, so device-wide traffic cannot be taken over for now.");
+    appActions().context().seams.afterSignIn([text] { globalState().showNotifier(text); });
+    test::spinFor(300ms);
+    EXPECT_NE(ShellBridge::instance().noticeText(), text) << "not over the sign-in page";
+
+    auto* form = app.find("marlowenLoginPage")->property("form").value<QObject*>();
+    ASSERT_NE(form, nullptr);
+    form->setProperty("email", "demo@marlowen.example");
+    form->setProperty("password", "marlowen-demo");
+    QMetaObject::invokeMethod(app.find("submitButton"), "clicked");
+    ASSERT_TRUE(test::waitUntil([&] { return app.find("homePage") != nullptr; }, 15s));
+    EXPECT_TRUE(test::waitUntil([&] { return ShellBridge::instance().noticeText() == text; }, 10s));
 }

@@ -199,6 +199,7 @@ TEST(ProxyRoad, ConnectApplyStartChangeFallBackCrashAndStop) {
     EXPECT_EQ(elevation.calls.size(), 1);
     EXPECT_TRUE(container.settings.networkSettingProvider().systemProxy);
     EXPECT_FALSE(container.app.realTunEnableProvider());
+    EXPECT_FALSE(container.settings.patchClashConfigProvider().tun.enable) << "the switch shows the system proxy carries";
     EXPECT_TRUE(logs.contains("message: " + kFallbackNotice));
     ASSERT_TRUE(waitUntil([&] { return systemProxy.enabled(); }));
     EXPECT_TRUE(setup.isStart());

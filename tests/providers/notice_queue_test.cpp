@@ -110,3 +110,20 @@ TEST(NoticeQueueTest, EqualNoticesFoldAndTheOldestAreDroppedPastTheLimit) {
     EXPECT_EQ(seen[1], "distinct 5");
     EXPECT_EQ(seen.back(), QStringLiteral("distinct %1").arg(NoticeQueue::kMaxWaiting + 4));
 }
+
+// A notice stays up as long as its text takes to read: the standard time for
+// a short one, more for a long one, but never without end.
+TEST(NoticeQueueTest, ALongNoticeStaysUpLongEnoughToBeRead) {
+    ShortNotices shortNotices;
+    const std::pair<qsizetype, int> cases[] = {{0, 1}, {1, 1}, {60, 1}, {61, 2}, {330, 6}, {100000, 8}};
+    for (const auto& [length, durations] : cases)
+        EXPECT_EQ(CommonMessage::readingTime(QString(length, u'x')), timings().noticeDuration * durations) << length;
+
+    NoticeQueue queue;
+    QElapsedTimer clock;
+    clock.start();
+    queue.message(QString(330, u'x'));
+    queue.message("next");
+    ASSERT_TRUE(test::waitUntil([&] { return shownText(queue) == "next"; }));
+    EXPECT_GE(clock.elapsed(), 6 * 60 * 9 / 10);  // a coarse timer may end 5 % early
+}

@@ -46,10 +46,13 @@
 #include "common/fixed_list.h"
 #include "common/log.h"
 #include "common/task.h"
+#include "l10n/app_localizations.h"
 #include "models/tracker_info.h"
 #include "network/http_client.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "qml/shell/shell_module.h"
+#include "shell/qml/shell_bridge.h"
 #include "view_core.h"
 #include "view_home.h"
 #include "view_overwrite.h"
@@ -338,6 +341,26 @@ public:
 // The address the update sheet pictures download.
 QString pictureDownload;
 
+// As after a refused TUN: TUN off, the system proxy carrying the traffic, and
+// the notice that says so.
+void showTunFallbackNotice() {
+    vantrel::AppContainer& c = vantrel::globalState().container();
+    c.settings.patchClashConfigProvider.update([](vantrel::PatchClashConfig p) {
+        p.tun.enable = false;
+        return p;
+    });
+    c.settings.networkSettingProvider.update([](vantrel::NetworkProps n) {
+        n.systemProxy = true;
+        return n;
+    });
+    vantrel::ShellContext context;
+    context.notices = &vantrel::globalState().notices();
+    vantrel::ShellBridge::instance().setContext(context);
+    const auto& l = vantrel::AppLocalizations::current();
+    vantrel::globalState().showNotifier(l.mwTempEnabledSystemProxy(l.mwTunNotAuthorized()) + l.mwCompatModeOnlyProxyAware() +
+                                        l.mwReopenTunAfterPermission());
+}
+
 const std::map<QString, Picture>& pictures() {
     static const std::map<QString, Picture> all{
         {QStringLiteral("home"),
@@ -601,6 +624,11 @@ const std::map<QString, Picture>& pictures() {
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage {} } }"),
           QStringLiteral("the dashboard; the fixture's \"dashboard\" sets the account, profile, running state and traffic"),
           true}},
+        {QStringLiteral("dashboard_tun_notice"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage {} } } "
+                         "NoticeOverlay { anchors.fill: parent }"),
+          QStringLiteral("the dashboard after TUN was refused: TUN off, the system proxy on, and the notice saying so"),
+          true, {}, [](QQuickItem*, const QJsonObject&) { showTunFallbackNotice(); }, 2500}},
         {QStringLiteral("dashboard_tun_sheet"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { HomePage {} } }"),
           QStringLiteral("the dashboard's TUN card with its sheet open"), true, {},

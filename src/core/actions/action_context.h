@@ -42,6 +42,9 @@ struct ActionSeams {
     std::function<QCoro::Task<std::optional<SubscribeBytes>>(QString url)> fetchSubscribeBytes;
     // Opens the installer sheet of a newer version (default: logs it).
     std::function<void(const QString& downloadUrl, const QString& version)> openUpdateSheet;
+    // Runs `work` once somebody is signed in and the home page shows, at
+    // once when that is so already (default: at once).
+    std::function<void(std::function<void()>)> afterSignIn;
 };
 
 // The parts the actions work with. Each is owned elsewhere and outlives the actions.

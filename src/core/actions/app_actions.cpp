@@ -27,6 +27,7 @@ void fillDefaultSeams(ActionSeams& seams) {
         };
     }
     if (!seams.popToHome) seams.popToHome = [] {};
+    if (!seams.afterSignIn) seams.afterSignIn = [](std::function<void()> work) { work(); };
     if (!seams.isMarlowenProfile) seams.isMarlowenProfile = [](const Profile&) { return false; };
     if (!seams.fetchSubscribeBytes)
         seams.fetchSubscribeBytes = [](QString) -> QCoro::Task<std::optional<SubscribeBytes>> { co_return std::nullopt; };

@@ -262,6 +262,12 @@ QCoro::Task<Result<bool>> SetupAction::_requestAdmin(bool enableTun, bool autoRe
     logChange(m_lastAdminDiag,
               QStringLiteral("[TUN-DIAG] _requestAdmin enableTun=%1 realTunEnable=%2 auto=%3 failedThisSession=%4")
                   .arg(boolText(enableTun), boolText(realTun()), boolText(autoRequest), boolText(m_failedThisSession)));
+    if (enableTun && m_tunTurnedOff) {
+        // The user turned TUN on again after it was turned off here: asked afresh.
+        m_tunTurnedOff = false;
+        m_failedThisSession = false;
+        m_tunSuppressed = false;
+    }
     if ((autoRequest && m_failedThisSession) || (enableTun && m_tunSuppressed)) {
         realTun.set(false);
         co_return Result<bool>::success(false);
@@ -273,6 +279,7 @@ QCoro::Task<Result<bool>> SetupAction::_requestAdmin(bool enableTun, bool autoRe
         const std::optional<QString> program = co_await std::move(detecting);
         if (program) {
             m_tunSuppressed = true;
+            m_tunConflict = true;
             realTun.set(false);
             _ensureFallbackTransport(l.mwOtherProxyRunningSkipTun(*program));
             co_return Result<bool>::success(false);
@@ -288,6 +295,7 @@ QCoro::Task<Result<bool>> SetupAction::_requestAdmin(bool enableTun, bool autoRe
             m_failedThisSession = true;
             m_tunSuppressed = true;
             realTun.set(false);
+            turnTunOff();
             _ensureFallbackTransport(l.mwTunNotAuthorized());
             wish = false;
             break;
@@ -310,7 +318,7 @@ void SetupAction::_ensureFallbackTransport(const QString& reason) {
     const auto& l = AppLocalizations::current();
     Cell<NetworkProps>& network = c.container.settings.networkSettingProvider;
     if (network().systemProxy) {
-        c.globalState.showNotifier(l.mwKeptSystemProxyCarrying(reason));
+        showRunNotice(l.mwKeptSystemProxyCarrying(reason));
         return;
     }
     network.update([](NetworkProps props) {
@@ -319,8 +327,20 @@ void SetupAction::_ensureFallbackTransport(const QString& reason) {
     });
     appLog(QStringLiteral("[TUN-DIAG] fallback: enabled system proxy after TUN failure (") + reason + QLatin1Char(')'),
            LogLevel::warning);
-    c.globalState.showNotifier(l.mwTempEnabledSystemProxy(reason) + l.mwCompatModeOnlyProxyAware() +
-                               l.mwReopenTunAfterPermission());
+    showRunNotice(l.mwTempEnabledSystemProxy(reason) + l.mwCompatModeOnlyProxyAware() + l.mwReopenTunAfterPermission());
+}
+
+void SetupAction::turnTunOff() {
+    m_tunTurnedOff = true;
+    context().container.settings.patchClashConfigProvider.update([](PatchClashConfig config) {
+        config.tun.enable = false;
+        return config;
+    });
+}
+
+void SetupAction::showRunNotice(const QString& text) {
+    GlobalState* state = &context().globalState;
+    context().seams.afterSignIn([state, text] { state->showNotifier(text); });
 }
 
 // ---- start and stop -----------------------------------------------------------------
@@ -374,6 +394,11 @@ QCoro::Task<> SetupAction::updateStatus(bool isStart, bool isInit) {
             appLog(QStringLiteral("[TUN-DIAG] third-party tunnel conflict=") + *program, LogLevel::warning);
             c.globalState.showNotifier(AppLocalizations::current().mwOtherProxyRunningCloseFirst(*program));
             co_return;
+        }
+        // The program that held TUN off while stopped is gone: this run may have TUN.
+        if (m_tunConflict && !SetupAction::isStart()) {
+            m_tunConflict = false;
+            m_tunSuppressed = false;
         }
     }
     if (isInit) {
@@ -473,6 +498,7 @@ void SetupAction::endRun() {
     m_tunRecoveryAttempted = false;
     m_tunProbe.stopRun();
     m_tunSuppressed = false;
+    m_tunConflict = false;
     m_failedThisSession = false;
     m_keepaliveFailureCount = 0;
     m_systemProxyProbe.stopRun();
@@ -598,6 +624,7 @@ QCoro::Task<> SetupAction::_verifyDesktopTunConnected() {
     }
     m_tunSuppressed = true;
     realTun.set(false);
+    turnTunOff();
     _ensureFallbackTransport(AppLocalizations::current().mwTunTwiceNoTakeover());
     try {
         auto restarting = m_actions.coreAction().restartCore(true);

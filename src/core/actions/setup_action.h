@@ -105,6 +105,13 @@ private:
     SetupParams _setupParams() const;
     QCoro::Task<> updateConfig();
     void _ensureFallbackTransport(const QString& reason);
+    // TUN cannot be had until the user does something about it: the setting
+    // goes off, so the switch shows what is in effect and no later start or
+    // sign-in asks (and tells) again. Turning it on again asks afresh.
+    void turnTunOff();
+    // A notice of the running state, shown once the home page is (not over
+    // the sign-in page, where nobody reads it).
+    void showRunNotice(const QString& text);
 
     QCoro::Task<> _handleStart();
     void tick();
@@ -140,6 +147,10 @@ private:
     int m_keepaliveFailureCount = 0;
     quint64 m_run = 0;
     bool m_failedThisSession = false;
+    // The TUN setting was turned off here: a TUN wish from now on is the user's new one.
+    bool m_tunTurnedOff = false;
+    // TUN is held off because another tunnel program held the routes while stopped.
+    bool m_tunConflict = false;
     // The last diagnosis lines of the checks that run at every apply.
     QString m_lastAdminDiag;
     QString m_lastSetupDiag;

@@ -86,7 +86,8 @@ Pane {
                 text: Shell.noticeText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                maximumLineCount: 3
+                // Whole, as long as it stays a notice: it is up for as long as it takes to read.
+                maximumLineCount: 12
                 elide: Text.ElideRight
                 font.pixelSize: 14
                 font.weight: Font.Medium

@@ -96,6 +96,22 @@ Item {
             tryCompare(c, "opacity", 1)
         }
 
+        // The fallback from TUN explains itself in five sentences: all of them
+        // show, none cut off.
+        function test_aLongNoticeShowsWhole() {
+            cleanup()
+            const text = "TUN was not authorised, so device-wide traffic cannot be taken over for now.; System Proxy "
+                + "(compatibility mode) has been enabled temporarily to keep you online.Note: compatibility mode only "
+                + "covers apps that honour the system proxy; Telegram and similar apps may still not connect;Once "
+                + "permissions are fixed you can turn Virtual NIC (device-wide) back on from the dashboard."
+            Shell.showNotifier(text)
+            tryCompare(Shell, "noticeText", text)
+            const label = findChild(card(), "noticeText")
+            tryVerify(() => label.lineCount > 3)
+            verify(!label.truncated)
+            tryVerify(() => card().height >= label.height + 16, 1000, "the card holds the whole text")
+        }
+
         function test_aTapOnTheCardDismissesNothing() {
             mouseClick(card())
             wait(250)
