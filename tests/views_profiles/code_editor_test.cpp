@@ -5,14 +5,11 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextLayout>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include "l10n/qml/l10n_singleton.h"
 #include "profiles_rig.h"
 #include "views/profiles/code_highlighter.h"
+#include "views/profiles/code_view.h"
 #include "widgets/quick_fixture.h"
 
 using namespace vantrel;
@@ -23,18 +20,13 @@ namespace {
 // The editor as its page opens it: a document with the opening text.
 struct EditorRig {
     explicit EditorRig(const QString& content, const QString& title = "Home") {
-        // Laid out, as the text item's document is: only then does it report its changes.
-        document.documentLayout();
         model.setInitialTitle(title);
-        model.attachDocument(&document);
         model.setContent(content);
     }
     void type(const QString& text) {
-        QTextCursor cursor(&document);
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(text);
+        CodeDocument& document = *model.document();
+        document.replace(document.endPos(), document.endPos(), text, CodeDocument::EditKind::typing, {});
     }
-    QTextDocument document;
     CodeEditorModel model;
 };
 
@@ -65,11 +57,8 @@ TEST(CodeEditor, SaveFollowsTheTextAndTheTitleAndUndoComesBack) {
 }
 
 TEST(CodeEditor, ALateTextReplacesTheLoadingAndCannotBeUndoneAway) {
-    QTextDocument document;
-    document.documentLayout();
     CodeEditorModel model;
     model.setReadOnly(true);
-    model.attachDocument(&document);
     EXPECT_FALSE(model.loaded());
     model.setContent("mixed-port: 7890\n");
     EXPECT_TRUE(model.loaded());
@@ -98,6 +87,10 @@ TEST(CodeEditor, FindCountsMatchesAndSaysWhereItIs) {
     e.model.findPrevious();
     e.model.findPrevious();
     EXPECT_EQ(e.model.resultText(), "3/3") << "wraps around";
+    // The view marks every match and the current one.
+    EXPECT_EQ(e.model.document()->marks().size(), 3u);
+    EXPECT_EQ(e.model.document()->currentMark(), 2);
+    EXPECT_EQ(e.model.document()->marks()[2], (LineMatch{4, 10, 5})) << "the third is in \"name: Proxy\"";
 
     e.model.setCaseSensitive(true);
     EXPECT_EQ(e.model.matchCount(), 2);
@@ -115,6 +108,7 @@ TEST(CodeEditor, FindCountsMatchesAndSaysWhereItIs) {
     e.model.closeFind();
     EXPECT_FALSE(e.model.findOpen());
     EXPECT_EQ(e.model.matchCount(), 0);
+    EXPECT_TRUE(e.model.document()->marks().empty());
 }
 
 TEST(CodeEditor, ImportsReplaceTheTextAsOneStepAndFailuresChangeNothing) {
@@ -174,8 +168,10 @@ TEST(ProfilePreview, ShowsTheGeneratedTextOnceMade) {
 
 namespace {
 
-bool coloured(const QTextDocument& document, int line) {
-    return !document.findBlockByNumber(line).layout()->formats().isEmpty();
+bool coloured(const CodeEditorModel& model, int line) { return model.document()->highlighter()->coloured(line); }
+
+QList<QTextLayout::FormatRange> formats(const CodeEditorModel& model, int line) {
+    return model.document()->highlighter()->formats(line);
 }
 
 }  // namespace
@@ -186,32 +182,31 @@ TEST(CodeEditor, OnlyTheLinesInViewAndAMarginAreColoured) {
     QString yaml;
     for (int i = 0; i < 2000; ++i) yaml += QStringLiteral("key%1: value\n").arg(i);
     EditorRig e(yaml);
-    EXPECT_TRUE(coloured(e.document, 0));
-    EXPECT_FALSE(coloured(e.document, 1000));
+    // As the view shows the text's top.
+    e.model.showLines(0, 40);
+    EXPECT_TRUE(coloured(e.model, 0));
+    EXPECT_FALSE(coloured(e.model, 1000));
     e.model.showLines(1000, 1040);
     const int margin = CodeHighlighter::kLineMargin;
-    for (int line : {1000 - margin, 1000, 1040, 1040 + margin}) EXPECT_TRUE(coloured(e.document, line)) << line;
-    for (int line : {999 - margin, 1041 + margin, 1999}) EXPECT_FALSE(coloured(e.document, line)) << line;
+    for (int line : {1000 - margin, 1000, 1040, 1040 + margin}) EXPECT_TRUE(coloured(e.model, line)) << line;
+    for (int line : {0, 999 - margin, 1041 + margin, 1999}) EXPECT_FALSE(coloured(e.model, line)) << line;
     // Typing out of view colours the typed line once it is shown.
     e.type("tail: 1\n");
-    EXPECT_FALSE(coloured(e.document, 2000));
+    EXPECT_FALSE(coloured(e.model, 2000));
     e.model.showLines(1980, 2001);
-    EXPECT_TRUE(coloured(e.document, 2000));
+    EXPECT_TRUE(coloured(e.model, 2000));
 
     QString script = QStringLiteral("/* a long comment\n");
     for (int i = 0; i < 500; ++i) script += QStringLiteral("still comment %1\n").arg(i);
     script += QStringLiteral("*/ const x = 1\n");
-    QTextDocument document;
-    document.documentLayout();
     CodeEditorModel model;
     model.setLanguage("javaScript");
-    model.attachDocument(&document);
     model.setContent(script);
     model.showLines(450, 480);
-    const auto formats = document.findBlockByNumber(460).layout()->formats();
-    ASSERT_EQ(formats.size(), 1);
-    EXPECT_TRUE(formats[0].format.fontItalic()) << "a comment";
-    EXPECT_EQ(formats[0].length, document.findBlockByNumber(460).length() - 1);
+    const auto line460 = formats(model, 460);
+    ASSERT_EQ(line460.size(), 1);
+    EXPECT_TRUE(line460[0].format.fontItalic()) << "a comment";
+    EXPECT_EQ(line460[0].length, model.document()->line(460).size());
 }
 
 namespace {
@@ -251,25 +246,26 @@ EditorPage { width: 500; height: 400; title: "Long"; saveAction: (title, text) =
     ASSERT_TRUE(fixture.show());
     page->setProperty("content", yaml);
     auto* area = page->property("textArea").value<QQuickItem*>();
-    auto* flick = area->parentItem()->parentItem();
+    auto* view = qobject_cast<CodeView*>(area);
+    ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->findChild<QObject*>("editorLoading")->property("visible") == false; }));
-    const qreal gutter = area->mapToScene(QPointF(0, 0)).x() + 10;
+    const qreal gutter = area->mapToScene(QPointF(view->gutterWidth(), 0)).x() + 10;
     const QRect strip(int(gutter), 130, 150, 250);
 
     auto drawnAt = [&](qreal contentY) {
-        flick->setProperty("contentY", contentY);
+        view->setContentY(contentY);
         fixture.waitForFrame();
         fixture.waitForFrame();
         return inkIn(fixture.window().grabWindow(), strip);
     };
-    const qreal line = area->property("contentHeight").toReal() / 20001;
+    const qreal line = view->lineHeight();
     const int top = drawnAt(0);
     EXPECT_GT(top, 300) << "the first lines";
     for (const qreal y : {line * 10000, line * 10000 + 5 * line, line * 19990}) EXPECT_GT(drawnAt(y), top / 2) << y / line;
 
     // Keys typed in the middle show there: the line grows past where it ended.
     auto* model = page->property("editor").value<CodeEditorModel*>();
-    flick->setProperty("contentY", line * 10000);
+    view->setContentY(line * 10000);
     area->forceActiveFocus();
     area->setProperty("cursorPosition", model->lineStart(10005));
     fixture.waitForFrame();
@@ -304,35 +300,32 @@ TEST(CodeEditor, APasteColoursOnlyTheLinesInView) {
     for (const Case& c : cases) {
         QString opening;
         for (int i = 0; i < 200; ++i) opening += QStringLiteral("key%1: 1\n").arg(i);
-        QTextDocument document;
-        document.documentLayout();
         CodeEditorModel model;
         model.setLanguage(c.language);
-        model.attachDocument(&document);
         model.setContent(opening);
         model.showLines(0, 40);
-        const CodeHighlighter* highlighter = document.findChild<CodeHighlighter*>();
+        const CodeHighlighter* highlighter = model.document()->highlighter();
         ASSERT_NE(highlighter, nullptr);
         const int before = highlighter->colouredLines();
 
-        QTextCursor cursor(document.findBlockByNumber(20));
-        cursor.insertText(c.pasted);
+        model.document()->replace({20, 0}, {20, 0}, c.pasted, CodeDocument::EditKind::other, {});
+        // As the view draws the lines it shows.
+        model.showLines(0, 40);
         const int margin = CodeHighlighter::kLineMargin;
         EXPECT_LE(highlighter->colouredLines() - before, 41 + 2 * margin) << c.language;
-        EXPECT_TRUE(coloured(document, 25)) << c.language;
-        EXPECT_FALSE(coloured(document, 30000)) << c.language;
+        EXPECT_TRUE(coloured(model, 25)) << c.language;
+        EXPECT_FALSE(coloured(model, 30000)) << c.language;
 
         // Far below, once shown: coloured, inside the comment for the script.
         model.showLines(30000, 30040);
-        const auto formats = document.findBlockByNumber(30000).layout()->formats();
-        ASSERT_FALSE(formats.isEmpty()) << c.language;
-        EXPECT_EQ(formats.size() == 1 && formats[0].format.fontItalic(), c.farLineIsComment) << c.language;
+        const auto far = formats(model, 30000);
+        ASSERT_FALSE(far.isEmpty()) << c.language;
+        EXPECT_EQ(far.size() == 1 && far[0].format.fontItalic(), c.farLineIsComment) << c.language;
         // The line after the pasted comment is code again.
         if (c.farLineIsComment) {
             const int after = 20 + 50002;
             model.showLines(after, after + 10);
-            EXPECT_FALSE(document.findBlockByNumber(after).layout()->formats().value(0).format.fontItalic())
-                << document.findBlockByNumber(after).text().toStdString();
+            EXPECT_FALSE(formats(model, after).value(0).format.fontItalic()) << model.document()->line(after).toStdString();
         }
     }
 }
@@ -389,8 +382,10 @@ EditorPage { width: 500; height: 400; title: "Idle"; saveAction: (title, text) =
     EXPECT_EQ(runningAnimations(page), QStringList{});
 
     auto* model = page->property("editor").value<CodeEditorModel*>();
-    const CodeHighlighter* highlighter = model->textDocument()->findChild<CodeHighlighter*>();
+    const CodeHighlighter* highlighter = model->document()->highlighter();
     ASSERT_NE(highlighter, nullptr);
+    const auto* view = qobject_cast<CodeView*>(page->property("textArea").value<QQuickItem*>());
+    ASSERT_NE(view, nullptr);
     int frames = 0;
     QObject::connect(&fixture.window(), &QQuickWindow::frameSwapped, [&] { ++frames; });
     // Settled: a few event-loop turns without a frame.
@@ -400,8 +395,12 @@ EditorPage { width: 500; height: 400; title: "Idle"; saveAction: (title, text) =
         quiet = frames == seen ? quiet + 1 : 0;
     }
     const int coloured = highlighter->colouredLines();
+    const int laidOut = view->laidOutLines();
+    const int paints = view->paints();
     frames = 0;
     for (int i = 0; i < 10; ++i) QTest::qWait(20);
     EXPECT_EQ(frames, 0);
     EXPECT_EQ(highlighter->colouredLines(), coloured);
+    EXPECT_EQ(view->laidOutLines(), laidOut);
+    EXPECT_EQ(view->paints(), paints);
 }

@@ -33,15 +33,14 @@ Item {
         else page.close()
     }
     function openFind() {
-        model.openFind(area.selectedText, area.cursorPosition)
+        // A selected word is the current match, not the one after it.
+        model.openFind(area.selectedText, area.selectionStart)
         find.focusInput()
         find.reveal()
     }
     function select(start, length) {
         area.select(start, start + length)
-        const rect = area.positionToRectangle(start)
-        if (rect.y < flick.contentY || rect.y + rect.height > flick.contentY + flick.height)
-            flick.contentY = Math.max(0, Math.min(rect.y - flick.height / 3, flick.contentHeight - flick.height))
+        area.reveal(start)
     }
 
     component EntryItem: MenuItem {
@@ -63,22 +62,11 @@ Item {
     function loadContent() {
         model.setContent(page.content)
         area.cursorPosition = 0
-        flick.contentY = 0
-        syncGutter()
+        area.contentX = 0
+        area.contentY = 0
     }
-    function syncGutter() {
-        // Lines do not wrap: the ones in view follow from the offset.
-        const top = flick.contentY - gutter.firstLineY
-        const first = Math.max(0, Math.floor(top / gutter.lineHeight))
-        gutter.firstLine = first
-        gutter.firstLineTop = first * gutter.lineHeight - top
-        model.showLines(first, first + Math.ceil(flick.height / gutter.lineHeight))
-    }
-    onContentChanged: if (page.content !== null && area.textDocument) Qt.callLater(loadContent)
-    Component.onCompleted: {
-        model.attach(area.textDocument)
-        if (page.content !== null) loadContent()
-    }
+    onContentChanged: if (page.content !== null) Qt.callLater(loadContent)
+    Component.onCompleted: if (page.content !== null) loadContent()
 
     Rectangle { anchors.fill: parent; color: Scheme.surface }
 
@@ -175,91 +163,56 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                // Lines do not wrap, so line i sits at i × the line height: the gutter
-                // holds numbers only for the lines in view.
-                Item {
-                    id: gutter
-                    objectName: "lineNumbers"
-                    anchors.top: parent.top
-                    anchors.bottom: parent.bottom
-                    anchors.left: parent.left
-                    readonly property int lineCount: Math.max(1, model.lineCount)
-                    width: Math.max(3, String(lineCount).length) * metrics.averageCharacterWidth + 12 + 20
-                    clip: true
-                    // The first line in view and where its top sits in the gutter.
-                    property int firstLine: 0
-                    property real firstLineTop: firstLineY
-                    Repeater {
-                        model: Math.ceil(gutter.height / gutter.lineHeight) + 1
-                        delegate: Text {
-                            required property int index
-                            readonly property int line: gutter.firstLine + index
-                            visible: line < gutter.lineCount
-                            y: gutter.firstLineTop + index * gutter.lineHeight
-                            width: gutter.width - 20
-                            height: gutter.lineHeight
-                            horizontalAlignment: Text.AlignRight
-                            text: line + 1
-                            font: area.font
-                            color: Scheme.outline
+                // Lays out and draws only the lines in view, with their numbers.
+                CodeView {
+                    id: area
+                    objectName: "editorText"
+                    anchors.fill: parent
+                    anchors.rightMargin: 16
+                    document: model.document
+                    readOnly: page.readOnly
+                    font.family: Theme.monoFamily
+                    font.pixelSize: Theme.bodyLarge.pixelSize
+                    fillColor: Scheme.surface
+                    textColor: Scheme.onSurface
+                    lineNumberColor: Scheme.outline
+                    cursorColor: Scheme.primary
+                    selectionColor: Qt.rgba(Scheme.primary.r, Scheme.primary.g, Scheme.primary.b, 0.25)
+                    matchColor: Qt.rgba(Scheme.tertiary.r, Scheme.tertiary.g, Scheme.tertiary.b, 0.22)
+                    Keys.onPressed: (event) => {
+                        if ((event.modifiers & Qt.ControlModifier) && event.key === Qt.Key_F) {
+                            page.openFind()
+                            event.accepted = true
                         }
                     }
-                    // Measured on the text itself, so the numbers sit on their lines.
-                    property real lineHeight: metrics.height
-                    property real firstLineY: area.topPadding
-                    function measure() {
-                        const first = area.positionToRectangle(0)
-                        firstLineY = first.y
-                        // The spacing of the lines, not the height of the first (an italic comment differs),
-                        // over the first lines only: the rest may not be laid out yet.
-                        const span = Math.min(gutter.lineCount - 1, 1000)
-                        if (span > 0) lineHeight = (area.positionToRectangle(model.lineStart(span)).y - first.y) / span
-                        else if (first.height > 0) lineHeight = first.height
-                        page.syncGutter()
+                    TapHandler {
+                        acceptedButtons: Qt.RightButton
+                        onTapped: (point) => contextMenu.openAt(point.position)
                     }
                 }
-                FontMetrics { id: metrics; font: area.font }
-
-                Flickable {
-                    id: flick
-                    anchors.fill: parent
-                    anchors.leftMargin: gutter.width
-                    anchors.rightMargin: 16
-                    clip: true
-                    contentWidth: area.implicitWidth
-                    contentHeight: area.implicitHeight
-                    boundsBehavior: Flickable.StopAtBounds
-                    onContentYChanged: page.syncGutter()
-                    onHeightChanged: page.syncGutter()
-                    ScrollBar.vertical: ScrollBar {}
-                    ScrollBar.horizontal: ScrollBar {}
-
-                    TextArea.flickable: TextArea {
-                        id: area
-                        objectName: "editorText"
-                        textFormat: TextEdit.PlainText
-                        wrapMode: TextEdit.NoWrap
-                        readOnly: page.readOnly
-                        selectByMouse: true
-                        persistentSelection: true
-                        font.family: Theme.monoFamily
-                        font.pixelSize: Theme.bodyLarge.pixelSize
-                        leftPadding: 4
-                        rightPadding: 4
-                        background: null
-                        Keys.onPressed: (event) => {
-                            if ((event.modifiers & Qt.ControlModifier) && event.key === Qt.Key_F) {
-                                page.openFind()
-                                event.accepted = true
-                            }
-                        }
-                        onContentHeightChanged: gutter.measure()
-                        Component.onCompleted: gutter.measure()
-                        TapHandler {
-                            acceptedButtons: Qt.RightButton
-                            onTapped: (point) => contextMenu.openAt(point.position)
-                        }
-                    }
+                // The bar shows for a moment after the text moves.
+                Timer { id: scrolled; interval: 1000 }
+                Connections {
+                    target: area
+                    function onContentYChanged() { scrolled.restart() }
+                }
+                CommonScrollBar {
+                    objectName: "editorScrollBar"
+                    anchors { top: area.top; bottom: area.bottom; right: area.right }
+                    orientation: Qt.Vertical
+                    size: area.height / Math.max(area.height, area.contentHeight)
+                    position: area.contentY / Math.max(1, area.contentHeight)
+                    active: hovered || pressed || scrolled.running
+                    onPositionChanged: if (pressed) area.contentY = position * area.contentHeight
+                }
+                ScrollBar {
+                    anchors { left: area.left; leftMargin: area.gutterWidth; right: area.right; bottom: area.bottom }
+                    orientation: Qt.Horizontal
+                    visible: size < 1
+                    size: area.textWidth / Math.max(area.textWidth, area.contentWidth)
+                    position: area.contentX / Math.max(1, area.contentWidth)
+                    active: hovered || pressed
+                    onPositionChanged: if (pressed) area.contentX = position * area.contentWidth
                 }
 
                 Rectangle {

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include <QSet>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTextLayout>
 
 namespace vantrel {
@@ -261,8 +259,8 @@ std::vector<Token> scriptTokens(const QString& s, bool json, bool inComment, boo
 
 }  // namespace
 
-CodeHighlighter::CodeHighlighter(QTextDocument* document, Kind kind, bool dark)
-    : QSyntaxHighlighter(document), m_kind(kind) {
+CodeHighlighter::CodeHighlighter(CodeDocument* document, Kind kind, bool dark)
+    : QObject(document), m_document(document), m_kind(kind) {
     // Atom One Light, and its dark sibling on a dark theme.
     const auto make = [](const char* color, bool italic = false) {
         QTextCharFormat f;
@@ -277,6 +275,14 @@ CodeHighlighter::CodeHighlighter(QTextDocument* document, Kind kind, bool dark)
     m_comment = make(dark ? "#7f848e" : "#a0a1a7", true);
     m_keyword = make(dark ? "#c678dd" : "#a626a4");
     m_punct = make(dark ? "#61afef" : "#4078f2");
+    connect(document, &CodeDocument::contentsChanged, this, [this](TextPos from, TextPos, TextPos) {
+        m_statesValid = std::min(m_statesValid, from.line);
+    });
+    document->setHighlighter(this);
+}
+
+CodeHighlighter::~CodeHighlighter() {
+    if (m_document->highlighter() == this) m_document->setHighlighter(nullptr);
 }
 
 std::vector<CodeHighlighter::Token> CodeHighlighter::tokens(Kind kind, const QString& line, bool inBlockComment,
@@ -304,35 +310,51 @@ bool CodeHighlighter::endsInComment(Kind kind, const QString& line, bool inBlock
     return kind == Kind::javaScript && endsInBlockComment(line, inBlockComment);
 }
 
-void CodeHighlighter::highlightBlock(const QString& text) {
-    const bool inComment = previousBlockState() == 1;
-    bool endsInComment = false;
-    if (shown(currentBlock().blockNumber())) {
-        ++m_colouredLines;
-        for (const Token& t : tokens(m_kind, text, inComment, &endsInComment)) setFormat(t.start, t.length, format(t.role));
-        if (!currentBlockUserData()) setCurrentBlockUserData(new Coloured);
-    } else {
-        // A line out of view only passes its comment state on: a paste of 50,000
-        // lines scans them once and colours none. It gets its colours when shown.
-        endsInComment = CodeHighlighter::endsInComment(m_kind, text, inComment);
-        if (currentBlockUserData()) setCurrentBlockUserData(nullptr);
+bool CodeHighlighter::startsInComment(int line) {
+    // Only scripts have comments that run over lines.
+    if (m_kind != Kind::javaScript || line <= 0) return false;
+    line = std::min(line, m_document->lineCount());
+    m_endsInComment.resize(std::size_t(m_document->lineCount()));
+    // The lines above pass their state down without being coloured.
+    for (int i = m_statesValid; i < line; ++i) {
+        const bool in = i > 0 && m_endsInComment[std::size_t(i - 1)];
+        m_endsInComment[std::size_t(i)] = endsInComment(m_kind, m_document->line(i), in);
     }
-    setCurrentBlockState(endsInComment ? 1 : 0);
+    m_statesValid = std::max(m_statesValid, line);
+    return m_endsInComment[std::size_t(line - 1)];
+}
+
+bool CodeHighlighter::coloured(int line) const {
+    const auto it = m_coloured.find(line);
+    return it != m_coloured.end() && line < m_document->lineCount() && it->second.text == m_document->line(line);
+}
+
+const CodeHighlighter::Coloured& CodeHighlighter::colour(int line) {
+    const bool in = startsInComment(line);
+    const QString& text = m_document->line(line);
+    auto [it, added] = m_coloured.try_emplace(line);
+    Coloured& c = it->second;
+    if (!added && c.inComment == in && c.text == text) return c;
+    ++m_colouredLines;
+    c.text = text;
+    c.inComment = in;
+    c.formats.clear();
+    for (const Token& t : tokens(m_kind, text, in)) c.formats.append({t.start, t.length, format(t.role)});
+    return c;
+}
+
+QList<QTextLayout::FormatRange> CodeHighlighter::formats(int line) {
+    if (line < 0 || line >= m_document->lineCount()) return {};
+    return colour(line).formats;
 }
 
 void CodeHighlighter::showLines(int first, int last) {
-    const bool wasLazy = m_lazy;
-    m_lazy = true;
     m_first = std::max(0, first - kLineMargin);
-    m_last = std::max(m_first, last + kLineMargin);
-    // Before this every line was coloured as it came.
-    QTextDocument* doc = document();
-    if (!wasLazy || !doc) return;
-    int line = m_first;
-    // A line that has its colours is left alone, also one that has none (a blank
-    // line, a lone brace): it would be coloured again at every scroll.
-    for (QTextBlock block = doc->findBlockByNumber(line); block.isValid() && line <= m_last; block = block.next(), ++line)
-        if (!block.userData() && block.length() > 1) rehighlightBlock(block);
+    m_last = std::min(m_document->lineCount() - 1, std::max(m_first, last + kLineMargin));
+    // Colours out of the window are forgotten: its lines are the ones worth keeping.
+    m_coloured.erase(m_coloured.begin(), m_coloured.lower_bound(m_first));
+    m_coloured.erase(m_coloured.upper_bound(m_last), m_coloured.end());
+    for (int line = m_first; line <= m_last; ++line) colour(line);
 }
 
 }  // namespace vantrel

@@ -1,24 +1,28 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
-#include <QSyntaxHighlighter>
-#include <QTextBlockUserData>
-#include <QTextCharFormat>
+#include <QColor>
+#include <QObject>
+#include <QTextLayout>
 
+#include "views/profiles/code_document.h"
 
 namespace vantrel {
 
 // Colours of YAML, JavaScript and JSON, one line at a time. Hand-written
-// scanners rather than regular expressions: a 5 MB profile is highlighted
-// line by line as it is laid out, and must not stall the editor.
-class CodeHighlighter : public QSyntaxHighlighter {
+// scanners rather than regular expressions: the lines in view are coloured
+// as they are drawn, and a keystroke must not wait for them.
+class CodeHighlighter : public QObject {
     Q_OBJECT
 
 public:
     enum class Kind { yaml, javaScript, json };
 
-    CodeHighlighter(QTextDocument* document, Kind kind, bool dark);
+    // Colours `document`, as its child.
+    CodeHighlighter(CodeDocument* document, Kind kind, bool dark);
+    ~CodeHighlighter() override;
 
     // The token kinds of one line, for tests: (start, length, role) with
     // roles "key", "string", "number", "literal", "comment", "keyword", "punct".
@@ -33,33 +37,42 @@ public:
     // line out of view passes on to the next.
     static bool endsInComment(Kind kind, const QString& line, bool inBlockComment);
 
-    // Colours only the lines from `first` to `last` (0-based, a small margin
-    // around them included) and, as the view moves, the lines it comes to. A
-    // coloured line costs far more to lay out and to draw (a node a colour),
-    // and a 5 MB text has 50,000 lines of which a screen shows 40. Until
-    // called, every line is coloured.
+    // Colours the lines from `first` to `last` (0-based) and a small margin
+    // around them, and forgets the colours of the lines outside: a 5 MB text
+    // has 50,000 lines of which a screen shows 40.
     void showLines(int first, int last);
 
     static constexpr int kLineMargin = 10;
 
+    // A line's colours as text-layout formats, coloured now unless current.
+    QList<QTextLayout::FormatRange> formats(int line);
+    // Whether a line's colours are known and current.
+    bool coloured(int line) const;
+    // Whether a line starts inside a script's block comment.
+    bool startsInComment(int line);
+
     // How many lines were coloured (tokenised and given formats) so far.
     int colouredLines() const { return m_colouredLines; }
 
-protected:
-    void highlightBlock(const QString& text) override;
-
 private:
+    struct Coloured {
+        QString text;
+        bool inComment = false;
+        QList<QTextLayout::FormatRange> formats;
+    };
     QTextCharFormat format(const QString& role) const;
+    const Coloured& colour(int line);
 
-    bool shown(int line) const { return !m_lazy || (line >= m_first && line <= m_last); }
-
-    // Marks a line whose colours are current.
-    class Coloured : public QTextBlockUserData {};
-
+    CodeDocument* m_document;
     Kind m_kind;
     int m_colouredLines = 0;
-    bool m_lazy = false;
     int m_first = 0, m_last = -1;
+    // The colours of the lines around the view, with the text and the
+    // comment state they were made from: a line that changed is coloured anew.
+    std::map<int, Coloured> m_coloured;
+    // Whether each line ends inside a block comment, known for the first `m_statesValid` lines.
+    std::vector<char> m_endsInComment;
+    int m_statesValid = 0;
     QTextCharFormat m_key, m_string, m_number, m_literal, m_comment, m_keyword, m_punct;
 };
 

@@ -8,9 +8,6 @@
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include "common/app_path.h"
 #include "common/errors.h"
@@ -596,7 +593,19 @@ QCoro::Task<> ProfileEditForm::runLeaveEditor(QString title, QString text) {
 
 // ---- CodeEditorModel ------------------------------------------------------------------
 
-CodeEditorModel::CodeEditorModel(QObject* parent) : QObject(parent) {}
+CodeEditorModel::CodeEditorModel(QObject* parent) : QObject(parent), m_document(new CodeDocument(this)) {
+    m_baseline = m_document->lines();
+    connect(m_document, &CodeDocument::contentsChanged, this, [this] {
+        refreshSave();
+        if (m_findOpen) refreshMatches();
+        if (m_document->lineCount() != m_lineCount) {
+            m_lineCount = m_document->lineCount();
+            emit lineCountChanged();
+        }
+    });
+    connect(m_document, &CodeDocument::undoChanged, this, &CodeEditorModel::undoChanged);
+    installHighlighter();
+}
 
 CodeEditorModel::~CodeEditorModel() = default;
 
@@ -643,13 +652,12 @@ void CodeEditorModel::setTitle(const QString& v) {
 
 int CodeEditorModel::titleMaxLength() const { return kEditorTitleMaxLength; }
 
-bool CodeEditorModel::canUndo() const { return m_document && m_document->isUndoAvailable(); }
+bool CodeEditorModel::canUndo() const { return m_document->canUndo(); }
 
-bool CodeEditorModel::canRedo() const { return m_document && m_document->isRedoAvailable(); }
+bool CodeEditorModel::canRedo() const { return m_document->canRedo(); }
 
 void CodeEditorModel::installHighlighter() {
     delete m_highlighter.data();
-    if (!m_document) return;
     CodeHighlighter::Kind kind = CodeHighlighter::Kind::yaml;
     if (m_language == QLatin1String("javaScript")) kind = CodeHighlighter::Kind::javaScript;
     else if (m_language == QLatin1String("json")) kind = CodeHighlighter::Kind::json;
@@ -663,82 +671,34 @@ void CodeEditorModel::showLines(int first, int last) {
     if (m_highlighter) m_highlighter->showLines(first, last);
 }
 
-void CodeEditorModel::attach(QQuickTextDocument* document) {
-    // The text item makes glyphs only for the lines in its viewport when it
-    // observes it. It turns that on itself only for a large text set through its
-    // own property; ours goes straight into the document.
-    if (auto* item = document ? qobject_cast<QQuickItem*>(document->parent()) : nullptr)
-        item->setFlag(QQuickItem::ItemObservesViewport);
-    attachDocument(document ? document->textDocument() : nullptr);
-}
-
-void CodeEditorModel::attachDocument(QTextDocument* doc) {
-    if (doc == m_document) return;
-    if (m_document) disconnect(m_document, nullptr, this, nullptr);
-    m_document = doc;
-    if (!doc) return;
-    m_baseline = doc->toPlainText();
-    connect(doc, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        // The highlighter's colours change no text.
-        if (removed == 0 && added == 0) return;
-        refreshSave();
-        if (m_findOpen) refreshMatches();
-    });
-    connect(doc, &QTextDocument::blockCountChanged, this, &CodeEditorModel::lineCountChanged);
-    connect(doc, &QTextDocument::undoAvailable, this, &CodeEditorModel::undoChanged);
-    connect(doc, &QTextDocument::redoAvailable, this, &CodeEditorModel::undoChanged);
-    installHighlighter();
-    refreshSave();
-    emit undoChanged();
-    emit lineCountChanged();
-}
-
 int CodeEditorModel::lineStart(int line) const {
-    if (!m_document) return 0;
-    const QTextBlock block = m_document->findBlockByNumber(line);
-    return block.isValid() ? block.position() : m_document->characterCount() - 1;
+    if (line >= m_document->lineCount()) return m_document->length();
+    return m_document->offsetOf({line, 0});
 }
 
 void CodeEditorModel::setContent(const QString& content) {
-    if (!m_document) return;
-    // A text that arrives late cannot be undone away. Set whole, the text is laid
-    // out a part at a time after it shows, as a text item's own text would be.
-    m_document->setPlainText(content);
-    m_document->clearUndoRedoStacks();
-    m_baseline = m_document->toPlainText();
+    // A text that arrives late cannot be undone away.
+    m_document->setText(content);
+    m_baseline = m_document->lines();
+    m_baselineLength = m_document->length();
     refreshSave();
-    emit undoChanged();
     if (!m_loaded) {
         m_loaded = true;
         emit loadedChanged();
     }
 }
 
-QString CodeEditorModel::text() const { return m_document ? m_document->toPlainText() : QString(); }
+QString CodeEditorModel::text() const { return m_document->text(); }
 
-void CodeEditorModel::replaceText(const QString& text) {
-    if (!m_document) return;
-    QTextCursor cursor(m_document);
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    cursor.endEditBlock();
-}
+void CodeEditorModel::replaceText(const QString& text) { m_document->replaceAll(text); }
 
-void CodeEditorModel::undo() {
-    if (m_document) m_document->undo();
-}
+void CodeEditorModel::undo() { m_document->undo(); }
 
-void CodeEditorModel::redo() {
-    if (m_document) m_document->redo();
-}
+void CodeEditorModel::redo() { m_document->redo(); }
 
 void CodeEditorModel::refreshSave() {
-    bool same = m_title == m_initialTitle;
-    if (same && m_document) {
-        // The length first: a full comparison only when it could be equal.
-        same = m_document->characterCount() - 1 == m_baseline.size() && m_document->toPlainText() == m_baseline;
-    }
+    // The length first: a full comparison only when it could be equal.
+    const bool same = m_title == m_initialTitle && m_document->length() == m_baselineLength && m_document->lines() == m_baseline;
     const bool enabled = !same;
     if (enabled == m_saveEnabled) return;
     m_saveEnabled = enabled;
@@ -766,42 +726,28 @@ void CodeEditorModel::setRegex(bool v) {
 void CodeEditorModel::refreshMatches() {
     m_matches.clear();
     m_matchIndex.reset();
-    if (m_findOpen && !m_findPattern.isEmpty() && m_document) {
-        const QString text = m_document->toPlainText();
-        const Qt::CaseSensitivity cs = m_caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        if (m_regex) {
-            QRegularExpression re(m_findPattern, m_caseSensitive ? QRegularExpression::NoPatternOption
-                                                                 : QRegularExpression::CaseInsensitiveOption);
-            if (re.isValid()) {
-                auto it = re.globalMatch(text);
-                while (it.hasNext()) {
-                    const auto m = it.next();
-                    if (m.capturedLength() > 0) m_matches.emplace_back(int(m.capturedStart()), int(m.capturedLength()));
-                }
+    if (m_findOpen) m_matches = m_document->find(m_findPattern, m_caseSensitive, m_regex);
+    // The first match at or after the cursor, else the first.
+    if (!m_matches.empty()) {
+        const TextPos cursor = m_document->posAt(m_cursor);
+        m_matchIndex = 0;
+        for (std::size_t i = 0; i < m_matches.size(); ++i)
+            if (TextPos{m_matches[i].line, m_matches[i].column} >= cursor) {
+                m_matchIndex = int(i);
+                break;
             }
-        } else {
-            qsizetype from = 0;
-            while ((from = text.indexOf(m_findPattern, from, cs)) >= 0) {
-                m_matches.emplace_back(int(from), int(m_findPattern.size()));
-                from += m_findPattern.size();
-            }
-        }
-        // The first match at or after the cursor, else the first.
-        if (!m_matches.empty()) {
-            m_matchIndex = 0;
-            for (std::size_t i = 0; i < m_matches.size(); ++i)
-                if (m_matches[i].first >= m_cursor) {
-                    m_matchIndex = int(i);
-                    break;
-                }
-        }
     }
+    m_document->setMarks(m_matches, matchIndex());
     emit findChanged();
 }
 
-int CodeEditorModel::matchStart() const { return m_matchIndex ? m_matches[std::size_t(*m_matchIndex)].first : -1; }
+int CodeEditorModel::matchStart() const {
+    if (!m_matchIndex) return -1;
+    const LineMatch& m = m_matches[std::size_t(*m_matchIndex)];
+    return m_document->offsetOf({m.line, m.column});
+}
 
-int CodeEditorModel::matchLength() const { return m_matchIndex ? m_matches[std::size_t(*m_matchIndex)].second : 0; }
+int CodeEditorModel::matchLength() const { return m_matchIndex ? m_matches[std::size_t(*m_matchIndex)].length : 0; }
 
 QString CodeEditorModel::resultText() const {
     return findResultText(m_matchIndex, matchCount(), AppLocalizations::current().none());
@@ -824,12 +770,14 @@ void CodeEditorModel::closeFind() {
 void CodeEditorModel::findNext() {
     if (!m_matchIndex) return;
     m_matchIndex = (*m_matchIndex + 1) % matchCount();
+    m_document->setMarks(m_matches, *m_matchIndex);
     emit findChanged();
 }
 
 void CodeEditorModel::findPrevious() {
     if (!m_matchIndex) return;
     m_matchIndex = (*m_matchIndex + matchCount() - 1) % matchCount();
+    m_document->setMarks(m_matches, *m_matchIndex);
     emit findChanged();
 }
 

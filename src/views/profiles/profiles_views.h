@@ -12,14 +12,13 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
-#include <QQuickTextDocument>
-#include <QTextDocument>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include "models/profile.h"
+#include "views/profiles/code_document.h"
 #include "state/observable.h"
 
 namespace vantrel {
@@ -225,9 +224,9 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
-// The code editor page's state around the platform's text editing: its
-// title, the save predicate, undo and redo, the find bar, the context menu's
-// entries and the imports.
+// The code editor page's state around its text: the title, the save
+// predicate, undo and redo, the find bar, the context menu's entries and the
+// imports. The text itself is a `CodeDocument` that a `CodeView` shows.
 class CodeEditorModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -250,8 +249,8 @@ class CodeEditorModel : public QObject {
     Q_PROPERTY(int matchLength READ matchLength NOTIFY findChanged)
     Q_PROPERTY(QString resultText READ resultText NOTIFY findChanged)
     Q_PROPERTY(int titleMaxLength READ titleMaxLength CONSTANT)
-    // Lines do not wrap, so the text's lines are its blocks: known without laying it out.
     Q_PROPERTY(int lineCount READ lineCount NOTIFY lineCountChanged)
+    Q_PROPERTY(vantrel::CodeDocument* document READ document CONSTANT)
 
 public:
     explicit CodeEditorModel(QObject* parent = nullptr);
@@ -284,13 +283,12 @@ public:
     int matchLength() const;
     QString resultText() const;
     int titleMaxLength() const;
-    int lineCount() const { return m_document ? m_document->blockCount() : 1; }
+    int lineCount() const { return m_document->lineCount(); }
     // Where line `line` (0-based) starts in the text.
     Q_INVOKABLE int lineStart(int line) const;
+    CodeDocument* document() const { return m_document; }
 
-    // The editor's document; `setContent` then gives it a text that cannot be undone away.
-    Q_INVOKABLE void attach(QQuickTextDocument* document);
-    void attachDocument(QTextDocument* document);
+    // A text that cannot be undone away.
     Q_INVOKABLE void setContent(const QString& content);
     Q_INVOKABLE QString text() const;
     // The whole text replaced as one undoable step.
@@ -298,7 +296,7 @@ public:
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
     // The lines in view (0-based): only those, and a margin, are coloured.
-    Q_INVOKABLE void showLines(int first, int last);
+    void showLines(int first, int last);
     Q_INVOKABLE void openFind(const QString& selection, int cursor);
     Q_INVOKABLE void closeFind();
     Q_INVOKABLE void findNext();
@@ -310,7 +308,6 @@ public:
 
     QCoro::Task<> runImportFromUrl(QString url);
     QCoro::Task<> runImportFromFile();
-    QTextDocument* textDocument() const { return m_document; }
 
 signals:
     void inputChanged();
@@ -328,16 +325,19 @@ private:
 
     QString m_initialTitle, m_language = QStringLiteral("yaml"), m_title;
     bool m_readOnly = false, m_dark = false, m_saveEnabled = false, m_loaded = false;
-    QPointer<QTextDocument> m_document;
-    // A child of the document, which goes with its text item.
+    CodeDocument* m_document;
+    // A child of the document.
     QPointer<CodeHighlighter> m_highlighter;
     int m_firstShownLine = 0, m_lastShownLine = 60;
-    QString m_baseline;
+    // The opening text's lines, shared with the document's until edited.
+    std::vector<QString> m_baseline;
+    int m_baselineLength = 0;
     bool m_findOpen = false, m_caseSensitive = false, m_regex = false;
     QString m_findPattern;
-    std::vector<std::pair<int, int>> m_matches;
+    std::vector<LineMatch> m_matches;
     std::optional<int> m_matchIndex;
     int m_cursor = 0;
+    int m_lineCount = 1;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
