@@ -31,12 +31,12 @@ void Profiles::put(const Profile& profile) {
                                        QStringLiteral("profiles.put"));
 }
 
-void Profiles::del(qint64 id) {
+QFuture<bool> Profiles::del(qint64 id) {
     const std::vector<Profile> previous = m_state.get();
     std::vector<Profile> next = previous;
     std::erase_if(next, [&](const Profile& p) { return p.id == id; });
     m_state.set(std::move(next));
-    withRollback<std::vector<Profile>>(m_pending.track(asVoid(m_database.profilesDao().remove(id))), rollbackFn(),
+    return withRollback<std::vector<Profile>>(m_pending.track(asVoid(m_database.profilesDao().remove(id))), rollbackFn(),
                                        previous, QStringLiteral("profiles.del"));
 }
 

@@ -27,7 +27,9 @@ public:
     // Makes the label unique, replaces the profile of the same id in place or
     // puts a new one first, and stores it.
     void put(const Profile& profile);
-    void del(qint64 id);
+    // Gone from the list at once; the future says whether the row went too
+    // (false: the write failed and the list was put back).
+    QFuture<bool> del(qint64 id);
     // Rebuilds the profile of that id; nothing happens when there is none.
     void updateProfile(qint64 id, const std::function<Profile(const Profile&)>& builder);
     // The list as given, stored with the positions 0, 1, 2 …

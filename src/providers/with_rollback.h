@@ -4,6 +4,8 @@
 #include <memory>
 
 #include <QCoroTask>
+#include <QFuture>
+#include <QPromise>
 #include <QString>
 
 #include "common/errors.h"
@@ -15,21 +17,29 @@ namespace vantrel {
 
 // Runs one database write after an in-memory list already changed. When the
 // write fails, the list as it was before the change is put back, the failure
-// is logged, and the user gets the friendly notice of guarded runs. Nothing
-// waits for it and no error escapes.
+// is logged, and the user gets the friendly notice of guarded runs. No error
+// escapes; the future tells, for whoever must know, whether the write went.
 template <typename L>
-void withRollback(QCoro::Task<> write, std::function<void(L)> rollback, L previous, QString title) {
-    auto guarded = [](QCoro::Task<> w, std::function<void(L)> back, L before, QString what) -> QCoro::Task<> {
+QFuture<bool> withRollback(QCoro::Task<> write, std::function<void(L)> rollback, L previous, QString title) {
+    auto written = std::make_shared<QPromise<bool>>();
+    written->start();
+    auto guarded = [](QCoro::Task<> w, std::function<void(L)> back, L before, QString what,
+                      std::shared_ptr<QPromise<bool>> done) -> QCoro::Task<> {
+        bool ok = true;
         try {
             co_await std::move(w);
         } catch (const std::exception& e) {
+            ok = false;
             back(std::move(before));
             const QString error = errorText(e);
             appLog(what + QStringLiteral(" ===> ") + error, LogLevel::warning);
             globalState().showNotifier(friendlyErrorText(error));
         }
+        done->addResult(ok);
+        done->finish();
     };
-    spawn(guarded(std::move(write), std::move(rollback), std::move(previous), std::move(title)));
+    spawn(guarded(std::move(write), std::move(rollback), std::move(previous), std::move(title), written));
+    return written->future();
 }
 
 // Counts the writes of a list that are still on their way. A watch delivery

@@ -254,6 +254,21 @@ TEST(ProfilesAction, DeletingMovesTheCurrentProfileOnAndStopsAfterTheLast) {
     EXPECT_TRUE(runTask(w.database.profilesDao().query().get()).empty());
 }
 
+// A row the database keeps: the caller hears of it, and the profile, back in
+// the list, keeps its file.
+TEST(ProfilesAction, ADeletionTheDatabaseRefusesRaisesAndKeepsTheFile) {
+    ProfilesWorld w;
+    w.action.putProfile(w.profile(1, QStringLiteral("p1"), QString()));
+    writeFile(appPath().getProfilePath("1"), validProfileYaml());
+    settleDatabase(w.database);
+    w.database.close();
+    EXPECT_THROW(runTask(w.action.deleteProfile(1)), AppError);
+    ASSERT_EQ(w.profiles().size(), 1u);
+    EXPECT_EQ(w.profiles().front().id, 1);
+    spinFor(100ms);
+    EXPECT_TRUE(QFileInfo::exists(appPath().getProfilePath("1")));
+}
+
 TEST(ProfilesAction, AnUpdateShowsItsFlagAndPassesErrorsOn) {
     ProfilesWorld w;
     Reply slow = subscription(validProfileYaml());

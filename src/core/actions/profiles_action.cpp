@@ -93,16 +93,20 @@ void ProfilesAction::putProfile(const Profile& profile) {
 }
 
 QCoro::Task<> ProfilesAction::deleteProfile(qint64 id) {
-    m_container.profiles.del(id);
-    spawn(clearEffect(id), QStringLiteral("clearEffect"));
-    if (m_container.settings.currentProfileIdProvider() != id) co_return;
-    const std::vector<Profile>& remaining = m_container.profiles.get();
-    if (!remaining.empty()) {
-        m_container.settings.currentProfileIdProvider.set(remaining.front().id);
-    } else {
-        m_container.settings.currentProfileIdProvider.set(std::nullopt);
-        m_hooks.stopProxy();
+    const QFuture<bool> removed = m_container.profiles.del(id);
+    if (m_container.settings.currentProfileIdProvider() == id) {
+        const std::vector<Profile>& remaining = m_container.profiles.get();
+        if (!remaining.empty()) {
+            m_container.settings.currentProfileIdProvider.set(remaining.front().id);
+        } else {
+            m_container.settings.currentProfileIdProvider.set(std::nullopt);
+            m_hooks.stopProxy();
+        }
     }
+    const bool gone = co_await removed;
+    // A row the database kept keeps its file too.
+    if (!gone) throw AppError(QStringLiteral("the profile %1 could not be deleted").arg(id));
+    spawn(clearEffect(id), QStringLiteral("clearEffect"));
 }
 
 QCoro::Task<> ProfilesAction::clearEffect(qint64 id) {

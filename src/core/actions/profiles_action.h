@@ -25,7 +25,9 @@ public:
     // Stores the profile (its label made unique); the first profile becomes current.
     void putProfile(const Profile& profile);
     // Removes the row and the files; when it was current, the first remaining
-    // profile becomes current, or the proxy stops when none remains.
+    // profile becomes current, or the proxy stops when none remains. Raises
+    // when the row could not be deleted (the profile is back in the list and
+    // keeps its files).
     QCoro::Task<> deleteProfile(qint64 id);
     // Deletes the profile file, and has the core delete its provider caches.
     QCoro::Task<> clearEffect(qint64 id);
