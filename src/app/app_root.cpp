@@ -115,14 +115,10 @@ public:
         auto refreshing = m_actions->profilesAction().refreshMarlowenProfile(std::move(profile), true);
         co_return co_await std::move(refreshing);
     }
-    QCoro::Task<> clearMarlowenProfiles() override {
-        if (!m_marlowen || !m_marlowen->subscriptionImport()) co_return;
-        auto clearing = m_marlowen->subscriptionImport()->clearMarlowenProfiles();
-        co_await std::move(clearing);
-    }
-    QCoro::Task<> logout() override {
-        if (m_marlowen) m_marlowen->auth().logout();
-        co_return;
+    QCoro::Task<> signOut() override {
+        if (!m_marlowen) co_return;
+        auto leaving = m_marlowen->signOut();
+        co_await std::move(leaving);
     }
     const Readable<bool>& marlowenImporting() override {
         MarlowenSubscriptionImport* import = m_marlowen ? m_marlowen->subscriptionImport() : nullptr;

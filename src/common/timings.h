@@ -59,6 +59,7 @@ struct Timings {
     Millis marlowenConnectTimeout = 8s;   // a service API request must reach its mirror within this
     Millis marlowenReceiveTimeout = 20s;  // …and then may wait this long for each part of the answer
     Millis marlowenTokenReadLimit = 5s;       // a protected store slower than this at start means signed out
+    Millis marlowenTokenStoreLimit = 30s;     // a protected store slower than this to keep or remove the sign-in failed
     Millis marlowenCodeCountdownTick = 1s;    // one step of the 60-step e-mail code countdown
     Millis marlowenBrowserSignInLimit = 300s; // the browser sign-in waits this long for its callback
     Millis marlowenBrowserCloseGrace = 2s;    // the answered callback's connection may finish this long

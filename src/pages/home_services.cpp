@@ -41,34 +41,34 @@ HomeServices& homeServices() {
 
 void setHomeServices(HomeServices* services) { installed = services; }
 
-QCoro::Task<bool> signOutSteps(std::function<QCoro::Task<>()> clearProfiles, std::function<QCoro::Task<>()> logout) {
-    QString why;
+QCoro::Task<bool> signOutSteps(std::function<QCoro::Task<>()> signOut) {
+    bool failed = true;
+    QString error;
+    QString reason;
     try {
-        auto clearing = clearProfiles();
-        co_await std::move(clearing);
+        auto leaving = signOut();
+        co_await std::move(leaving);
+        failed = false;
     } catch (const AppError& e) {
-        why = e.reason().isEmpty() ? e.message() : e.reason();
+        error = e.message();
+        reason = e.reason();
     } catch (const std::exception& e) {
-        why = errorText(e);
+        error = errorText(e);
     }
-    if (!why.isEmpty()) {
-        appLog(QStringLiteral("sign out: the service's profiles could not be deleted: ") + why, LogLevel::warning);
-        const auto& l = AppLocalizations::current();
-        MessageOptions options;
-        options.title = l.mwSignOut();
-        options.cancelable = false;
-        spawn(globalState().showMessage(l.mwActionFailedRetry() + QLatin1Char('\n') + why, options),
-              QStringLiteral("sign-out failure"));
-        co_return false;
-    }
-    auto leaving = logout();
-    co_await std::move(leaving);
-    co_return true;
+    if (!failed) co_return true;
+    appLog(QStringLiteral("sign out: ") + error, LogLevel::warning);
+    const auto& l = AppLocalizations::current();
+    MessageOptions options;
+    options.title = l.mwSignOut();
+    options.cancelable = false;
+    spawn(globalState().showMessage(reason.isEmpty() ? l.mwActionFailedRetry() + QLatin1Char('\n') + error : reason,
+                                    options),
+          QStringLiteral("sign-out failure"));
+    co_return false;
 }
 
 QCoro::Task<bool> signOutSteps() {
-    auto steps = signOutSteps([] { return homeServices().clearMarlowenProfiles(); },
-                              [] { return homeServices().logout(); });
+    auto steps = signOutSteps([] { return homeServices().signOut(); });
     co_return co_await std::move(steps);
 }
 

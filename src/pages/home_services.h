@@ -40,8 +40,8 @@ public:
     virtual QCoro::Task<bool> importMarlowenSubscription() { co_return false; }
     // Refreshes the service's profile, with the loading indication.
     virtual QCoro::Task<bool> refreshMarlowenProfile(Profile) { co_return false; }
-    virtual QCoro::Task<> clearMarlowenProfiles() { co_return; }
-    virtual QCoro::Task<> logout() { co_return; }
+    // The service client's sign-out; raises, still signed in, when a step failed.
+    virtual QCoro::Task<> signOut() { co_return; }
     // The service's subscription import: under way, and whether the last one failed.
     virtual const Readable<bool>& marlowenImporting() { return m_importing; }
     virtual const Readable<bool>& marlowenImportFailed() { return m_importFailed; }
@@ -55,10 +55,9 @@ private:
     Cell<ContentOverlay> m_contentOverlay{ContentOverlay::none};
 };
 
-// Deletes the service's profiles, then signs out. When the profiles cannot be
-// deleted the user stays signed in, with what is left, and a dialog says why:
-// false then.
-QCoro::Task<bool> signOutSteps(std::function<QCoro::Task<>()> clearProfiles, std::function<QCoro::Task<>()> logout);
+// Runs a sign-out; when a step of it failed, the user is still signed in and
+// a dialog says which step: false then.
+QCoro::Task<bool> signOutSteps(std::function<QCoro::Task<>()> signOut);
 // The same through the installed services.
 QCoro::Task<bool> signOutSteps();
 // The support panel shows as the content overlay in a window at least 640

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QPromise>
 #include <QString>
 
 #include "action_test_support.h"
@@ -18,6 +19,30 @@
 // in-memory protected store and, for the import, the stand-in core.
 
 namespace vantrel::test {
+
+// The protected store of a rig: the world's in-memory one, until a test makes
+// it fail (a machine without a keyring, a locked one) or hold its writes.
+class SwitchableSecretStore : public SecretStore {
+public:
+    explicit SwitchableSecretStore(SecretStore& inner) : m_inner(inner) {}
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+    bool failReads = false;
+    bool failWrites = false;
+    bool failRemoves = false;
+    // Writes wait until released.
+    void holdWrites();
+    void releaseWrites();
+    int writes = 0;
+    int removes = 0;
+
+private:
+    SecretStore& m_inner;
+    std::shared_ptr<QPromise<void>> m_held;
+};
 
 // The fixture seed, changed by `change`.
 Json seedWith(const std::function<void(Json&)>& change);
@@ -41,6 +66,7 @@ struct SessionRig {
     TimingsScope timingsScope;
     LogRecorder logs;
     ActionWorld world;
+    SwitchableSecretStore secrets{world.secrets};
     ServiceHarness service;
     NetworkSubscriptionFetcher fetcher;
     ProfilesAction profiles{*world.container, fetcher, *world.core, world.hooks};

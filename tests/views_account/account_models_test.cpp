@@ -7,6 +7,7 @@
 
 #include "l10n/app_localizations.h"
 #include "marlowen/session/subscription_import.h"
+#include "providers/global_state.h"
 #include "session_rig.h"
 #include "support/test_support.h"
 #include "views/account/account_models.h"
@@ -193,6 +194,28 @@ TEST(UserCenter, SignOutRemovesTheServiceProfilesThenTheSignIn) {
     EXPECT_EQ(rig.auth().get().status, MarlowenAuthStatus::loggedOut);
     EXPECT_EQ(left.count(), 1);
     EXPECT_EQ(center.title(), l().mwNotSignedIn());
+}
+
+// A sign-in the protected store cannot remove would come back at the next
+// start: the page says so and stays, signed in.
+TEST(UserCenter, ASignOutThatCannotRemoveTheStoredSignInSaysSoAndStays) {
+    AccountRig rig;
+    rig.signIn(kEmail, kPassword);
+    ASSERT_TRUE(waitUntil([&] { return rig.storedToken().has_value(); }));
+    rig.secrets.failRemoves = true;
+    UserCenterModel center;
+    QSignalSpy left(&center, &UserCenterModel::signedOut);
+    const auto dialogsBefore = globalState().dialogs().dialogs()().size();
+    runTask(center.signOutAsync());
+    EXPECT_EQ(left.count(), 0);
+    EXPECT_EQ(rig.auth().get().status, MarlowenAuthStatus::loggedIn);
+    EXPECT_TRUE(rig.storedToken().has_value());
+    ASSERT_TRUE(waitUntil([&] { return globalState().dialogs().dialogs()().size() == dialogsBefore + 1; }));
+    const DialogRequest told = globalState().dialogs().dialogs()().back();
+    EXPECT_EQ(told.title, l().mwSignOut());
+    EXPECT_EQ(told.text, l().mwSignOutTokenNotRemoved());
+    EXPECT_FALSE(told.cancelable);
+    globalState().dialogs().close(told.id, QVariant(true));
 }
 
 TEST(UserCenter, ActionsWithoutASignInStopSilently) {

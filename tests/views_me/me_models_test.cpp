@@ -56,18 +56,16 @@ public:
         QFuture<void> done = gate.future();
         co_await done;
     }
-    QCoro::Task<> clearMarlowenProfiles() override {
-        calls << QStringLiteral("clear");
-        if (clearFails) throw AppError(QStringLiteral("profile 7 could not be deleted"));
-        co_return;
-    }
-    QCoro::Task<> logout() override {
-        calls << QStringLiteral("logout");
+    QCoro::Task<> signOut() override {
+        calls << QStringLiteral("signOut");
+        if (signOutFails)
+            throw AppError(QStringLiteral("profile 7 could not be deleted"),
+                           AppLocalizations::current().mwSignOutProfilesNotDeleted());
         co_return;
     }
 
     QStringList calls;
-    bool clearFails = false;
+    bool signOutFails = false;
     QPromise<void> gate;
 };
 
@@ -185,7 +183,7 @@ TEST(ToolsViewModel, TheVersionCheckRunsOnceAtATime) {
 
 // The profiles go first and only then the sign-in; a profile that cannot be
 // deleted keeps the user signed in and a dialog says why.
-TEST(ToolsViewModel, SignOutClearsTheProfilesFirstAndStaysSignedInWhenThatFails) {
+TEST(ToolsViewModel, SignOutAsksFirstAndSaysWhyWhenItFails) {
     GlobalStateRig rig;
     RecordingServices services;
     ToolsViewModel model;
@@ -202,20 +200,22 @@ TEST(ToolsViewModel, SignOutClearsTheProfilesFirstAndStaysSignedInWhenThatFails)
     spinFor(50ms);
     EXPECT_TRUE(services.calls.isEmpty());
 
-    services.clearFails = true;
+    services.signOutFails = true;
     model.signOut();
     answer(true);
     const DialogRequest failure = answer(true);
     EXPECT_EQ(failure.title, "Sign out");
-    EXPECT_TRUE(failure.text.contains("profile 7 could not be deleted")) << failure.text.toStdString();
-    EXPECT_EQ(services.calls, QStringList({"clear"})) << "still signed in";
+    EXPECT_EQ(failure.text, AppLocalizations::current().mwSignOutProfilesNotDeleted());
+    EXPECT_FALSE(failure.cancelable);
+    EXPECT_EQ(services.calls, QStringList({"signOut"}));
 
     services.calls.clear();
-    services.clearFails = false;
+    services.signOutFails = false;
     model.signOut();
     answer(true);
-    EXPECT_TRUE(waitUntil([&] { return services.calls.size() == 2; }));
-    EXPECT_EQ(services.calls, QStringList({"clear", "logout"}));
+    EXPECT_TRUE(waitUntil([&] { return services.calls.size() == 1; }));
+    spinFor(50ms);
+    EXPECT_TRUE(openDialogs().empty()) << "a sign-out that went through says nothing more";
 }
 
 // Only a confirmed reset puts the default DNS back; the rest stays.

@@ -34,22 +34,30 @@ QCoro::Task<MarlowenSubscribeBundle> bundleOrNothing(MarlowenApi& api, QString t
     }
 }
 
+// A token read at start, and whether the protected store holds it.
+struct StoredToken {
+    std::optional<QString> token;
+    bool inStore = false;
+};
+
 // Reads the token from the protected store; a token an earlier version left
 // in the preferences file is moved there and removed from the file even when
 // the protected store cannot take it (it then lives in memory only).
 QCoro::Task<> readAndMigrate(SecretStore* secrets, Preferences* preferences,
-                             std::shared_ptr<QPromise<std::optional<QString>>> promise) {
-    std::optional<QString> token;
+                             std::shared_ptr<QPromise<StoredToken>> promise) {
+    StoredToken stored;
     try {
-        token = co_await secrets->read(tokenKey());
+        stored.token = co_await secrets->read(tokenKey());
+        stored.inStore = stored.token.has_value();
     } catch (const std::exception& e) {
         appLog(QStringLiteral("marlowen: the stored sign-in could not be read: ") + errorText(e), LogLevel::warning);
     }
-    if (!token) {
+    if (!stored.token) {
         if (const std::optional<QString> legacy = preferences->getString(tokenKey())) {
-            token = legacy;
+            stored.token = legacy;
             try {
                 co_await secrets->write(tokenKey(), *legacy);
+                stored.inStore = true;
             } catch (const std::exception& e) {
                 appLog(QStringLiteral("marlowen: the sign-in could not be moved to the protected store: ") +
                            errorText(e),
@@ -58,17 +66,21 @@ QCoro::Task<> readAndMigrate(SecretStore* secrets, Preferences* preferences,
             preferences->remove(tokenKey());
         }
     }
-    promise->addResult(token);
+    promise->addResult(stored);
     promise->finish();
 }
 
-QCoro::Task<> writeSecret(SecretStore* secrets, QString token) {
+QCoro::Task<> writeSecret(SecretStore* secrets, QString token, std::shared_ptr<QPromise<bool>> stored) {
+    bool ok = false;
     try {
         co_await secrets->write(tokenKey(), std::move(token));
+        ok = true;
     } catch (const std::exception& e) {
         appLog(QStringLiteral("marlowen: the sign-in is not kept for the next start: ") + errorText(e),
                LogLevel::warning);
     }
+    stored->addResult(ok);
+    stored->finish();
 }
 
 QCoro::Task<> removeSecret(SecretStore* secrets) {
@@ -77,6 +89,27 @@ QCoro::Task<> removeSecret(SecretStore* secrets) {
     } catch (const std::exception& e) {
         appLog(QStringLiteral("marlowen: the stored sign-in could not be removed: ") + errorText(e), LogLevel::warning);
     }
+}
+
+// Whether the entry is gone.
+QCoro::Task<> removeInto(SecretStore* secrets, std::shared_ptr<QPromise<bool>> removed) {
+    bool ok = false;
+    try {
+        co_await secrets->remove(tokenKey());
+        ok = true;
+    } catch (const std::exception& e) {
+        appLog(QStringLiteral("marlowen: the stored sign-in could not be removed: ") + errorText(e), LogLevel::warning);
+    }
+    removed->addResult(ok);
+    removed->finish();
+}
+
+QFuture<bool> finishedWith(bool value) {
+    QPromise<bool> promise;
+    promise.start();
+    promise.addResult(value);
+    promise.finish();
+    return promise.future();
 }
 
 }  // namespace
@@ -104,20 +137,23 @@ QString MarlowenAuthState::toString() const {
 }
 
 MarlowenAuthNotifier::MarlowenAuthNotifier(MarlowenApi& api, SecretStore& secrets, Preferences& preferences)
-    : m_api(api), m_secrets(secrets), m_preferences(preferences) {
+    : m_api(api), m_secrets(secrets), m_preferences(preferences), m_tokenStored(finishedWith(false)) {
     spawn(restore(), QStringLiteral("restore the sign-in"));
 }
 
 MarlowenAuthNotifier::~MarlowenAuthNotifier() = default;
 
 QCoro::Task<std::optional<QString>> MarlowenAuthNotifier::readStoredToken() {
-    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    const std::weak_ptr<int> alive = m_lifetime;
+    auto promise = std::make_shared<QPromise<StoredToken>>();
     promise->start();
-    QFuture<std::optional<QString>> future = promise->future();
+    QFuture<StoredToken> future = promise->future();
     spawn(readAndMigrate(&m_secrets, &m_preferences, promise), QStringLiteral("read the sign-in"));
-    auto waiting = withTimeout<std::optional<QString>>(
-        future, [] { return std::optional<QString>(); }, timings().marlowenTokenReadLimit);
-    co_return co_await std::move(waiting);
+    auto waiting = withTimeout<StoredToken>(
+        future, [] { return StoredToken{}; }, timings().marlowenTokenReadLimit);
+    const StoredToken stored = co_await std::move(waiting);
+    if (!alive.expired() && m_state.get().status == MarlowenAuthStatus::restoring) setTokenStored(stored.inStore);
+    co_return stored.token;
 }
 
 QCoro::Task<> MarlowenAuthNotifier::restore() {
@@ -229,9 +265,36 @@ QCoro::Task<std::optional<QString>> MarlowenAuthNotifier::fetchSubscribeUrl() {
 
 void MarlowenAuthNotifier::logout() {
     clearToken();
+    setSignedOut();
+}
+
+void MarlowenAuthNotifier::setSignedOut() {
     MarlowenAuthState signedOut;
     signedOut.status = MarlowenAuthStatus::loggedOut;
     m_state.set(std::move(signedOut));
+}
+
+QCoro::Task<> MarlowenAuthNotifier::signOut() {
+    const std::weak_ptr<int> alive = m_lifetime;
+    const Millis limit = timings().marlowenTokenStoreLimit;
+    // A write still on its way would store the token after its removal.
+    auto settling = withTimeout<bool>(m_tokenStored, [] { return true; }, limit);
+    const bool stored = co_await std::move(settling);
+    if (alive.expired()) co_return;
+    m_preferences.remove(tokenKey());
+
+    auto removed = std::make_shared<QPromise<bool>>();
+    removed->start();
+    spawn(removeInto(&m_secrets, removed), QStringLiteral("remove the sign-in"));
+    auto removing = withTimeout<bool>(removed->future(), [] { return false; }, limit);
+    const bool gone = co_await std::move(removing);
+    if (alive.expired()) co_return;
+    // A store that never took the token cannot give it back at the next start.
+    if (!gone && stored)
+        throw AppError(QStringLiteral("the stored sign-in could not be removed"),
+                       AppLocalizations::current().mwSignOutTokenNotRemoved());
+    setTokenStored(false);
+    setSignedOut();
 }
 
 void MarlowenAuthNotifier::signInWith(const QString& token, const MarlowenSubscribeBundle& bundle) {
@@ -245,13 +308,19 @@ void MarlowenAuthNotifier::signInWith(const QString& token, const MarlowenSubscr
 }
 
 void MarlowenAuthNotifier::saveToken(const QString& token) {
-    spawn(writeSecret(&m_secrets, token), QStringLiteral("store the sign-in"));
+    auto stored = std::make_shared<QPromise<bool>>();
+    stored->start();
+    m_tokenStored = stored->future();
+    spawn(writeSecret(&m_secrets, token, stored), QStringLiteral("store the sign-in"));
 }
 
 void MarlowenAuthNotifier::clearToken() {
+    setTokenStored(false);
     m_preferences.remove(tokenKey());
     spawn(removeSecret(&m_secrets), QStringLiteral("remove the sign-in"));
 }
+
+void MarlowenAuthNotifier::setTokenStored(bool stored) { m_tokenStored = finishedWith(stored); }
 
 // ---- avatar ------------------------------------------------------------------------
 

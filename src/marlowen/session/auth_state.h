@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -67,8 +68,17 @@ public:
     QCoro::Task<bool> sendEmailVerify(QString email);
     QCoro::Task<> refreshUser();
     QCoro::Task<std::optional<QString>> fetchSubscribeUrl();
-    // Signs out at once; the stored token is removed in the background.
+    // Signs out at once; the stored token is removed in the background (for
+    // a token the service refused: it cannot sign anybody in again).
     void logout();
+    // The user's sign-out: removes the stored token first, then signs out.
+    // Raises, still signed in, when the token may still be stored (the next
+    // start would sign in with it); the error's reason says so to the user.
+    QCoro::Task<> signOut();
+    // Whether the token of the current sign-in is in the protected store;
+    // pending while it is being written. False when the store refused it:
+    // the sign-in then lasts only until the app ends.
+    QFuture<bool> tokenStored() const { return m_tokenStored; }
 
     // Done restoring (for callers that must wait for it).
     bool restored() const { return m_state.get().status != MarlowenAuthStatus::restoring; }
@@ -81,11 +91,14 @@ private:
     void signInWith(const QString& token, const MarlowenSubscribeBundle& bundle);
     void saveToken(const QString& token);
     void clearToken();
+    void setTokenStored(bool stored);
+    void setSignedOut();
 
     MarlowenApi& m_api;
     SecretStore& m_secrets;
     Preferences& m_preferences;
     Cell<MarlowenAuthState> m_state;
+    QFuture<bool> m_tokenStored;
     // Tasks that outlive the notifier see it gone.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

@@ -1,5 +1,8 @@
 #include "marlowen/session/marlowen_session.h"
 
+#include "common/errors.h"
+#include "l10n/app_localizations.h"
+
 namespace vantrel {
 
 namespace {
@@ -25,6 +28,20 @@ MarlowenSession::~MarlowenSession() {
 void MarlowenSession::attachProfiles(AppContainer& container, ProfilesAction& profiles, ProfileCore& core) {
     m_import = std::make_unique<MarlowenSubscriptionImport>(
         MarlowenSubscriptionImport::Parts{*m_auth, m_api, container, profiles, core, m_preferences, m_markers});
+}
+
+QCoro::Task<> MarlowenSession::signOut() {
+    if (m_import) {
+        try {
+            auto clearing = m_import->clearMarlowenProfiles();
+            co_await std::move(clearing);
+        } catch (const std::exception& e) {
+            throw AppError(QStringLiteral("the service's profiles could not be deleted: ") + errorText(e),
+                           AppLocalizations::current().mwSignOutProfilesNotDeleted());
+        }
+    }
+    auto leaving = m_auth->signOut();
+    co_await std::move(leaving);
 }
 
 std::unique_ptr<MarlowenLoginForm> MarlowenSession::makeLoginForm(

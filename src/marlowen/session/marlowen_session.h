@@ -44,6 +44,12 @@ public:
     void attachProfiles(AppContainer& container, ProfilesAction& profiles, ProfileCore& core);
     MarlowenSubscriptionImport* subscriptionImport() { return m_import.get(); }
 
+    // The user's sign-out, the one way every page takes: deletes the
+    // service's profiles, then the stored sign-in, then signs out. Each step
+    // waits for the one before. Raises when a step failed: the user is then
+    // still signed in, and the error's reason tells them which step it was.
+    QCoro::Task<> signOut();
+
     // A form of the sign-in page over this session.
     std::unique_ptr<MarlowenLoginForm> makeLoginForm(
         std::function<std::optional<QList<ConnectivityResult>>()> connectivity,

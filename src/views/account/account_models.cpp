@@ -137,17 +137,7 @@ QCoro::Task<> UserCenterModel::signOutAsync() {
     const std::weak_ptr<int> alive = m_alive;
     MarlowenSession* session = m_session;
     if (!session) co_return;
-    MarlowenSubscriptionImport* import = session->subscriptionImport();
-    auto steps = signOutSteps(
-        [import]() -> QCoro::Task<> {
-            if (!import) co_return;
-            auto clearing = import->clearMarlowenProfiles();
-            co_await std::move(clearing);
-        },
-        [session]() -> QCoro::Task<> {
-            session->auth().logout();
-            co_return;
-        });
+    auto steps = signOutSteps([session] { return session->signOut(); });
     const bool signedOutNow = co_await std::move(steps);
     if (signedOutNow && !alive.expired()) emit signedOut();
 }
