@@ -184,7 +184,10 @@ QCoro::Task<MarlowenAuthResult> MarlowenApi::postAuth(QString path, QString emai
     try {
         auto requesting = tryRequest(path, std::move(call));
         const MarlowenApiReply reply = co_await std::move(requesting);
-        if (reply.statusCode == 200 && reply.isObject() && !reply.data().is_null()) {
+        if (!reply.isObject()) {
+            // A reply nobody can read is the service's fault, never the user's password.
+            result = MarlowenAuthResult::error(texts().mwEmptyResponseRetry());
+        } else if (reply.statusCode == 200 && !reply.data().is_null()) {
             const Json& data = reply.data();
             if (!data.is_object()) throw FormatError(QStringLiteral("the answer's data is not an object"));
             const QString token = firstText(data, {"auth_data", "token"}).value_or(QString());

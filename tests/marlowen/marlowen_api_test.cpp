@@ -60,7 +60,11 @@ TEST(MarlowenApi, SignInReadsItsReplies) {
         {200, R"({"data": {}})", std::nullopt, "Empty response, please try again"},
         {200, R"({"data": {"auth_data": ""}})", std::nullopt, "Empty response, please try again"},
         {200, R"({"data": "tok"})", std::nullopt, "Wrong email or password: the answer's data is not an object"},
-        {200, R"(<html>maintenance</html>)", std::nullopt, "Wrong email or password"},
+        // A reply nobody can read is the service's fault: it never blames the password.
+        {200, R"(<html>maintenance</html>)", std::nullopt, "Empty response, please try again"},
+        {200, "", std::nullopt, "Empty response, please try again"},
+        {200, R"(["data"])", std::nullopt, "Empty response, please try again"},
+        {404, R"(<html>not found</html>)", std::nullopt, "Empty response, please try again"},
         {200, R"({"data": null, "message": "Account banned"})", std::nullopt, "Account banned"},
         {422, R"({"message": "The email field is required."})", std::nullopt, "The email field is required."},
         {401, R"({})", std::nullopt, "Wrong email or password"},
