@@ -9,6 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "marlowen/session/browser_sign_in.h"
 #include "marlowen/session/login_form.h"
+#include "providers/global_state.h"
 #include "session_rig.h"
 #include "support/test_support.h"
 
@@ -132,6 +133,65 @@ TEST(MarlowenLoginForm, SignInRemembersTheEmailOnlyWhenAsked) {
     EXPECT_TRUE(runTask(next->submitAsync()));
     EXPECT_FALSE(rig.world.preferences.getString(kMarlowenRememberEmailKey).has_value());
     EXPECT_FALSE(rig.preferencesFile().contains(kPassword.toUtf8()));
+}
+
+// The app's messages that say a sign-in cannot be kept, closed as they are counted.
+int notKeptMessages() {
+    int count = 0;
+    for (const DialogRequest& d : globalState().dialogs().dialogs()()) {
+        if (d.text != texts().mwSignInNotKept()) continue;
+        EXPECT_EQ(d.title, texts().mwRememberMe());
+        EXPECT_FALSE(d.cancelable);
+        globalState().dialogs().close(d.id, QVariant(true));
+        ++count;
+    }
+    return count;
+}
+
+// "Remember me" with a protected store that refuses the token (no keyring):
+// the user hears once per such sign-in that the next start is signed out.
+// It is the app's message, as the sign-in page goes with the sign-in.
+TEST(MarlowenLoginForm, ASignInTheKeyringCannotKeepIsSaidOnceWhenRememberMeIsOn) {
+    struct Case {
+        const char* name;
+        bool remember;
+        bool keyring;
+        int messages;
+    };
+    const Case cases[] = {
+        {"remember me, no keyring", true, false, 1},
+        {"remember me off", false, false, 0},
+        {"remember me, a keyring", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormRig rig;
+        notKeptMessages();
+        rig.secrets.failWrites = !c.keyring;
+        rig.form->setEmail(kEmail);
+        rig.form->setPassword(kPassword);
+        rig.form->setRememberMe(c.remember);
+        ASSERT_TRUE(runTask(rig.form->submitAsync()));
+        if (c.messages > 0) {
+            ASSERT_TRUE(waitUntil([] { return !globalState().dialogs().dialogs()().empty(); }));
+        }
+        spinFor(100ms);
+        EXPECT_EQ(notKeptMessages(), c.messages);
+        const QFuture<bool> stored = rig.auth().tokenStored();
+        ASSERT_TRUE(waitUntil([&] { return stored.isFinished(); }));
+        EXPECT_EQ(stored.result(), c.keyring);
+        EXPECT_TRUE(rig.toastTexts().isEmpty());
+
+        // Not again at a start: the next one is simply signed out.
+        MarlowenSession restarted(rig.service.client(), rig.service.settings(), rig.secrets, rig.world.preferences);
+        ASSERT_TRUE(waitUntil([&] { return restarted.auth().restored(); }, 10s));
+        EXPECT_EQ(restarted.auth().get().status, c.keyring ? MarlowenAuthStatus::loggedIn : MarlowenAuthStatus::loggedOut);
+        if (c.keyring) {
+            EXPECT_TRUE(waitUntil([&] { return restarted.auth().get().user.has_value(); }, 10s));
+        }
+        spinFor(50ms);
+        EXPECT_EQ(notKeptMessages(), 0);
+    }
 }
 
 TEST(MarlowenLoginForm, SignUpWithTheEmailCodeCountdown) {

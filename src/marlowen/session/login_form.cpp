@@ -7,11 +7,25 @@
 #include "marlowen/session/auth_state.h"
 #include "marlowen/session/browser_sign_in.h"
 #include "preferences/preferences.h"
+#include "providers/global_state.h"
 
 namespace vantrel {
 
 namespace {
 const AppLocalizations& texts() { return AppLocalizations::current(); }
+
+// Said once per sign-in the user asked to keep, when the protected store
+// refused its token: without it the next start is signed out. The app's
+// message, not the form's: the sign-in page goes with the sign-in.
+QCoro::Task<> tellIfNotKept(QFuture<bool> stored) {
+    auto settling = withTimeout<bool>(stored, [] { return false; }, timings().marlowenTokenStoreLimit);
+    if (co_await std::move(settling)) co_return;
+    MessageOptions options;
+    options.title = texts().mwRememberMe();
+    options.cancelable = false;
+    auto telling = globalState().showMessage(texts().mwSignInNotKept(), options);
+    co_await std::move(telling);
+}
 }  // namespace
 
 // ---- client configuration ------------------------------------------------------
@@ -151,15 +165,19 @@ QCoro::Task<bool> MarlowenLoginForm::submitAsync() {
     if (loading() || !validate() || offline()) co_return false;
     const std::weak_ptr<int> alive = m_lifetime;
     const bool signUp = m_signUpMode;
+    const bool remember = m_rememberMe;
     const QString email = m_email;
+    MarlowenAuthNotifier& auth = m_services.auth;
     bool signedIn = false;
     if (signUp) {
-        auto signingUp = m_services.auth.register_(email, m_password, m_referralCode, m_emailCode);
+        auto signingUp = auth.register_(email, m_password, m_referralCode, m_emailCode);
         signedIn = co_await std::move(signingUp);
     } else {
-        auto signingIn = m_services.auth.login(email, m_password);
+        auto signingIn = auth.login(email, m_password);
         signedIn = co_await std::move(signingIn);
     }
+    // The form may go with the sign-in page once signed in; the notifier stays.
+    if (signedIn && remember) spawn(tellIfNotKept(auth.tokenStored()), QStringLiteral("sign-in kept"));
     if (alive.expired()) co_return signedIn;
     if (signedIn) {
         if (m_rememberMe) m_services.preferences.setString(kMarlowenRememberEmailKey, email.trimmed());
@@ -213,8 +231,11 @@ QCoro::Task<bool> MarlowenLoginForm::signInWithBrowserAsync() {
         if (token.isEmpty()) {
             message = texts().mwGoogleSignInFailedRetry();
         } else {
-            auto signingIn = m_services.auth.loginWithToken(token);
+            const bool remember = m_rememberMe;
+            MarlowenAuthNotifier& auth = m_services.auth;
+            auto signingIn = auth.loginWithToken(token);
             signedIn = co_await std::move(signingIn);
+            if (signedIn && remember) spawn(tellIfNotKept(auth.tokenStored()), QStringLiteral("sign-in kept"));
             if (alive.expired()) co_return signedIn;
             if (!signedIn) {
                 const std::optional<QString>& error = m_services.auth.get().error;
