@@ -27,6 +27,18 @@ QString withoutSecrets(QString text, const QUrl& url) {
     return text;
 }
 
+// What the user is told besides the friendly text, for the failures they can
+// act on; none for the rest.
+QString networkReason(QNetworkReply::NetworkError error) {
+    const auto& l = AppLocalizations::current();
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError: return l.subscriptionConnectionRefused();
+    case QNetworkReply::HostNotFoundError: return l.subscriptionHostNotFound();
+    case QNetworkReply::SslHandshakeFailedError: return l.subscriptionTlsFailed();
+    default: return QString();
+    }
+}
+
 }  // namespace
 
 std::optional<QString> SubscriptionResponse::header(const QByteArray& name) const {
@@ -108,7 +120,9 @@ QCoro::Task<SubscriptionResponse> NetworkSubscriptionFetcher::getFileResponseFor
             error = std::make_exception_ptr(AppError(l.unknownNetworkError()));
         } else if (raw->error() != QNetworkReply::NoError) {
             logged = withoutSecrets(raw->errorString(), target);
-            error = std::make_exception_ptr(AppError(logged));
+            // Qt says "Host … not found": named so, it reads as the network failure it is.
+            if (raw->error() == QNetworkReply::HostNotFoundError) logged.prepend(QStringLiteral("failed host lookup: "));
+            error = std::make_exception_ptr(AppError(logged, networkReason(raw->error())));
         }
         break;
     }

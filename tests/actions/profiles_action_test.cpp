@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTcpServer>
 
 #include "action_test_support.h"
 #include "common/timings.h"
@@ -96,20 +97,35 @@ TEST(ProfilesAction, AFailedAddSaysWhatHappenedInAMessageAndStoresNothing) {
     Reply trickle = subscription(QByteArray(100000, '#'));
     trickle.trickle = 20ms;  // never silent for long, never done
     w.server.on("/trickle", trickle);
+    // Nobody listens on the port of a closed server; nobody here trusts this one's certificate.
+    QString refused;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        refused = QStringLiteral("http://127.0.0.1:%1/sub").arg(closed.serverPort());
+    }
+    ScriptedHttpServer untrusted(testServerTls());
+    untrusted.on("/sub", subscription(validProfileYaml()));
     struct Case {
-        const char* path;
+        QString url;
         QString text;
     };
     const Case cases[] = {
-        {"/gone", "Network is unstable. Check your connection and try again.\nThe server answered with HTTP status 404."},
-        {"/broken", "Could not read the configuration. Update your subscription or contact support.\n"
-                    "The downloaded file is not a valid profile."},
-        {"/silent", "Connection timed out. Please try again later.\nNo data arrived for 0.2 s."},
-        {"/trickle", "Connection timed out. Please try again later.\nThe download did not finish within 0.6 s."},
+        {w.server.url("/gone"),
+         "Network is unstable. Check your connection and try again.\nThe server answered with HTTP status 404."},
+        {refused, "Network is unstable. Check your connection and try again.\nThe server refused the connection."},
+        {"http://vantrel-test.invalid/sub",
+         "Network is unstable. Check your connection and try again.\nThe server's name could not be resolved."},
+        {untrusted.url("/sub"),
+         "Network is unstable. Check your connection and try again.\nThe secure (TLS) connection to the server failed."},
+        {w.server.url("/broken"), "Could not read the configuration. Update your subscription or contact support.\n"
+                                  "The downloaded file is not a valid profile."},
+        {w.server.url("/silent"), "Connection timed out. Please try again later.\nNo data arrived for 0.2 s."},
+        {w.server.url("/trickle"), "Connection timed out. Please try again later.\nThe download did not finish within 0.6 s."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        runTask(w.action.addProfileFormURL(w.server.url(c.path)), 10s);
+        SCOPED_TRACE(c.url.toStdString());
+        runTask(w.action.addProfileFormURL(c.url), 10s);
         // The progress closed before the message opened: only the message is left.
         const auto dialogs = globalState().dialogs().dialogs()();
         ASSERT_EQ(dialogs.size(), 1u);

@@ -202,7 +202,7 @@ TEST_F(ProfileDownloadTest, FetcherFailuresSayWhatHappenedAndKeepTheTokenOutOfTh
         {fetcher, server.url(QStringLiteral("/sub?token=secret")),
          QStringLiteral("Network exception, please check your connection and try again"),
          QStringLiteral("The server answered with HTTP status 404."), false},
-        {fetcher, refusedUrl, QString(), QString(), false},
+        {fetcher, refusedUrl, QString(), QStringLiteral("The server refused the connection."), false},
         {fetcher, server.url(QStringLiteral("/stall?token=secret")), QStringLiteral("The download timed out: no data for 0.2 s"),
          QStringLiteral("No data arrived for 0.2 s."), true},
         {capped, server.url(QStringLiteral("/endless?token=secret")),

@@ -111,6 +111,9 @@ TEST(HttpService, SubscriptionDownloadTakesTheProxyRouteAndMapsItsErrors) {
     EXPECT_EQ(mixedPort.targets, QStringList{"GET " + server.url("/sub?token=abc", "localhost")});
 
     t.state.isStart.set(false);
+    // A server whose certificate nobody here trusts.
+    ScriptedHttpServer untrusted(testServerTls());
+    untrusted.on("/sub", {200, "proxies: []"});
     struct Case {
         QString url;
         QString message;  // empty: the network layer's own text
@@ -119,7 +122,9 @@ TEST(HttpService, SubscriptionDownloadTakesTheProxyRouteAndMapsItsErrors) {
     const Case cases[] = {
         {server.url("/gone", "localhost"), QStringLiteral("Network exception, please check your connection and try again"),
          QStringLiteral("The server answered with HTTP status 404.")},
-        {closedPortUrl("/sub"), QString(), QString()},
+        {closedPortUrl("/sub"), QString(), QStringLiteral("The server refused the connection.")},
+        {QStringLiteral("http://vantrel-test.invalid/sub"), QString(), QStringLiteral("The server's name could not be resolved.")},
+        {untrusted.url("/sub"), QString(), QStringLiteral("The secure (TLS) connection to the server failed.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
