@@ -90,16 +90,18 @@ TEST(AccountFigures, HeaderWithoutUserOrEmailSaysNotSignedInAndNoPlan) {
 }
 
 TEST(AccountPassword, AtLeastEightCharactersThenTheConfirmationMustMatch) {
+    const PasswordProblem tooShort{l().mwNewPasswordTooShort(), false};
+    const PasswordProblem noMatch{l().mwPasswordsDoNotMatch(), true};
     const struct {
         const char* next;
         const char* confirmation;
-        std::optional<QString> problem;
+        std::optional<PasswordProblem> problem;
     } cases[] = {
-        {"", "", l().mwNewPasswordTooShort()},
-        {"1234567", "1234567", l().mwNewPasswordTooShort()},
-        {"1234567", "other", l().mwNewPasswordTooShort()},  // the length comes first
-        {"12345678", "12345679", l().mwPasswordsDoNotMatch()},
-        {"12345678", "", l().mwPasswordsDoNotMatch()},
+        {"", "", tooShort},
+        {"1234567", "1234567", tooShort},
+        {"1234567", "other", tooShort},  // the length comes first
+        {"12345678", "12345679", noMatch},
+        {"12345678", "", noMatch},
         {"12345678", "12345678", std::nullopt},
         {"        ", "        ", std::nullopt},  // sent exactly as typed
         {"密码密码密码密码", "密码密码密码密码", std::nullopt},

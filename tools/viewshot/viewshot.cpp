@@ -263,6 +263,25 @@ void openTicketRow(QQuickItem* root, int row) {
     poll->start();
 }
 
+// The account page's password dialog after a confirm with two new passwords
+// that differ: still open, with what was typed and the confirmation's error.
+void refusePasswordChange(QQuickItem* root) {
+    QQuickItem* page = findItem(root, QStringLiteral("userCenterPage"));
+    QVariant opened;
+    if (!page || !QMetaObject::invokeMethod(page, "askPassword", Q_RETURN_ARG(QVariant, opened))) {
+        std::fprintf(stderr, "viewshot: no account page to open the password dialog on\n");
+        return;
+    }
+    QObject* dialog = opened.value<QObject*>();
+    if (!dialog) return;
+    const std::pair<const char*, const char*> typed[] = {
+        {"currentPassword", "old password"}, {"newPassword", "new horse 4"}, {"confirmPassword", "new horse 5"}};
+    for (const auto& [name, text] : typed)
+        if (QObject* field = dialog->findChild<QObject*>(QString::fromLatin1(name)))
+            field->setProperty("text", QString::fromLatin1(text));
+    QMetaObject::invokeMethod(dialog, "submit");
+}
+
 // Geodata files of a few ages, and the first row's sync under way (no core
 // answers it within the picture's time).
 void syncFirstGeoFile(QQuickItem* root) {
@@ -666,6 +685,10 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("account_user_center"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenUserCenterPage {} } }"),
           QStringLiteral("the account page; the fixture's \"dashboard\" signs in"), true, {}, {}, 2500}},
+        {QStringLiteral("account_password_errors"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenUserCenterPage {} } }"),
+          QStringLiteral("the account page's password dialog, kept open by two new passwords that differ"), true, {},
+          [](QQuickItem* root, const QJsonObject&) { refusePasswordChange(root); }, 2500}},
         {QStringLiteral("account_invites"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenInvitePage {} } }"),
           QStringLiteral("the referral page; the fixture's \"dashboard\" signs in"), true, {}, {}, 2500}},

@@ -41,7 +41,7 @@ CommonScaffold {
         return dialog
     }
     function askPassword() {
-        const dialog = show(passwordDialog, {})
+        const dialog = show(passwordDialog, { check: (next, confirmation) => center.passwordErrors(next, confirmation) })
         dialog.submitted.connect((current, next, confirmation) => center.changePassword(current, next, confirmation))
         return dialog
     }

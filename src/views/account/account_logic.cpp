@@ -69,10 +69,10 @@ qint64 transferCents(const QString& text) {
 
 bool transferAllowed(qint64 cents, qint64 availableCents) { return cents >= 1 && cents <= availableCents; }
 
-std::optional<QString> passwordProblem(const QString& newPassword, const QString& confirmation) {
+std::optional<PasswordProblem> passwordProblem(const QString& newPassword, const QString& confirmation) {
     const auto& l = AppLocalizations::current();
-    if (newPassword.size() < 8) return l.mwNewPasswordTooShort();
-    if (confirmation != newPassword) return l.mwPasswordsDoNotMatch();
+    if (newPassword.size() < 8) return PasswordProblem{l.mwNewPasswordTooShort(), false};
+    if (confirmation != newPassword) return PasswordProblem{l.mwPasswordsDoNotMatch(), true};
     return std::nullopt;
 }
 

@@ -48,9 +48,16 @@ qint64 transferCents(const QString& text);
 // A transfer asks for at least one cent and at most what is available.
 bool transferAllowed(qint64 cents, qint64 availableCents);
 
-// Why a new password is refused, or none: under 8 characters, then a
-// confirmation that differs.
-std::optional<QString> passwordProblem(const QString& newPassword, const QString& confirmation);
+// Why a new password is refused, and the field that says it.
+struct PasswordProblem {
+    QString text;
+    bool onConfirmation = false;  // else on the new password
+    bool operator==(const PasswordProblem&) const = default;
+};
+
+// None, or under 8 characters (the new password), then a confirmation that
+// differs (the confirmation).
+std::optional<PasswordProblem> passwordProblem(const QString& newPassword, const QString& confirmation);
 
 // The referral link on the web origin; empty without a code.
 QString inviteLink(const QUrl& webOrigin, const std::optional<QString>& code);

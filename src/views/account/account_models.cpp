@@ -111,13 +111,21 @@ QCoro::Task<> UserCenterModel::resetSubscriptionAsync() {
     notify(outcome.ok ? AppLocalizations::current().mwSubscriptionResetFetching() : outcome.message);
 }
 
+QVariantMap UserCenterModel::passwordErrors(const QString& newPassword, const QString& confirmation) const {
+    QString newError;
+    QString confirmationError;
+    if (const std::optional<account::PasswordProblem> problem = account::passwordProblem(newPassword, confirmation))
+        (problem->onConfirmation ? confirmationError : newError) = problem->text;
+    return {{QStringLiteral("newPassword"), newError}, {QStringLiteral("confirmation"), confirmationError}};
+}
+
 void UserCenterModel::changePassword(const QString& current, const QString& newPassword, const QString& confirmation) {
     spawn(changePasswordAsync(current, newPassword, confirmation), QStringLiteral("password change"));
 }
 
 QCoro::Task<> UserCenterModel::changePasswordAsync(QString current, QString newPassword, QString confirmation) {
-    if (const std::optional<QString> problem = account::passwordProblem(newPassword, confirmation)) {
-        notify(*problem);
+    if (const std::optional<account::PasswordProblem> problem = account::passwordProblem(newPassword, confirmation)) {
+        notify(problem->text);
         co_return;
     }
     const std::weak_ptr<int> alive = m_alive;

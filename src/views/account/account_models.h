@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "marlowen/records.h"
@@ -42,6 +43,10 @@ public:
     QString expiry() const { return m_expiry; }
     std::optional<qint64> balanceCents() const { return m_balanceCents; }
 
+    // The errors the password dialog shows under its fields ("newPassword",
+    // "confirmation"), empty texts when the change may be sent; the dialog
+    // stays open with them.
+    Q_INVOKABLE QVariantMap passwordErrors(const QString& newPassword, const QString& confirmation) const;
     // Each runs after its dialog said yes.
     Q_INVOKABLE void resetSubscription();
     Q_INVOKABLE void changePassword(const QString& current, const QString& newPassword, const QString& confirmation);

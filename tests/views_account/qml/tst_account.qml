@@ -46,22 +46,58 @@ Item {
             const current = itemOf(dialog.contentItem, "currentPassword")
             compare(current.echoMode, TextInput.Password)
             compare(current.passwordCharacter, "•")
+            const next = itemOf(dialog.contentItem, "newPassword")
+            const confirmation = itemOf(dialog.contentItem, "confirmPassword")
+            const nextError = itemOf(dialog.contentItem, "newPasswordError")
+            const confirmationError = itemOf(dialog.contentItem, "confirmPasswordError")
+            verify(!nextError.visible)
+            verify(!confirmationError.visible)
+
+            // A refused new password keeps the dialog open, with what was
+            // typed and the error under the field that is wrong.
             type(current, "old password")
-            type(itemOf(dialog.contentItem, "newPassword"), "short")
-            type(itemOf(dialog.contentItem, "confirmPassword"), "short")
+            type(next, "short")
+            type(confirmation, "short")
             mouseClick(itemOf(dialog.footer, "confirmButton"))
-            tryVerify(() => toasts.length === 1)
-            compare(toasts[0], "New password must be at least 8 characters")
+            wait(50)
+            verify(dialog.opened)
+            verify(nextError.visible)
+            compare(nextError.text, "New password must be at least 8 characters")
+            compare(nextError.textFormat, Text.PlainText)
+            verify(!confirmationError.visible)
+            compare(current.text, "old password")
+
+            type(next, "new horse 4")
+            verify(!nextError.visible, "editing the field clears its error")
+            type(confirmation, "new horse 5")
+            mouseClick(itemOf(dialog.footer, "confirmButton"))
+            wait(50)
+            verify(dialog.opened)
+            verify(!nextError.visible)
+            verify(confirmationError.visible)
+            compare(confirmationError.text, "The two new passwords do not match")
+            compare(current.text, "old password")
+            compare(next.text, "new horse 4")
+            compare(confirmation.text, "new horse 5")
+            compare(toasts.length, 0)
+
+            // Matching: the dialog closes and the page sends it (nobody is
+            // signed in here, so nothing goes out and nothing is said).
+            type(confirmation, "new horse 4")
+            verify(!confirmationError.visible)
+            mouseClick(itemOf(dialog.footer, "confirmButton"))
+            tryVerify(() => page.shownDialog === null || page.shownDialog !== dialog)
 
             // Every opening starts empty; cancelling sends nothing.
-            tryVerify(() => page.shownDialog === null || page.shownDialog !== dialog)
             mouseClick(itemOf(page, "passwordTile"))
+            tryVerify(() => page.shownDialog !== null && page.shownDialog !== dialog)
             dialog = page.shownDialog
             tryCompare(dialog, "opened", true)
             compare(itemOf(dialog.contentItem, "newPassword").text, "")
+            verify(!itemOf(dialog.contentItem, "newPasswordError").visible)
             mouseClick(itemOf(dialog.footer, "cancelButton"))
             wait(50)
-            compare(toasts.length, 1)
+            compare(toasts.length, 0)
         }
 
         function test_invitePageWithoutASignInSaysSo() {
