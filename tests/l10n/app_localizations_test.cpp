@@ -32,6 +32,16 @@ TEST_F(EnglishTexts, RelativeAgesUseTheOneFormOnlyForOne) {
     EXPECT_EQ(l.justNow(), "Just now");
 }
 
+TEST_F(EnglishTexts, PlanDurationsUseTheOneFormOnlyForOne) {
+    EXPECT_EQ(l.mwNMonths(1), "1 month");
+    EXPECT_EQ(l.mwNMonths(3), "3 months");
+    EXPECT_EQ(l.mwNYears(1), "1 year");
+    EXPECT_EQ(l.mwNYears(2), "2 years");
+    EXPECT_EQ(l.mwNDays(1), "1 day");
+    EXPECT_EQ(l.mwNDays(0), "0 days");
+    EXPECT_EQ(l.mwNDays(45), "45 days");
+}
+
 TEST_F(EnglishTexts, EveryRuleActionHasItsDescription) {
     std::set<QString> texts;
     for (auto a : enumValues<RuleAction>()) texts.insert(ruleActionDesc(a));

@@ -87,7 +87,7 @@ TEST(MarlowenReaders, PlanFieldsAndTheirTexts) {
         const char* price;
         const char* duration;
     };
-    const Text texts[] = {{"month_price", "¥8", "1 months"},
+    const Text texts[] = {{"month_price", "¥8", "1 month"},
                           {"quarter_price", "¥8.80", "3 months"},
                           {"year_price", "¥150", "1 year"},
                           {"three_year_price", "¥300", "3 years"},
@@ -100,7 +100,7 @@ TEST(MarlowenReaders, PlanFieldsAndTheirTexts) {
     }
     // Durations outside the table.
     const std::pair<qint64, const char*> durations[] = {{360, "1 year"}, {720, "2 years"}, {60, "2 months"},
-                                                        {45, "45 days"}, {1200, "1200 days"}};
+                                                        {45, "45 days"}, {1200, "1200 days"}, {1, "1 day"}};
     for (const auto& [days, text] : durations) EXPECT_EQ((MarlowenPlanPeriod{{}, {}, days, 1}).durationText(), QString::fromLatin1(text));
 
     // A speed limit that does not read is none; two equal prices show no "From".

@@ -34,12 +34,12 @@ TEST(ShopLogic, PlanContentBecomesTwoPlainLines) {
 TEST(ShopLogic, PlanAndPeriodChipsKeepTheirOrder) {
     const MarlowenPlan monthly = planOf(R"({"transfer_enable": 100, "speed_limit": 300, "month_price": 800, "year_price": "0"})");
     EXPECT_EQ(shop::planTags(monthly),
-              (QStringList{"Data 100 GB", "Speed limit 300 Mbps", "Duration 1 months"}));
+              (QStringList{"Data 100 GB", "Speed limit 300 Mbps", "Duration 1 month"}));
     ASSERT_EQ(monthly.periods.size(), 1u);
     EXPECT_EQ(monthly.priceRangeText(), QStringLiteral("¥8"));
     // The period card puts the speed after the duration.
     EXPECT_EQ(shop::periodTags(monthly, monthly.periods[0]),
-              (QStringList{"Data 100 GB", "Duration 1 months", "Speed limit 300 Mbps"}));
+              (QStringList{"Data 100 GB", "Duration 1 month", "Speed limit 300 Mbps"}));
 
     const MarlowenPlan nested =
         planOf(R"({"name": "Pack", "transfer_enable": 50, "speed_limit": 0, "prices": {"quarter_price": 880, "onetime_price": 500}})");
