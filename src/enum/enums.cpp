@@ -59,6 +59,8 @@ bool ruleActionHasParams(RuleAction a) {
     }
 }
 
+bool ruleActionHasCondition(RuleAction a) { return a != RuleAction::MATCH; }
+
 std::vector<RuleAction> addedRuleActions() {
     std::vector<RuleAction> out;
     for (auto a : enumValues<RuleAction>())

@@ -189,6 +189,9 @@ QString ruleActionValue(RuleAction a);
 std::optional<RuleAction> ruleActionFromValue(const QString& value);
 // GEOIP, IP_ASN, SRC_IP_ASN, IP_CIDR, IP_CIDR6, IP_SUFFIX and RULE_SET take "src"/"no-resolve".
 bool ruleActionHasParams(RuleAction a);
+// False for MATCH: it matches every connection, so its line is the rule word
+// and the target alone, with no content or rule set between them.
+bool ruleActionHasCondition(RuleAction a);
 // Every action the rule editor offers: all but MATCH, RULE_SET and SUB_RULE.
 std::vector<RuleAction> addedRuleActions();
 // Message key of the action's description, e.g. "ruleActionDomainSuffixDesc".

@@ -90,8 +90,9 @@ Rule Rule::parse(const QString& line, std::optional<qint64> id) {
     const QString condition = line.mid(first.start, last.start + last.length - first.start).trimmed();
     const QString target = text(positional.back());
 
+    // MATCH tests nothing: a part before its target is no condition to keep.
     if (rule.ruleAction == RuleAction::RULE_SET) rule.ruleProvider = condition;
-    else rule.content = condition;
+    else if (ruleActionHasCondition(rule.ruleAction)) rule.content = condition;
     if (rule.ruleAction == RuleAction::SUB_RULE) rule.subRule = target;
     else rule.ruleTarget = target;
     return rule;
@@ -135,7 +136,8 @@ QString Rule::toString() const {
 
 QString Rule::rawValue() const {
     QStringList parts{ruleActionValue(ruleAction)};
-    parts << (ruleAction == RuleAction::RULE_SET ? ruleProvider : content).value_or(QString());
+    if (ruleActionHasCondition(ruleAction))
+        parts << (ruleAction == RuleAction::RULE_SET ? ruleProvider : content).value_or(QString());
     parts << (ruleAction == RuleAction::SUB_RULE ? subRule : ruleTarget).value_or(QString());
     if (ruleActionHasParams(ruleAction)) {
         if (src) parts << QStringLiteral("src");
@@ -151,6 +153,19 @@ Rule Rule::autoOrder(const std::optional<QString>& firstOrder) const {
     const std::optional<QString> upper = firstOrder && !firstOrder->isEmpty() ? firstOrder : std::nullopt;
     rule.order = indexing().generateKeyBetween(std::nullopt, upper);
     return rule;
+}
+
+bool ruleConditionSplitsLine(RuleAction action, const QString& condition) {
+    if (!condition.contains(u',')) return false;
+    switch (action) {
+    case RuleAction::AND:
+    case RuleAction::OR:
+    case RuleAction::NOT:
+    case RuleAction::SUB_RULE:
+        return splitTopLevel(condition).size() > 1;
+    default:
+        return true;
+    }
 }
 
 std::vector<Rule> parseRuleLines(const std::vector<QString>& lines) {

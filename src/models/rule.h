@@ -34,8 +34,9 @@ struct Rule {
 
     // Reads a core rule line such as "DOMAIN-SUFFIX,example.com,Proxy" (a new id
     // when none is given). Commas inside parentheses belong to the condition,
-    // so logical rules keep their nested parts. A line with fewer than two
-    // parts fails with a FormatError, an unknown rule word with UnknownRuleError.
+    // so logical rules keep their nested parts. A MATCH line has no condition:
+    // "MATCH,Proxy" is the target Proxy alone. A line with fewer than two parts
+    // fails with a FormatError, an unknown rule word with UnknownRuleError.
     static Rule parse(const QString& line, std::optional<qint64> id = std::nullopt);
     // The rule the editor starts from.
     static Rule init();
@@ -44,11 +45,17 @@ struct Rule {
     QString toString() const;
     bool operator==(const Rule&) const = default;
 
-    // The core rule line: rule word, condition, target, then "src" and "no-resolve" where they apply.
+    // The core rule line: rule word, condition (none for MATCH), target, then "src" and "no-resolve" where they apply.
     QString rawValue() const;
     // This rule with an order key before `firstOrder` (the key of the list's first rule), unless it has one.
     Rule autoOrder(const std::optional<QString>& firstOrder) const;
 };
+
+// True when `condition`, written into a rule line as it is, would add parts
+// to the line, so that the core takes a piece of it for the target: any comma,
+// or for the parenthesised conditions of AND, OR, NOT and SUB-RULE a comma
+// outside the parentheses.
+bool ruleConditionSplitsLine(RuleAction action, const QString& condition);
 
 // Reads many rule lines (each with a new id). A line with an unknown rule word
 // is skipped with a warning, so one rule the app does not know does not lose

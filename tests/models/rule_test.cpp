@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/log.h"
+#include "enum/enum_traits.h"
 #include "models/rule.h"
 
 using namespace vantrel;
@@ -41,7 +42,11 @@ TEST(RuleTest, ParsesLinesAndWritesThemBack) {
          "DOMAIN,alpha,DIRECT"},
         {"RULE-SET,ads,REJECT", RuleAction::RULE_SET, none, s("REJECT"), s("ads"), none, false, false, "RULE-SET,ads,REJECT"},
         {"SUB-RULE,x,s1", RuleAction::SUB_RULE, s("x"), none, none, s("s1"), false, false, "SUB-RULE,x,s1"},
-        {"MATCH,DIRECT", RuleAction::MATCH, s("DIRECT"), s("DIRECT"), none, none, false, false, "MATCH,DIRECT,DIRECT"},
+        // MATCH tests nothing: its line is the target alone.
+        {"MATCH,DIRECT", RuleAction::MATCH, none, s("DIRECT"), none, none, false, false, "MATCH,DIRECT"},
+        {"MATCH,Proxy", RuleAction::MATCH, none, s("Proxy"), none, none, false, false, "MATCH,Proxy"},
+        {"MATCH,unused,Proxy", RuleAction::MATCH, none, s("Proxy"), none, none, false, false, "MATCH,Proxy"},
+        {"MATCH,,Proxy,no-resolve", RuleAction::MATCH, none, s("Proxy"), none, none, true, false, "MATCH,Proxy"},
         {"", RuleAction::DOMAIN, none, s("DIRECT"), none, none, false, false, "DOMAIN,,DIRECT"},
         {" GEOIP , CN , DIRECT ", RuleAction::GEOIP, s("CN"), s("DIRECT"), none, none, false, false, "GEOIP,CN,DIRECT"},
         // Blank parts count as much as empty ones.
@@ -85,6 +90,44 @@ TEST(RuleTest, ParsesLinesAndWritesThemBack) {
             if (!ruleActionHasParams(rule.ruleAction)) again.noResolve = rule.noResolve;  // not written for these
             EXPECT_EQ(again, rule);
         }
+    }
+}
+
+TEST(RuleTest, MatchWritesNoContentEvenWhereItHoldsOne) {
+    Rule rule = Rule::init();
+    rule.ruleAction = RuleAction::MATCH;
+    rule.content = QStringLiteral("Proxy");  // as older rows hold it
+    rule.ruleTarget = QStringLiteral("Proxy");
+    EXPECT_EQ(rule.rawValue(), "MATCH,Proxy");
+    rule.content.reset();
+    EXPECT_EQ(rule.rawValue(), "MATCH,Proxy");
+}
+
+TEST(RuleTest, ACommaInTheConditionSplitsTheLineOutsideLogicalParentheses) {
+    const struct {
+        RuleAction action;
+        const char* condition;
+        bool splits;
+    } cases[] = {
+        {RuleAction::DOMAIN, "ads.example", false},
+        {RuleAction::DOMAIN, "ads.example,REJECT", true},
+        {RuleAction::DOMAIN_SUFFIX, ",", true},
+        {RuleAction::DOMAIN_REGEX, "^a{1,3}\\.example$", true},
+        {RuleAction::PROCESS_NAME, "app(x,y).exe", true},  // parentheses group nothing here
+        {RuleAction::RULE_SET, "ads,more", true},
+        {RuleAction::AND, "((DOMAIN,a),(NETWORK,UDP))", false},
+        {RuleAction::OR, "((AND,((DST-PORT,443),(NETWORK,TCP))),(DOMAIN-KEYWORD,x))", false},
+        {RuleAction::NOT, "((DOMAIN,a))", false},
+        {RuleAction::SUB_RULE, "(NETWORK,UDP)", false},
+        {RuleAction::AND, "(DOMAIN,a),(NETWORK,UDP)", true},
+        {RuleAction::NOT, "((DOMAIN,a)),REJECT", true},
+        {RuleAction::OR, "((DOMAIN,a),(NETWORK,UDP)", true},  // unbalanced
+        {RuleAction::SUB_RULE, "NETWORK,UDP", true},
+        {RuleAction::AND, "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ruleConditionSplitsLine(c.action, QString::fromUtf8(c.condition)), c.splits)
+            << enumName(c.action).toStdString() << " " << c.condition;
     }
 }
 

@@ -376,7 +376,7 @@ TEST(CustomContent, QuickFillReplacesBothListsAtOnceAndAFailureWritesNothing) {
     const QString rules = QStringLiteral(
         "SELECT r.rule_action, r.content, r.rule_target FROM profile_rule_mapping m JOIN rules r ON r.id = m.rule_id "
         "WHERE m.profile_id = 1 AND m.scene = 'custom' ORDER BY m.\"order\"");
-    EXPECT_EQ(t.rows(rules), (std::vector<std::vector<QString>>{{"MATCH", "Proxy", "Proxy"}}));
+    EXPECT_EQ(t.rows(rules), (std::vector<std::vector<QString>>{{"MATCH", "null", "Proxy"}})) << "MATCH has no content";
     EXPECT_EQ(t.column(QStringLiteral("SELECT COUNT(*) FROM rules WHERE id = 501")).front(), "0") << "the replaced rule is gone";
     EXPECT_EQ(content.rulesCount(), 1);
 
@@ -387,7 +387,47 @@ TEST(CustomContent, QuickFillReplacesBothListsAtOnceAndAFailureWritesNothing) {
     runTask(std::move(failing));
     t.rig.settleDatabase();
     EXPECT_EQ(t.rows(groups), filled);
-    EXPECT_EQ(t.rows(rules), (std::vector<std::vector<QString>>{{"MATCH", "Proxy", "Proxy"}}));
+    EXPECT_EQ(t.rows(rules), (std::vector<std::vector<QString>>{{"MATCH", "null", "Proxy"}}));
+}
+
+TEST(CustomContent, QuickFillRefusesAProfileRuleWhoseContentHoldsAComma) {
+    CustomRig t;
+    const QString head = QStringLiteral(
+        "proxies:\n"
+        "  - {name: a, type: http, server: 127.0.0.1, port: 1}\n"
+        "proxy-groups:\n"
+        "  - {name: Proxy, type: select, proxies: [DIRECT, a]}\n"
+        "rules:\n"
+        "  - 'AND,((DOMAIN,a.example),(NETWORK,UDP)),REJECT'\n");
+    t.rig.addProfile(3, head + "  - 'DOMAIN,ads.example,REJECT,DIRECT'\n  - MATCH,Proxy\n");
+    t.rig.addProfile(4, head + "  - MATCH,Proxy\n");
+    t.rig.settleDatabase();
+    const QString rules = QStringLiteral(
+        "SELECT r.rule_action, r.content, r.rule_target FROM profile_rule_mapping m JOIN rules r ON r.id = m.rule_id "
+        "WHERE m.profile_id = %1 AND m.scene = 'custom' ORDER BY m.\"order\"");
+
+    CustomContentModel refused;
+    refused.setProfileId(QStringLiteral("3"));
+    ASSERT_TRUE(waitUntil([&] { return refused.showQuickFill(); }));
+    auto filling = refused.runQuickFill();
+    t.answer(true);
+    runTask(std::move(filling));
+    EXPECT_EQ(t.answer(true), "Content cannot contain a comma\nDOMAIN,ads.example,REJECT,DIRECT");
+    t.rig.settleDatabase();
+    EXPECT_TRUE(t.rows(rules.arg(3)).empty());
+    EXPECT_EQ(refused.groupsCount(), 0) << "nothing is written";
+
+    // Commas inside a logical rule's parentheses are its own.
+    CustomContentModel filled;
+    filled.setProfileId(QStringLiteral("4"));
+    ASSERT_TRUE(waitUntil([&] { return filled.showQuickFill(); }));
+    auto fillingAgain = filled.runQuickFill();
+    t.answer(true);
+    runTask(std::move(fillingAgain));
+    ASSERT_TRUE(waitUntil([&] { return filled.rulesCount() == 2; }));
+    EXPECT_EQ(t.rows(rules.arg(4)), (std::vector<std::vector<QString>>{
+                                        {"AND", "((DOMAIN,a.example),(NETWORK,UDP))", "REJECT"}, {"MATCH", "null", "Proxy"}}));
+    EXPECT_TRUE(t.noDialog());
 }
 
 TEST(CustomRules, SaveChecksTheTwoValuesAndRowsAreJudgedByTheProfilesNames) {
@@ -447,6 +487,51 @@ TEST(CustomRules, SaveChecksTheTwoValuesAndRowsAreJudgedByTheProfilesNames) {
     editor.setNoResolve(true);
     editor.setType(QStringLiteral("NETWORK"));
     EXPECT_EQ(editor.line(), "NETWORK,one.example,Gone");
+}
+
+TEST(CustomRules, MatchSavesWithoutContentAndAContentThatWouldSplitTheLineIsRefused) {
+    CustomRig t;
+    CustomRuleEditor editor;
+    editor.setProfileId(QStringLiteral("1"));
+    struct Case {
+        const char* type;
+        QString content;
+        QString refusal;  // empty: stored with `line`
+        QString line;
+    };
+    const std::vector<Case> cases{
+        {"MATCH", {}, {}, "MATCH,DIRECT"},
+        // The content row is hidden for MATCH; what it held is not stored.
+        {"MATCH", "typed.example", {}, "MATCH,DIRECT"},
+        {"DOMAIN", "ads.example,REJECT", "Content cannot contain a comma"},
+        {"DOMAIN_REGEX", "^a{1,3}$", "Content cannot contain a comma"},
+        {"AND", "((DOMAIN,a),(NETWORK,UDP)),REJECT", "Content cannot contain a comma"},
+        {"AND", "((DOMAIN,a),(NETWORK,UDP))", {}, "AND,((DOMAIN,a),(NETWORK,UDP)),DIRECT"},
+        {"SUB_RULE", "NETWORK,UDP", "Content cannot contain a comma"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.content.toStdString());
+        editor.begin(QString());
+        editor.setContent(c.content);
+        editor.setType(QString::fromLatin1(c.type));
+        EXPECT_EQ(editor.hasContent(), QLatin1String(c.type) != QLatin1String("MATCH"));
+        if (QLatin1String(c.type) == QLatin1String("SUB_RULE")) editor.setSubRule(QStringLiteral("s1"));
+        const bool saved = editor.save();
+        EXPECT_EQ(saved, c.refusal.isEmpty());
+        if (!saved) {
+            EXPECT_EQ(t.answer(true), c.refusal);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !t.customRules().get().empty(); }));
+        const Rule stored = t.customRules().get().front();
+        EXPECT_EQ(stored.rawValue(), c.line);
+        if (!editor.hasContent()) {
+            EXPECT_EQ(stored.content, std::nullopt);
+        }
+        t.customRules().delAll({stored.id});
+        ASSERT_TRUE(waitUntil([&] { return t.customRules().get().empty(); }));
+    }
+    EXPECT_TRUE(t.noDialog());
 }
 
 TEST(CustomMode, TheCoreGetsExactlyTheCustomGroupsAndRulesInOrder) {

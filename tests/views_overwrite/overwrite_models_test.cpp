@@ -124,6 +124,51 @@ TEST(StandardRules, AddingPutsTheRuleAndItsLinkFirstAndAMoveRewritesOneKey) {
     EXPECT_EQ(resets.count(), 0) << "rows move, the list is not rebuilt";
 }
 
+TEST(StandardRules, TheDialogRefusesACommaInTheContentAndEditsAMatchRuleWithoutOne) {
+    RuleEditor editor;
+    const struct {
+        const char* action;
+        const char* content;
+        const char* error;  // empty: submitted
+    } cases[] = {
+        {"DOMAIN", "", "Content cannot be empty"},
+        {"DOMAIN", "ads.example,REJECT", "Content cannot contain a comma"},
+        {"DOMAIN-REGEX", "^a{1,3}$", "Content cannot contain a comma"},
+        {"NOT", "((DOMAIN,a)),REJECT", "Content cannot contain a comma"},
+        {"NOT", "((DOMAIN,a))", ""},
+        {"DOMAIN", "ads.example", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.content);
+        editor.setRule(std::nullopt);
+        editor.setActionIndex(editor.actionTexts().indexOf(QString::fromLatin1(c.action)));
+        editor.setContent(QString::fromUtf8(c.content));
+        QSignalSpy done(&editor, &RuleEditor::done);
+        editor.submit();
+        EXPECT_EQ(editor.contentError(), QString::fromUtf8(c.error));
+        EXPECT_EQ(done.count(), *c.error ? 0 : 1);
+        EXPECT_EQ(editor.result().has_value(), !*c.error);
+    }
+
+    // A MATCH rule from older data: no content asked for, none kept.
+    Rule match = Rule::parse(QStringLiteral("MATCH,Proxy"), 77);
+    match.content = QStringLiteral("Proxy");
+    editor.setRule(match);
+    EXPECT_FALSE(editor.hasContent());
+    editor.setTarget(QStringLiteral("DIRECT"));
+    editor.submit();
+    EXPECT_EQ(editor.contentError(), "");
+    ASSERT_TRUE(editor.result().has_value());
+    EXPECT_EQ(editor.result()->id, 77);
+    EXPECT_EQ(editor.result()->content, std::nullopt);
+    EXPECT_EQ(editor.result()->rawValue(), "MATCH,DIRECT");
+    // Another type asks for its content again.
+    editor.setActionIndex(editor.actionTexts().indexOf(QStringLiteral("DOMAIN")));
+    EXPECT_TRUE(editor.hasContent());
+    editor.submit();
+    EXPECT_EQ(editor.contentError(), "Content cannot be empty");
+}
+
 TEST(StandardRules, SelectionBackAndDeletingTheSelection) {
     OverwriteRig t;
     StandardRulesModel model;

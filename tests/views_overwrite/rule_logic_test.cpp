@@ -83,6 +83,9 @@ TEST(RuleStatusTest, RowTextsAndTheInfoMessage) {
     Rule set = ruleOf(RuleAction::RULE_SET, "REJECT");
     set.ruleProvider = QStringLiteral("ads");
     EXPECT_EQ(ruleContentText(set), "ads");
+    Rule match = ruleOf(RuleAction::MATCH, "Proxy");
+    match.content = QStringLiteral("Proxy");  // as older rows hold it; the line has none
+    EXPECT_EQ(ruleContentText(match), "");
     Rule sub = ruleOf(RuleAction::SUB_RULE, std::nullopt, "s1");
     EXPECT_EQ(ruleTargetText(sub), "s1");
     EXPECT_EQ(ruleInvalidMessage(sub), "s1 is an invalid SUB_RULE");

@@ -47,8 +47,9 @@ CommonDialog {
             Material.foreground: Scheme.onSecondaryContainer
             onClicked: typeDialog.createObject(dialog).open()
         }
-        Item { width: 1; height: 24 }
+        Item { width: 1; height: 24; visible: ruleEditor.hasContent }
         Label {
+            visible: ruleEditor.hasContent
             text: L10n.texts.content
             font: Theme.bodySmall
             color: Scheme.onSurfaceVariant
@@ -56,6 +57,7 @@ CommonDialog {
         TextField {
             id: contentField
             objectName: "contentField"
+            visible: ruleEditor.hasContent
             width: parent.width
             placeholderText: L10n.texts.content
             text: ruleEditor.content
@@ -64,7 +66,7 @@ CommonDialog {
         }
         Label {
             objectName: "contentError"
-            visible: ruleEditor.contentError !== ""
+            visible: ruleEditor.hasContent && ruleEditor.contentError !== ""
             text: ruleEditor.contentError
             font: Theme.bodySmall
             color: Scheme.error

@@ -76,7 +76,7 @@ AdaptiveSheetScaffold {
             trailing: Choice { value: page.editor.ruleProvider; hint: L10n.texts.selectRuleSet }
         }
         FormRow {
-            visible: !page.editor.isRuleSet && !page.editor.isMatch
+            visible: page.editor.hasContent
             position: "middle"
             title: L10n.texts.content
             trailing: TextField {

@@ -163,6 +163,13 @@ QCoro::Task<> CustomContentModel::runQuickFill() {
     // One transaction: a configuration that cannot be read or a failed write leaves both lists as they were.
     try {
         ClashConfig config = co_await clashConfigProvider(*core, profileId);
+        // The rule form refuses these too: the core cuts such a line into another rule.
+        for (const Rule& rule : config.rules) {
+            if (ruleConditionSplitsLine(rule.ruleAction, ruleContentText(rule))) {
+                showRefusal(AppLocalizations::current().contentNoComma() + QLatin1Char('\n') + rule.rawValue());
+                co_return;
+            }
+        }
         co_await container->database.setProfileCustomData(profileId, config.proxyGroups, config.rules);
     } catch (const std::exception& e) {
         appLog(QStringLiteral("quick fill ===> ") + QString::fromUtf8(e.what()), LogLevel::warning);
@@ -956,11 +963,16 @@ QStringList CustomRuleEditor::subRules() const {
 
 bool CustomRuleEditor::save() {
     const auto& l = AppLocalizations::current();
-    const bool ruleSet = isRuleSet();
-    const std::optional<QString>& first = ruleSet ? m_rule.ruleProvider : m_rule.content;
-    if (!first || first->isEmpty()) {
-        showRefusal(ruleSet ? l.proxyProvidersNotEmpty() : l.contentNotEmpty());
+    if (isRuleSet() && m_rule.ruleProvider.value_or(QString()).isEmpty()) {
+        showRefusal(l.proxyProvidersNotEmpty());
         return false;
+    }
+    if (hasContent()) {
+        const QString content = m_rule.content.value_or(QString());
+        if (content.isEmpty() || ruleConditionSplitsLine(m_rule.ruleAction, content)) {
+            showRefusal(content.isEmpty() ? l.contentNotEmpty() : l.contentNoComma());
+            return false;
+        }
     }
     const bool sub = isSubRule();
     const std::optional<QString>& second = sub ? m_rule.subRule : m_rule.ruleTarget;
@@ -971,6 +983,8 @@ bool CustomRuleEditor::save() {
     if (!m_profileId || !m_deps.container) return false;
     Rule stored = m_rule;
     if (stored.id == -1) stored.id = snowflake().id();
+    // The hidden row's value is kept while editing, but a MATCH rule has no content to store.
+    if (!ruleActionHasCondition(stored.ruleAction)) stored.content.reset();
     m_deps.container->overwrite.profileCustomRulesProvider(*m_profileId).put(stored);
     return true;
 }

@@ -48,7 +48,8 @@ public:
     int rulesCount() const { return m_rulesCount; }
     bool showQuickFill() const { return m_showQuickFill; }
 
-    // Asks, then replaces both custom lists by the profile's own.
+    // Asks, then replaces both custom lists by the profile's own; refused,
+    // writing nothing, when a rule's content holds a comma.
     Q_INVOKABLE void quickFill();
     QCoro::Task<> runQuickFill();
 
@@ -493,7 +494,7 @@ class CustomRuleEditor : public QObject {
     Q_PROPERTY(bool hasParams READ hasParams NOTIFY typeChanged)
     Q_PROPERTY(bool isRuleSet READ isRuleSet NOTIFY typeChanged)
     Q_PROPERTY(bool isSubRule READ isSubRule NOTIFY typeChanged)
-    Q_PROPERTY(bool isMatch READ isMatch NOTIFY typeChanged)
+    Q_PROPERTY(bool hasContent READ hasContent NOTIFY typeChanged)
     Q_PROPERTY(QString content READ content WRITE setContent NOTIFY contentChanged)
     Q_PROPERTY(QString target READ target WRITE setTarget NOTIFY targetChanged)
     Q_PROPERTY(bool targetValid READ targetValid NOTIFY targetValidChanged)
@@ -526,7 +527,8 @@ public:
     bool hasParams() const;
     bool isRuleSet() const { return m_rule.ruleAction == RuleAction::RULE_SET; }
     bool isSubRule() const { return m_rule.ruleAction == RuleAction::SUB_RULE; }
-    bool isMatch() const { return m_rule.ruleAction == RuleAction::MATCH; }
+    // The type's line has a typed condition: not RULE-SET (its set is picked) nor MATCH (none).
+    bool hasContent() const { return !isRuleSet() && ruleActionHasCondition(m_rule.ruleAction); }
     QString content() const { return m_rule.content.value_or(QString()); }
     void setContent(const QString& v);
     QString target() const { return m_rule.ruleTarget.value_or(QString()); }
@@ -547,7 +549,9 @@ public:
     QStringList ruleSets() const;
     QStringList subRules() const;
 
-    // Checks the two values every rule needs, then stores the rule; false, with the reason shown, when refused.
+    // Checks the values the type needs (content, or rule set, and target, or
+    // sub-rule; a content that would split the line is refused), then stores
+    // the rule; false, with the reason shown, when refused.
     Q_INVOKABLE bool save();
     Q_INVOKABLE void requestExit(bool fromOutside, bool deeper);
     QCoro::Task<> runExit(bool fromOutside, bool deeper);

@@ -416,7 +416,8 @@ void RuleEditor::setRule(const std::optional<Rule>& rule) {
     m_result.reset();
     if (rule) {
         m_action = rule->ruleAction;
-        m_content = rule->content.value_or(QString());
+        // An older MATCH row may hold a content its line never had.
+        m_content = hasContent() ? rule->content.value_or(QString()) : QString();
         m_target = rule->ruleTarget.value_or(QString());
         m_noResolve = rule->noResolve;
         m_src = rule->src;
@@ -490,7 +491,9 @@ void RuleEditor::setSrc(bool v) {
 
 void RuleEditor::submit() {
     const auto& l = AppLocalizations::current();
-    const QString contentError = m_content.isEmpty() ? l.emptyTip(l.content()) : QString();
+    QString contentError;
+    if (hasContent() && m_content.isEmpty()) contentError = l.emptyTip(l.content());
+    else if (hasContent() && ruleConditionSplitsLine(m_action, m_content)) contentError = l.contentNoComma();
     const QString targetError = m_target.isEmpty() ? l.emptyTip(l.ruleTarget()) : QString();
     if (contentError != m_contentError || targetError != m_targetError) {
         m_contentError = contentError;
@@ -505,7 +508,7 @@ void RuleEditor::submit() {
         rule.id = snowflake().id();
     }
     rule.ruleAction = m_action;
-    rule.content = m_content;
+    rule.content = hasContent() ? std::optional<QString>(m_content) : std::nullopt;
     rule.ruleTarget = m_target;
     rule.noResolve = m_noResolve;
     rule.src = m_src;

@@ -273,7 +273,8 @@ private:
 };
 
 // The add-or-edit dialog's drafts. It stores nothing: `submit()` checks the
-// fields and, when they are filled, makes `result()` and says `done`.
+// fields and, when they are sound, makes `result()` and says `done`. A stored
+// MATCH rule (imported) can be edited here: it takes no content.
 class RuleEditor : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -283,6 +284,7 @@ class RuleEditor : public QObject {
     Q_PROPERTY(int actionIndex READ actionIndex WRITE setActionIndex NOTIFY draftChanged)
     Q_PROPERTY(QString actionText READ actionText NOTIFY draftChanged)
     Q_PROPERTY(bool hasParams READ hasParams NOTIFY draftChanged)
+    Q_PROPERTY(bool hasContent READ hasContent NOTIFY draftChanged)
     Q_PROPERTY(QString content READ content WRITE setContent NOTIFY draftChanged)
     Q_PROPERTY(QString target READ target WRITE setTarget NOTIFY draftChanged)
     Q_PROPERTY(bool noResolve READ noResolve WRITE setNoResolve NOTIFY draftChanged)
@@ -301,6 +303,7 @@ public:
     void setActionIndex(int index);
     QString actionText() const;
     bool hasParams() const;
+    bool hasContent() const { return ruleActionHasCondition(m_action); }
     QString content() const { return m_content; }
     void setContent(const QString& v);
     QString target() const { return m_target; }

@@ -20,6 +20,8 @@ RuleStatus ruleStatus(const Rule& rule, bool allowMatchTarget, const std::functi
 
 QString ruleContentText(const Rule& rule) {
     if (rule.ruleAction == RuleAction::RULE_SET) return rule.ruleProvider.value_or(QString());
+    // MATCH writes no content, so none shows even where an older row holds one.
+    if (!ruleActionHasCondition(rule.ruleAction)) return {};
     return rule.content.value_or(QString());
 }
 

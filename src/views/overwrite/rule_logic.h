@@ -28,7 +28,7 @@ struct RuleStatus {
 RuleStatus ruleStatus(const Rule& rule, bool allowMatchTarget,
                       const std::function<bool(const Rule&)>& checkInvalid = {});
 
-// The text under the type: the rule set of a RULE-SET rule, else the content.
+// The text under the type: the rule set of a RULE-SET rule, nothing for MATCH, else the content.
 QString ruleContentText(const Rule& rule);
 // The text at the end: the sub-rule of a SUB-RULE rule, else the target; none when absent.
 std::optional<QString> ruleTargetText(const Rule& rule);
