@@ -96,6 +96,70 @@ TEST(MarlowenImport, LeavesExactlyOneServiceProfileTheCurrentOne) {
     EXPECT_TRUE(runTask(rig.import().marlowenProfileOwnedByCurrentToken()));
 }
 
+TEST(MarlowenImport, TheImportsProfileIsKnownAfterTheMirrorsMoved) {
+    ImportRig rig;
+    rig.signIn();
+    ASSERT_TRUE(runTask(rig.import().importMarlowenSubscription()));
+    const Profile imported = serviceProfiles(rig).at(0);
+    const Profile ordinary = storedProfile(rig, QStringLiteral("https://example.org/sub.yaml"));
+
+    // The next start's mirrors are elsewhere: the URL no longer tells, the import's record does.
+    const QList<QUrl> moved{QUrl(QStringLiteral("https://127.0.0.1:9"))};
+    EXPECT_FALSE(MarlowenProfileMarkers(moved).isMarlowenProfile(imported));
+    const MarlowenProfileMarkers markers(moved, &rig.world.preferences);
+    EXPECT_TRUE(markers.isMarlowenProfile(imported));
+    EXPECT_FALSE(markers.isMarlowenProfile(ordinary));
+    EXPECT_EQ(readMarlowenProfileIds(rig.world.preferences), std::vector<qint64>{imported.id});
+
+    // Signed out: the record is empty, and stays.
+    runTask(rig.import().clearMarlowenProfiles());
+    EXPECT_FALSE(markers.isMarlowenProfile(imported));
+    EXPECT_EQ(readMarlowenProfileIds(rig.world.preferences), std::vector<qint64>{});
+}
+
+TEST(MarlowenImport, CopiesThatEarlierImportsLeftOnOtherMirrorsAreFoldedIntoOne) {
+    ImportRig rig;
+    rig.signIn();
+    const QString label = AppLocalizations::current().mwResidentialIpProfile();
+    const auto stored = [&rig](const QString& url, const QString& name) {
+        Profile profile = runTask(Profile::normal(url, name).saveFile(validProfileYaml(), *rig.world.core));
+        rig.profiles.putProfile(profile);
+        return profile.id;
+    };
+    // What an earlier version left: its imports on stand-in mirrors of earlier runs, beside the user's own.
+    struct Case {
+        QString url, label;
+        bool folded;
+    };
+    const Case cases[] = {
+        {"https://127.0.0.1:9/api/v1/client/subscribe?token=old1", label, true},
+        {"https://127.0.0.1:10/api/v1/client/subscribe?token=old2", label + "(1)", true},
+        {"https://127.0.0.1:11/api/v1/client/subscribe?token=old3", label + "(2)", true},
+        // Neither the label alone nor the path alone makes a profile the service's.
+        {"https://example.org/elsewhere.yaml", label + "(3)", false},
+        {"https://panel.example.org/api/v1/client/subscribe?token=mine", "My plan", false},
+        {"https://127.0.0.1:12/api/v1/client/subscribe?token=old4", label + " backup", false},
+        {"http://127.0.0.1:13/api/v1/client/subscribe?token=old5", label + "(4)", false},
+    };
+    std::vector<std::pair<qint64, bool>> ids;
+    for (const Case& c : cases) ids.emplace_back(stored(c.url, c.label), c.folded);
+    rig.world.container->settings.currentProfileIdProvider.set(ids.front().first);
+    ASSERT_FALSE(readMarlowenProfileIds(rig.world.preferences).has_value());
+
+    ASSERT_TRUE(runTask(rig.import().importMarlowenSubscription()));
+    const std::vector<Profile> services = serviceProfiles(rig);
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_EQ(rig.world.container->settings.currentProfileIdProvider(), services[0].id);
+    for (const auto& [id, folded] : ids)
+        EXPECT_EQ(getProfile(rig.world.container->profiles.get(), id).has_value(), !folded) << id;
+
+    // Once imports keep their record, a profile the user adds later is theirs, whatever its name.
+    const qint64 mine = stored("https://127.0.0.1:14/api/v1/client/subscribe?token=mine", label + "(7)");
+    ASSERT_TRUE(runTask(rig.import().importMarlowenSubscription()));
+    EXPECT_TRUE(getProfile(rig.world.container->profiles.get(), mine).has_value());
+    EXPECT_EQ(serviceProfiles(rig).size(), 1u);
+}
+
 // Every entry of a zip archive, unpacked.
 std::vector<std::pair<QString, QByteArray>> zipContents(const QString& path) {
     std::vector<std::pair<QString, QByteArray>> entries;

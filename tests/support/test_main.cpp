@@ -3,6 +3,7 @@
 // windows all work.
 
 #include <cstdlib>
+#include <optional>
 
 #include <QApplication>
 #include <QDir>
@@ -12,9 +13,14 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/vantrel-test-XXXXXX"));
-    if (!home.isValid()) return 2;
-    vantrel::test::useTemporaryHome(home.path());
+    // A test that starts this program again (a second run of the app) hands it its own home.
+    const QString given = qEnvironmentVariable("VANTREL_TEST_HOME");
+    std::optional<QTemporaryDir> home;
+    if (given.isEmpty()) {
+        home.emplace(QDir::tempPath() + QStringLiteral("/vantrel-test-XXXXXX"));
+        if (!home->isValid()) return 2;
+    }
+    vantrel::test::useTemporaryHome(given.isEmpty() ? home->path() : given);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));

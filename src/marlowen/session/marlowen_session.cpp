@@ -16,7 +16,7 @@ MarlowenSession::MarlowenSession(QNetworkAccessManager& client, const RequestSet
                                  Preferences& preferences)
     : m_preferences(preferences),
       m_api(client, settings),
-      m_markers(settings.marlowenMirrorBases),
+      m_markers(settings.marlowenMirrorBases, &preferences),
       m_auth(std::make_unique<MarlowenAuthNotifier>(m_api, secrets, preferences)),
       m_avatar(preferences),
       m_clientConfig([this] { return m_api.getClientConfig(); }) {}

@@ -3,6 +3,7 @@
 #include <QCoroFuture>
 #include <QCryptographicHash>
 #include <QPromise>
+#include <QRegularExpression>
 
 #include "common/log.h"
 #include "common/task.h"
@@ -15,8 +16,27 @@
 
 namespace vantrel {
 
-MarlowenProfileMarkers::MarlowenProfileMarkers(const QList<QUrl>& mirrorBases)
-    : m_markers(fixedMarkers()), m_currentDomains{QStringLiteral("marlowen.com"), QStringLiteral("marlowen.net")} {
+std::optional<std::vector<qint64>> readMarlowenProfileIds(const Preferences& preferences) {
+    const std::optional<QString> text = preferences.getString(kMarlowenProfileIdsKey);
+    if (!text) return std::nullopt;
+    const Json parsed = Json::parse(toStd(*text), nullptr, false);
+    if (!parsed.is_array()) return std::nullopt;
+    std::vector<qint64> ids;
+    for (const Json& id : parsed) {
+        if (!id.is_number_integer()) return std::nullopt;
+        ids.push_back(id.get<qint64>());
+    }
+    return ids;
+}
+
+void writeMarlowenProfileIds(Preferences& preferences, const std::vector<qint64>& ids) {
+    preferences.setString(kMarlowenProfileIdsKey, fromStd(Json(ids).dump()));
+}
+
+MarlowenProfileMarkers::MarlowenProfileMarkers(const QList<QUrl>& mirrorBases, const Preferences* preferences)
+    : m_markers(fixedMarkers()),
+      m_currentDomains{QStringLiteral("marlowen.com"), QStringLiteral("marlowen.net")},
+      m_preferences(preferences) {
     for (const QUrl& base : mirrorBases) {
         if (base.host().isEmpty()) continue;
         const QString address =
@@ -41,7 +61,9 @@ const QStringList& MarlowenProfileMarkers::fixedMarkers() {
 bool MarlowenProfileMarkers::isMarlowenProfile(const Profile& profile) const {
     for (const QString& marker : m_markers)
         if (profile.url.contains(marker)) return true;
-    return false;
+    if (!m_preferences) return false;
+    const std::optional<std::vector<qint64>> recorded = readMarlowenProfileIds(*m_preferences);
+    return recorded && std::find(recorded->begin(), recorded->end(), profile.id) != recorded->end();
 }
 
 bool MarlowenProfileMarkers::isCurrentDomainProfile(const Profile& profile) const {
@@ -88,10 +110,23 @@ bool MarlowenSubscriptionImport::hasCurrentDomainProfile() const {
     return false;
 }
 
+bool MarlowenSubscriptionImport::isEarlierImport(const Profile& profile) const {
+    // What the import stores: the service's https subscription path, under
+    // the import's label or the numbered label a second copy was given.
+    const QUrl url(profile.url);
+    if (url.scheme() != QLatin1String("https") || url.path() != QLatin1String("/api/v1/client/subscribe")) return false;
+    static const QRegularExpression numbered(QStringLiteral("\\(\\d+\\)$"));
+    QString label = profile.label;
+    label.remove(numbered);
+    return label == AppLocalizations::current().mwResidentialIpProfile();
+}
+
 std::vector<qint64> MarlowenSubscriptionImport::serviceProfileIds(std::optional<qint64> except) const {
+    const bool recorded = readMarlowenProfileIds(m_parts.preferences).has_value();
     std::vector<qint64> ids;
     for (const Profile& profile : m_parts.container.profiles.get())
-        if (profile.id != except && isMarlowenProfile(profile)) ids.push_back(profile.id);
+        if (profile.id != except && (isMarlowenProfile(profile) || (!recorded && isEarlierImport(profile))))
+            ids.push_back(profile.id);
     return ids;
 }
 
@@ -134,11 +169,18 @@ QCoro::Task<bool> MarlowenSubscriptionImport::doImport() {
         m_parts.profiles.putProfile(saved);
         m_parts.container.settings.currentProfileIdProvider.set(saved.id);
 
-        for (const qint64 id : serviceProfileIds(saved.id)) {
+        // The new one is recorded beside the old ones first: an end midway
+        // leaves every copy known, to be folded at the next import.
+        const std::vector<qint64> older = serviceProfileIds(saved.id);
+        std::vector<qint64> known = older;
+        known.push_back(saved.id);
+        writeMarlowenProfileIds(m_parts.preferences, known);
+        for (const qint64 id : older) {
             auto deleting = m_parts.profiles.deleteProfile(id);
             co_await std::move(deleting);
             if (alive.expired()) co_return true;
         }
+        writeMarlowenProfileIds(m_parts.preferences, {saved.id});
         if (token && !token->isEmpty()) m_parts.preferences.setString(kMarlowenProfileOwnerKey, marlowenTokenDigest(*token));
         m_importing.set(false);
         co_return true;
@@ -155,6 +197,8 @@ QCoro::Task<> MarlowenSubscriptionImport::clearMarlowenProfiles() {
         co_await std::move(deleting);
         if (alive.expired()) co_return;
     }
+    // An empty record, not none: a profile the user adds later is theirs, whatever its name.
+    writeMarlowenProfileIds(m_parts.preferences, {});
     m_parts.preferences.remove(kMarlowenProfileOwnerKey);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QCoroTask>
 #include <QFuture>
@@ -23,13 +24,21 @@ class ProfileCore;
 class ProfilesAction;
 
 inline constexpr const char* kMarlowenProfileOwnerKey = "marlowen_profile_owner";
+// The ids of the profiles the import stored, as a JSON array: a mirror that
+// moved leaves a URL nothing else recognises.
+inline constexpr const char* kMarlowenProfileIdsKey = "marlowen_profile_ids";
 
-// Which profiles are the service's own: a URL that contains one of the fixed
-// fragments of the service's names, or the address of one of the mirrors in
-// use (a developer's stand-in mirror on loopback has none of the names).
+// The recorded ids; none when no import has kept a record yet (or it is unreadable).
+std::optional<std::vector<qint64>> readMarlowenProfileIds(const Preferences& preferences);
+void writeMarlowenProfileIds(Preferences& preferences, const std::vector<qint64>& ids);
+
+// Which profiles are the service's own: one the import recorded, a URL that
+// contains one of the fixed fragments of the service's names, or the address
+// of one of the mirrors in use (a developer's stand-in mirror on loopback has
+// none of the names).
 class MarlowenProfileMarkers {
 public:
-    explicit MarlowenProfileMarkers(const QList<QUrl>& mirrorBases);
+    explicit MarlowenProfileMarkers(const QList<QUrl>& mirrorBases, const Preferences* preferences = nullptr);
 
     static const QStringList& fixedMarkers();
     const QStringList& markers() const { return m_markers; }
@@ -41,6 +50,7 @@ public:
 private:
     QStringList m_markers;
     QStringList m_currentDomains;
+    const Preferences* m_preferences;
 };
 
 // The lower-case SHA-256 hex of a token: what the owner marker keeps.
@@ -82,7 +92,10 @@ public:
 private:
     QCoro::Task<> runFlight(std::shared_ptr<QPromise<bool>> promise);
     QCoro::Task<bool> doImport();
+    // The service's profiles but `except`; before any record was kept, also
+    // the copies earlier imports left on mirrors that have since moved.
     std::vector<qint64> serviceProfileIds(std::optional<qint64> except) const;
+    bool isEarlierImport(const Profile& profile) const;
 
     Parts m_parts;
     Cell<bool> m_importing{false};
