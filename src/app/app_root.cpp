@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
@@ -267,6 +268,13 @@ public:
         auto connecting = CoreStartHooks::connectCore();
         co_await std::move(connecting);
     }
+    // A link's import needs the core to check the file, not the start of the
+    // proxy that follows (which can take long): links are taken from here.
+    QCoro::Task<> initCore() override {
+        const auto listen = qScopeGuard([this] { m_root.listenForLinks(); });
+        auto initialising = CoreStartHooks::initCore();
+        co_await std::move(initialising);
+    }
     void updateAutoLaunch(bool enabled) override {
         try {
             autoLaunch().updateStatus(enabled);
@@ -519,6 +527,10 @@ void AppRoot::buildChain() {
         [](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
     m_linkManager = std::make_unique<LinkManager>(deepLinkServer());
+    m_signInWatch = m_marlowen->auth().state().listen([this](const MarlowenAuthState& previous, const MarlowenAuthState& next) {
+        if (previous.status != next.status)
+            onSignInChanged(next.status == MarlowenAuthStatus::loggedIn, previous.status == MarlowenAuthStatus::restoring);
+    });
     m_autoUpdateTimer = std::make_unique<ProfileAutoUpdateTimer>([actions] { return actions->autoUpdateProfiles(); });
 }
 
@@ -596,8 +608,32 @@ QCoro::Task<> AppRoot::onFirstFrame() {
     auto attaching = globalState().attach();
     co_await std::move(attaching);
     m_autoUpdateTimer->start();
-    m_linkManager->initAppLinksListen([this](QString url) { spawn(confirmLink(std::move(url)), QStringLiteral("add profile")); },
-                                      &AppRoot::refuseLink);
+    listenForLinks();
+}
+
+void AppRoot::listenForLinks() {
+    if (!m_linkManager || m_linkManager->isListening()) return;
+    m_linkManager->initAppLinksListen([this](QString url) { takeLink(std::move(url)); }, &AppRoot::refuseLink);
+}
+
+void AppRoot::takeLink(QString url) {
+    const MarlowenAuthStatus status = m_marlowen ? m_marlowen->auth().get().status : MarlowenAuthStatus::loggedIn;
+    if (status == MarlowenAuthStatus::loggedIn) {
+        spawn(confirmLink(std::move(url)), QStringLiteral("add profile"));
+        return;
+    }
+    m_heldLinks << url;
+    // While the stored sign-in is read back, nobody knows yet.
+    if (status != MarlowenAuthStatus::restoring) globalState().showNotifier(AppLocalizations::current().linkWaitsForSignIn());
+}
+
+void AppRoot::onSignInChanged(bool signedIn, bool wasRestoring) {
+    if (m_heldLinks.isEmpty()) return;
+    if (signedIn) {
+        for (QString& url : std::exchange(m_heldLinks, {})) spawn(confirmLink(std::move(url)), QStringLiteral("add profile"));
+    } else if (wasRestoring) {
+        globalState().showNotifier(AppLocalizations::current().linkWaitsForSignIn());
+    }
 }
 
 void AppRoot::refuseLink(const AppLink& link) {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QStringList>
 
 #include "common/value_tuples.h"
 #include "shell/qml/shell_bridge.h"
@@ -70,8 +71,11 @@ public:
     // stops the start.
     QCoro::Task<> start(int version);
     // After the first frame: the rest of the start-up, then the profile
-    // auto-update timer and the deep-link listener.
+    // auto-update timer.
     QCoro::Task<> onFirstFrame();
+    // Links are taken from here on (at once when already): the start-up
+    // calls it once the core is there, before the proxy starts.
+    void listenForLinks();
 
     // Writes every change still waiting for its debounce: the settings and
     // start at login. The exit runs it; so does main when the event loop
@@ -100,6 +104,10 @@ private:
     // Closes every page above the first one of the main navigator.
     void popToHome();
     void afterNextFrame(std::function<void()> callback);
+    // A subscription link: asked about while signed in; otherwise held
+    // until the sign-in, and the user told so.
+    void takeLink(QString url);
+    void onSignInChanged(bool signedIn, bool wasRestoring);
     QCoro::Task<> confirmLink(QString url);
     // Runs `work` once somebody is signed in (at once when so).
     void afterSignIn(std::function<void()> work);
@@ -121,10 +129,12 @@ private:
     std::unique_ptr<SystemAction> m_systemAction;
     std::unique_ptr<ThemeAction> m_themeAction;
     std::unique_ptr<LinkManager> m_linkManager;
+    QStringList m_heldLinks;  // links that wait for the sign-in
     std::unique_ptr<ProfileAutoUpdateTimer> m_autoUpdateTimer;
     std::shared_ptr<VantrelHttpOverrides> m_httpOverrides;
     std::unique_ptr<Request> m_request;
     std::unique_ptr<MarlowenSession> m_marlowen;
+    Subscription m_signInWatch;  // after the session it watches
     std::unique_ptr<IconImages> m_iconImages;
     std::unique_ptr<NetworkDetection> m_networkDetection;
     std::unique_ptr<Permissions> m_permissions;
