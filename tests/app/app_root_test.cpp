@@ -535,6 +535,74 @@ TEST_F(WiredAppFixture, AnImportShowsItsProgressWithACancelAndItsFailureInOneBut
     EXPECT_TRUE(profiles().empty());
 }
 
+TEST_F(WiredAppFixture, SavingANewUrlShowsItsProgressOverTheFormAndAFailureThatStaysWithTheTypedText) {
+    ScriptedHttpServer::Reply trickle;
+    trickle.body = QByteArray(100000, '#');
+    trickle.trickle = 5ms;
+    server.on("/slow", trickle);
+    server.on("/gone", {404, "expired"});
+    const Profile mine = Profile::normal(server.url("/sub"), "Mine");
+    db::Batch batch;
+    database->profilesDao().putAllWithBatch(batch, {db::toCompanion(mine, 0)});
+    test::runTask(database->commit(std::move(batch)));
+    startApp();
+    auto* w = qobject_cast<QQuickWindow*>(window().qwindow());
+    ASSERT_TRUE(test::waitUntil([&] { return w->isVisible() && find("homePage") != nullptr; }));
+    QQmlComponent edit(&engine, QUrl(QStringLiteral("qrc:/Vantrel/Profiles/EditProfileView.qml")));
+    ASSERT_TRUE(edit.isReady()) << edit.errorString().toStdString();
+    QJSValue stack = engine.toScriptValue<QObject*>(find("navigator"));
+    stack.property("pushPage").callWithInstance(
+        stack, {engine.toScriptValue<QObject*>(&edit), engine.toScriptValue(QVariantMap{{"profileId", QString::number(mine.id)}})});
+    ASSERT_TRUE(test::waitUntil([&] { return find("editProfileView") != nullptr; }));
+    QObject* form = find("editProfileView")->property("form").value<QObject*>();
+    ASSERT_NE(form, nullptr);
+    const QString shots = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
+
+    // A slow server: the progress shows over the form, whose save waits, and Cancel leaves the form as typed.
+    const QString slow = server.url("/slow");
+    form->setProperty("url", slow);
+    QMetaObject::invokeMethod(find("editSave"), "clicked");
+    ASSERT_TRUE(test::waitUntil([&] {
+        QQuickItem* text = find("progressText");
+        return text && text->property("text").toString().endsWith(" B received") &&
+               !text->property("text").toString().endsWith(" 0 B received");
+    }));
+    EXPECT_EQ(find("downloadProgressDialog")->property("title"), "Edit");
+    EXPECT_FALSE(find("editSave")->isEnabled());
+    test::spinFor(300ms);
+    if (!shots.isEmpty()) w->grabWindow().save(shots + "/profile_edit_saving.png");
+    QMetaObject::invokeMethod(find("dialogCancel"), "clicked");
+    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return find("editSave")->isEnabled(); }));
+    EXPECT_NE(find("editProfileView"), nullptr);
+    EXPECT_EQ(form->property("url"), slow);
+
+    // A failure is a message that stays until it is read; the form keeps the typed URL to mend.
+    const QString gone = server.url("/gone");
+    form->setProperty("url", gone);
+    QMetaObject::invokeMethod(find("editSave"), "clicked");
+    ASSERT_TRUE(test::waitUntil([&] { return find("dialogText") != nullptr; }, 10s));
+    EXPECT_EQ(find("dialogText")->property("text").toString(),
+              "Network is unstable. Check your connection and try again.\nThe server answered with HTTP status 404.");
+    test::spinFor(300ms);
+    if (!shots.isEmpty()) w->grabWindow().save(shots + "/profile_edit_failed.png");
+    globalState().container().settings.themeSettingProvider.update([](ThemeProps t) {
+        t.textScale = TextScale{true, 1.4};
+        t.themeMode = ThemeMode::dark;
+        return t;
+    });
+    test::spinFor(500ms);
+    ASSERT_NE(find("dialogText"), nullptr) << "still there to be read";
+    if (!shots.isEmpty()) w->grabWindow().save(shots + "/profile_edit_failed_dark_scale_1.4.png");
+    QMetaObject::invokeMethod(find("dialogConfirm"), "clicked");
+    ASSERT_TRUE(test::waitUntil([] { return ShellBridge::instance().dialogs().isEmpty(); }));
+    EXPECT_NE(find("editProfileView"), nullptr);
+    EXPECT_EQ(form->property("url"), gone);
+    ASSERT_EQ(profiles().size(), 1u);
+    EXPECT_EQ(profiles()[0].url, mine.url) << "the stored profile keeps its working URL";
+    // The form is still open as the app ends here: closing it after the actions went must not reach them.
+}
+
 TEST_F(WiredAppFixture, TheUpdateFailuresShowInOneListWithOneButton) {
     startApp();
     auto* w = qobject_cast<QQuickWindow*>(window().qwindow());

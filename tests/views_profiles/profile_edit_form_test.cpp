@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 
+#include "common/timings.h"
+#include "models/download_progress.h"
 #include "profiles_rig.h"
 
 using namespace vantrel;
@@ -20,7 +22,6 @@ struct FormRig : ProfilesRig {
         writeFile(stored(5).file(), validProfileYaml("stored"));
         form = std::make_unique<ProfileEditForm>();
         form->setProfileId("5");
-        form->setUrlUpdateDelay(50ms);
     }
     std::unique_ptr<ProfileEditForm> form;
 };
@@ -100,19 +101,104 @@ TEST(ProfileEditForm, ANameAndIntervalAreStoredWithoutADownload) {
     EXPECT_EQ(w.stored(5).autoUpdateDuration, std::chrono::hours(24));
 }
 
-TEST(ProfileEditForm, AChangedUrlIsDownloadedAfterTheFormClosed) {
+TEST(ProfileEditForm, ANewUrlDownloadsWithItsProgressWhileTheFormStaysOpenAndOnlyThenIsStored) {
     FormRig w;
-    w.form->setUrl(w.server.url("/new"));
+    // A slow server: the new profile in four pieces.
+    const QByteArray body = validProfileYaml("new");
+    ScriptedHttpServer::Reply slow;
+    for (int i = 0; i < 4; ++i) slow.chunks << body.mid(i * body.size() / 4, (i + 1) * body.size() / 4 - i * body.size() / 4);
+    slow.chunkGap = 150ms;
+    w.server.on("/slow", slow);
+    w.form->setUrl(w.server.url("/slow"));
     w.form->setLabel("Typed");
+    w.form->setInterval("60");
     QSignalSpy done(w.form.get(), &ProfileEditForm::done);
     w.form->submit();
-    ASSERT_TRUE(waitUntil([&] { return done.count() == 1; }));
-    EXPECT_EQ(w.server.count("/new"), 0) << "the form closes first";
+
+    ASSERT_TRUE(waitUntil([] { return globalState().dialogs().dialogs()().size() == 1; }));
+    const DialogRequest shown = globalState().dialogs().dialogs()().front();
+    EXPECT_EQ(shown.view, "DownloadProgressDialog");
+    EXPECT_EQ(shown.properties.value("title"), "Edit");
+    EXPECT_EQ(shown.properties.value("cancelText"), "Cancel");
+    auto* progress = qobject_cast<DownloadProgress*>(shown.properties.value("progress").value<QObject*>());
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return progress->receivedBytes() > 0; }));
+    EXPECT_TRUE(w.form->saving());
+    EXPECT_EQ(done.count(), 0) << "the form stays open while it downloads";
+    EXPECT_EQ(w.stored(5).url, w.server.url("/old")) << "nothing is stored before the download ends";
+
+    ASSERT_TRUE(waitUntil([&] { return done.count() == 1; }, 10s));
+    EXPECT_TRUE(globalState().dialogs().dialogs()().empty());
+    EXPECT_FALSE(w.form->saving());
+    const Profile saved = w.stored(5);
+    EXPECT_EQ(saved.url, w.server.url("/slow"));
+    EXPECT_EQ(saved.label, "Typed");
+    EXPECT_EQ(saved.autoUpdateDuration, std::chrono::minutes(60));
+    EXPECT_EQ(readFile(saved.file()), body);
     w.form.reset();
     EXPECT_EQ(w.autoApplies, 1) << "closing applies the current profile again";
-    ASSERT_TRUE(waitUntil([&] { return w.server.count("/new") == 1 && w.stored(5).url == w.server.url("/new"); }));
-    ASSERT_TRUE(waitUntil([&] { return readFile(w.stored(5).file()) == validProfileYaml("new"); }));
-    EXPECT_EQ(w.stored(5).label, "Typed");
+}
+
+TEST(ProfileEditForm, AFailedOrCancelledDownloadKeepsTheStoredProfileAndTheTypedText) {
+    TimingsScope timingsScope;
+    timings().subscriptionStallTimeout = 200ms;
+    FormRig w;
+    ScriptedHttpServer::Reply silent;
+    silent.never = true;
+    w.server.on("/silent", silent);
+    w.server.on("/gone", subscriptionReply("expired", 404));
+    ScriptedHttpServer::Reply trickle = subscriptionReply(QByteArray(100000, '#'));
+    trickle.trickle = 5ms;
+    w.server.on("/trickle", trickle);
+    const Profile before = w.stored(5);
+    const QByteArray fileBefore = readFile(before.file());
+    struct Case {
+        const char* path;
+        QString message;  // empty: the user cancels
+    };
+    const Case cases[] = {
+        {"/silent", "Connection timed out. Please try again later.\nNo data arrived for 0.2 s."},
+        {"/gone", "Network is unstable. Check your connection and try again.\nThe server answered with HTTP status 404."},
+        {"/trickle", QString()},
+    };
+    QSignalSpy done(w.form.get(), &ProfileEditForm::done);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString typed = w.server.url(c.path) + "?typed";
+        w.form->setUrl(typed);
+        w.form->setLabel("Typed");
+        auto saving = w.form->save();
+        ASSERT_TRUE(waitUntil([] { return !globalState().dialogs().dialogs()().empty(); }));
+        const DialogRequest progress = globalState().dialogs().dialogs()().front();
+        ASSERT_EQ(progress.view, "DownloadProgressDialog");
+        if (c.message.isEmpty()) {
+            auto* shown = qobject_cast<DownloadProgress*>(progress.properties.value("progress").value<QObject*>());
+            ASSERT_TRUE(waitUntil([&] { return shown->receivedBytes() > 0; }));
+            QMetaObject::invokeMethod(shown, "cancel");  // as the view's button does
+            EXPECT_FALSE(runTask(std::move(saving), 5s));
+            EXPECT_TRUE(globalState().dialogs().dialogs()().empty()) << "no error follows a cancel";
+        } else {
+            // The failure is a message with one button that stays until it is read.
+            ASSERT_TRUE(waitUntil([] {
+                const auto open = globalState().dialogs().dialogs()();
+                return open.size() == 1 && open.front().kind == DialogRequest::Kind::message;
+            }, 5s));
+            spinFor(300ms);
+            const auto open = globalState().dialogs().dialogs()();
+            ASSERT_EQ(open.size(), 1u);
+            EXPECT_EQ(open.front().title, "Edit");
+            EXPECT_EQ(open.front().text, c.message);
+            EXPECT_FALSE(open.front().cancelable);
+            globalState().dialogs().close(open.front().id, QVariant(true));
+            EXPECT_FALSE(runTask(std::move(saving), 5s));
+        }
+        EXPECT_EQ(done.count(), 0) << "the form stays open";
+        EXPECT_FALSE(w.form->saving());
+        EXPECT_EQ(w.form->url(), typed) << "the typed text is there to mend";
+        EXPECT_EQ(w.form->label(), "Typed");
+        EXPECT_EQ(w.stored(5), before) << "the stored profile is as it was";
+        EXPECT_EQ(readFile(before.file()), fileBefore);
+    }
 }
 
 TEST(ProfileEditForm, AnEditedFileIsCheckedByTheCoreThenStoredOnSave) {

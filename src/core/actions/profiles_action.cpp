@@ -57,22 +57,30 @@ void ProfilesAction::setUpdating(const Profile& profile, bool value) {
 
 bool ProfilesAction::isStored(qint64 id) const { return getProfile(m_container.profiles.get(), id).has_value(); }
 
+QCoro::Task<ProfilesAction::Downloaded> ProfilesAction::downloadShowingProgress(Profile profile, QString title) {
+    const std::unique_ptr<DownloadProgress, DeleteLater> progress(new DownloadProgress);
+    // Declared after the progress it shows, so it closes first; it closes
+    // before a failure is reported.
+    const ProgressDialog dialog(title, *progress);
+    Downloaded result;
+    try {
+        auto updating = profile.update(m_fetcher, m_core, progress.get());
+        result.profile = co_await std::move(updating);
+    } catch (const DownloadCancelledError&) {
+    }
+    result.cancelled = progress->isCancelled();
+    co_return result;
+}
+
 QCoro::Task<> ProfilesAction::addProfileFormURL(QString url) {
     // The user stays on the page they are on: the profiles page does not
     // exist yet, and showing it would leave the window blank.
     const auto& l = AppLocalizations::current();
     std::function<QCoro::Task<std::optional<Profile>>()> work = [this, url]() -> QCoro::Task<std::optional<Profile>> {
-        const std::unique_ptr<DownloadProgress, DeleteLater> progress(new DownloadProgress);
-        // Declared after the progress it shows, so it closes first; it closes
-        // before a failure is reported.
-        const ProgressDialog dialog(AppLocalizations::current().addProfile(), *progress);
         const Profile profile = Profile::normal(url);
-        try {
-            auto updating = profile.update(m_fetcher, m_core, progress.get());
-            Profile downloaded = co_await std::move(updating);
-            if (!progress->isCancelled()) co_return downloaded;
-        } catch (const DownloadCancelledError&) {
-        }
+        auto downloading = downloadShowingProgress(profile, AppLocalizations::current().addProfile());
+        const Downloaded downloaded = co_await std::move(downloading);
+        if (!downloaded.cancelled) co_return downloaded.profile;
         // Cancelled, perhaps only while the core read the file: nothing stays.
         safeDelete(profile.file());
         co_return std::nullopt;
@@ -84,6 +92,29 @@ QCoro::Task<> ProfilesAction::addProfileFormURL(QString url) {
     putProfile(profile);
     const std::optional<Profile> stored = getProfile(m_container.profiles.get(), profile.id);
     globalState().showNotifier(AppLocalizations::current().profileAdded((stored ? *stored : profile).realLabel()));
+}
+
+QCoro::Task<bool> ProfilesAction::updateEditedProfile(Profile edited) {
+    const auto& l = AppLocalizations::current();
+    std::function<QCoro::Task<std::optional<Profile>>()> work = [this, edited]() -> QCoro::Task<std::optional<Profile>> {
+        auto downloading = downloadShowingProgress(edited, AppLocalizations::current().edit());
+        const Downloaded downloaded = co_await std::move(downloading);
+        // A cancel that came once the file was replaced is too late: the
+        // record then follows its file.
+        co_return downloaded.profile;
+    };
+    auto updating = globalState().loadingRun<std::optional<Profile>>(work, LoadingTag::profiles, false, l.edit());
+    const auto updated = co_await std::move(updating);
+    if (!updated || !*updated) co_return false;
+    const Profile& saved = **updated;
+    if (!isStored(saved.id)) {
+        // Deleted while it downloaded: it stays deleted, file included.
+        safeDelete(saved.file());
+        co_return false;
+    }
+    m_container.profiles.put(saved);
+    if (m_container.settings.currentProfileIdProvider() == saved.id) m_hooks.applyProfileDebounce();
+    co_return true;
 }
 
 void ProfilesAction::putProfile(const Profile& profile) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QCoroTask>
 #include <QString>
 
@@ -22,6 +24,11 @@ public:
     // it with a notice naming it. A failure shows in a message titled "Add
     // Profile"; a cancel shows nothing and stores nothing.
     QCoro::Task<> addProfileFormURL(QString url);
+    // The edit form's save of a new URL: downloads it, its progress shown with
+    // a cancel, and only then stores `edited` with the new file (applied when
+    // current). A failure shows in a message titled "Edit". False when
+    // nothing was stored.
+    QCoro::Task<bool> updateEditedProfile(Profile edited);
     // Stores the profile (its label made unique); the first profile becomes current.
     void putProfile(const Profile& profile);
     // Removes the row and the files; when it was current, the first remaining
@@ -45,6 +52,13 @@ public:
     bool isMarlowenProfile(const Profile& profile) const { return m_hooks.isMarlowenProfile(profile); }
 
 private:
+    // The profile as `Profile::update` saved it, or none; `cancelled` when
+    // the user stopped it, which may come after the file was replaced.
+    struct Downloaded {
+        std::optional<Profile> profile;
+        bool cancelled = false;
+    };
+    QCoro::Task<Downloaded> downloadShowingProgress(Profile profile, QString title);
     void setUpdating(const Profile& profile, bool value);
     bool isStored(qint64 id) const;
 

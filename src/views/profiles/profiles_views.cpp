@@ -1,7 +1,6 @@
 #include "views/profiles/profiles_views.h"
 
 #include <QClipboard>
-#include <QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -75,7 +74,10 @@ ProfilesDeps profilesDeps() {
     if (AppActions* actions = actionsOrNull()) {
         deps.action = &actions->profilesAction();
         deps.core = &actions->context().core;
-        deps.autoApply = [actions] { actions->setupAction().autoApplyProfile(); };
+        // Looked up when called: a form still open as the app ends closes after the actions went.
+        deps.autoApply = [] {
+            if (AppActions* current = actionsOrNull()) current->setupAction().autoApplyProfile();
+        };
         deps.preview = [actions](qint64 id) { return actions->setupAction().getProfileWithId(id); };
         if (auto* request = dynamic_cast<Request*>(&actions->context().subscriptions))
             deps.fetchText = [request](QString url) { return request->getTextResponseForUrl(std::move(url)); };
@@ -445,20 +447,17 @@ QCoro::Task<bool> ProfileEditForm::save() {
     const bool urlChanged = edited.url != m_profile->url;
 
     if (!m_pending) {
-        if (urlChanged) {
-            // After the form has closed and the current profile was applied again.
-            auto later = [](ProfilesAction* action, Profile edited, std::chrono::milliseconds delay) -> QCoro::Task<> {
-                auto waiting = QCoro::sleepFor(delay);
-                co_await std::move(waiting);
-                std::function<QCoro::Task<>()> work = [action, edited]() { return action->updateProfile(edited); };
-                auto running = globalState().safeRun<void>(work);
-                co_await std::move(running);
-            };
-            spawn(later(action, edited, m_urlUpdateDelay), QStringLiteral("update edited profile"));
-        } else {
+        if (!urlChanged) {
             action->putProfile(edited);
+            co_return true;
         }
-        co_return true;
+        // The form stays open while the new URL downloads: a failure or a
+        // cancel leaves the stored profile as it was and the typed text here.
+        setSaving(true);
+        auto updating = action->updateEditedProfile(edited);
+        const bool stored = co_await std::move(updating);
+        if (alive.lock()) setSaving(false);
+        co_return stored;
     }
 
     setSaving(true);

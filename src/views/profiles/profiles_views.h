@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -168,8 +167,6 @@ public:
     bool hasPendingBytes() const { return m_pending.has_value(); }
     bool saving() const { return m_saving; }
     const std::optional<QByteArray>& pendingBytes() const { return m_pending; }
-    // A changed URL is downloaded this long after the save, once the form has closed.
-    void setUrlUpdateDelay(std::chrono::milliseconds delay) { m_urlUpdateDelay = delay; }
     const std::optional<QString>& editorText() const { return m_editorText; }
 
     // The file's size and time, read once the form is open.
@@ -220,7 +217,6 @@ private:
     std::optional<QString> m_editorText;
     std::optional<QByteArray> m_pending;
     bool m_saving = false;
-    std::chrono::milliseconds m_urlUpdateDelay{300};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
