@@ -7,6 +7,7 @@
 #include "pages/home_services.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "providers/navigation.h"
 #include "views/logs/logs_views.h"
 #include "views/dashboard/dashboard_models.h"
 #include "views/settings/network_settings_model.h"
@@ -45,6 +46,15 @@ int HomeViewModel::currentIndex() const {
 QString HomeViewModel::pageLabel() const {
     const AppContainer* c = container();
     return enumName(c ? c->app.currentPageLabelProvider() : PageLabel::dashboard);
+}
+
+QString HomeViewModel::unlistedPageSource() const {
+    const AppContainer* c = container();
+    if (!c) return {};
+    const PageLabel label = c->app.currentPageLabelProvider();
+    for (const NavigationItem& item : c->views.currentNavigationItemsStateProvider().value)
+        if (item.label == label) return {};
+    return navigationPageSource(label);
 }
 
 QString HomeViewModel::viewMode() const {

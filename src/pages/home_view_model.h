@@ -21,6 +21,7 @@ class HomeViewModel : public QObject {
     Q_PROPERTY(vantrel::NavigationItemsModel* items READ items CONSTANT)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY navigationChanged)
     Q_PROPERTY(QString pageLabel READ pageLabel NOTIFY navigationChanged)
+    Q_PROPERTY(QString unlistedPageSource READ unlistedPageSource NOTIFY navigationChanged)
     Q_PROPERTY(QString viewMode READ viewMode NOTIFY navigationChanged)
     Q_PROPERTY(bool mobile READ mobile NOTIFY navigationChanged)
     Q_PROPERTY(bool animateToPage READ animateToPage NOTIFY settingsChanged)
@@ -35,6 +36,9 @@ public:
     NavigationItemsModel* items() { return &m_items; }
     int currentIndex() const;
     QString pageLabel() const;
+    // The page of the current label when no item of the current width shows
+    // it (the profiles page after an import); empty otherwise.
+    QString unlistedPageSource() const;
     QString viewMode() const;
     bool mobile() const;
     bool animateToPage() const;

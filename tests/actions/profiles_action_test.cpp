@@ -51,13 +51,13 @@ TEST(ProfilesAction, ASubscriptionBecomesTheFirstAndCurrentProfile) {
     w.server.on("/sub", subscription(validProfileYaml(),
                                      {{"subscription-userinfo", "upload=100; download=200; total=1000; expire=1893456000"},
                                       {"content-disposition", "attachment; filename=\"Home\""}}));
-    const PageLabel pageBefore = w.container->app.currentPageLabelProvider();
+    ASSERT_EQ(w.container->app.currentPageLabelProvider(), PageLabel::dashboard);
     LogRecorder logs;
     runTask(w.action.addProfileFormURL(w.server.url("/sub?token=abc")));
 
-    // The user stays where they were, and hears which profile came in.
-    EXPECT_EQ(w.hooks.popsToHome, 0);
-    EXPECT_EQ(w.container->app.currentPageLabelProvider(), pageBefore);
+    // What was open above the home closes, the profiles page shows, and the user hears which profile came in.
+    EXPECT_EQ(w.hooks.popsToHome, 1);
+    EXPECT_EQ(w.container->app.currentPageLabelProvider(), PageLabel::profiles);
     EXPECT_TRUE(logs.contains("message: Profile \"Home\" added"));
     EXPECT_TRUE(globalState().dialogs().dialogs()().empty()) << "the progress is gone with the download";
     ASSERT_EQ(w.profiles().size(), 1u);

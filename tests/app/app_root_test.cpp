@@ -450,17 +450,21 @@ TEST_F(AppFixture, TheTitleBarMaximisesRestoresAndPins) {
     EXPECT_TRUE(test::waitUntil([&] { return !w->isVisible(); }));
 }
 
-TEST_F(WiredAppFixture, AConfirmedLinkBecomesTheCurrentProfileAndTheUserStaysWhereTheyWere) {
+TEST_F(WiredAppFixture, AConfirmedLinkClosesWhatIsOpenAndShowsTheNewProfileOnTheProfilesPage) {
     startApp();
-    // A page open above the home.
+    ASSERT_TRUE(test::waitUntil([&] { return find("homePage") != nullptr; }));
+    // A page and a sheet open above the home.
     QQuickItem* navigator = find("navigator");
     ASSERT_NE(navigator, nullptr);
     QQmlComponent page(&engine);
     page.setData("import QtQuick\nItem { objectName: \"openPage\" }", QUrl());
     QJSValue stack = engine.toScriptValue<QObject*>(navigator);
     stack.property("pushPage").callWithInstance(stack, {engine.toScriptValue<QObject*>(&page)});
+    QQmlComponent sheet(&engine);
+    sheet.setData("import QtQuick\nItem { objectName: \"openSheet\"; function close(result) { destroy() } }", QUrl());
+    stack.property("showSheet").callWithInstance(stack, {engine.toScriptValue<QObject*>(&sheet)});
     ASSERT_EQ(navigator->property("depth").toInt(), 2);
-    const PageLabel pageBefore = globalState().container().app.currentPageLabelProvider();
+    ASSERT_NE(find("openSheet"), nullptr);
 
     const QString url = server.url("/sub");
     deepLinkServer().addLink("clash://install-config?url=" + QString::fromLatin1(QUrl::toPercentEncoding(url)));
@@ -472,9 +476,16 @@ TEST_F(WiredAppFixture, AConfirmedLinkBecomesTheCurrentProfileAndTheUserStaysWhe
     EXPECT_EQ(added.url, url);
     EXPECT_TRUE(QFile::exists(appPath().getProfilePath(QString::number(added.id))));
     EXPECT_EQ(globalState().container().settings.currentProfileIdProvider(), added.id);
-    // No page that does not exist yet: the open page stays, and a notice names the profile.
-    EXPECT_EQ(navigator->property("depth").toInt(), 2);
-    EXPECT_EQ(globalState().container().app.currentPageLabelProvider(), pageBefore);
+    // What was open is closed, and the profiles page shows the new profile, named in a notice.
+    EXPECT_TRUE(test::waitUntil([&] { return navigator->property("depth").toInt() == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return find("openSheet") == nullptr; }));
+    EXPECT_EQ(globalState().container().app.currentPageLabelProvider(), PageLabel::profiles);
+    const QByteArray cardName = "profileItem_" + QByteArray::number(added.id);
+    ASSERT_TRUE(test::waitUntil([&] { return find(cardName.constData()) != nullptr; }));
+    QQuickItem* shownPage = find("page_profiles");
+    ASSERT_NE(shownPage, nullptr);
+    EXPECT_TRUE(shownPage->isVisible());
+    EXPECT_TRUE(shownPage->isAncestorOf(find(cardName.constData())));
     EXPECT_TRUE(test::waitUntil([&] {
         return ShellBridge::instance().noticeText() == QStringLiteral("Profile \"%1\" added").arg(added.realLabel());
     }));

@@ -95,9 +95,9 @@ TEST(SubscriptionRoad, ALinkBecomesTheAppliedProfileAndStaysCurrent) {
     EXPECT_EQ(readFile(first.file()), subscriptionYaml("first-node"));
     EXPECT_GE(journal.count("validateConfig"), 1);
     EXPECT_EQ(container.settings.currentProfileIdProvider(), first.id);
-    // The page shown stays: there is no profiles page to go to.
-    EXPECT_EQ(container.app.currentPageLabelProvider(), PageLabel::dashboard);
-    EXPECT_EQ(popsToHome, 0);
+    // Whatever was open closed, and the profiles page is the one shown.
+    EXPECT_EQ(container.app.currentPageLabelProvider(), PageLabel::profiles);
+    EXPECT_EQ(popsToHome, 1);
     const auto& seen = host.requests().at(0);
     EXPECT_TRUE(seen.headers.at("user-agent").endsWith("Vantrel"));
     EXPECT_EQ(seen.headers.at("cache-control"), "no-cache");

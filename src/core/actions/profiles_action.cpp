@@ -73,8 +73,9 @@ QCoro::Task<ProfilesAction::Downloaded> ProfilesAction::downloadShowingProgress(
 }
 
 QCoro::Task<> ProfilesAction::addProfileFormURL(QString url) {
-    // The user stays on the page they are on: the profiles page does not
-    // exist yet, and showing it would leave the window blank.
+    // Whatever is open above the home closes, and the profiles page shows the new profile.
+    m_hooks.popToHome();
+    m_container.app.currentPageLabelProvider.set(PageLabel::profiles);
     const auto& l = AppLocalizations::current();
     std::function<QCoro::Task<std::optional<Profile>>()> work = [this, url]() -> QCoro::Task<std::optional<Profile>> {
         const Profile profile = Profile::normal(url);

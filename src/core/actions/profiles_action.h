@@ -20,7 +20,8 @@ class ProfilesAction {
 public:
     ProfilesAction(AppContainer& container, SubscriptionFetcher& fetcher, CoreController& core, ActionHooks& hooks);
 
-    // Downloads a subscription, its progress shown with a cancel, and stores
+    // Closes what is open above the home and shows the profiles page, then
+    // downloads a subscription, its progress shown with a cancel, and stores
     // it with a notice naming it. A failure shows in a message titled "Add
     // Profile"; a cancel shows nothing and stores nothing.
     QCoro::Task<> addProfileFormURL(QString url);

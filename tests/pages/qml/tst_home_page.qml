@@ -73,10 +73,19 @@ Item {
         function test_stateChangesFromAnywhereShowThePage() {
             TestHome.setPageLabel("detection")
             verify(shown("detection"))
-            // A label with no navigation entry changes nothing on screen.
+            // A label with no navigation entry shows its page over the others,
+            // in a navigator of its own, with the first item highlighted.
             TestHome.setPageLabel("profiles")
-            verify(shown("detection"))
+            tryVerify(() => shown("profiles"))
+            verify(pageOf("profiles").visible)
+            verify(!pageOf("detection").visible)
+            verify(home.pageView.navigatorOf("profiles") !== null)
+            tryVerify(() => findChild(pageOf("profiles"), "profilesView") !== null)
             compare(home.model.currentIndex, 0)
+            // Choosing an item leaves it.
+            mouseClick(findChild(home, "nav_tools"))
+            verify(shown("tools"))
+            compare(pageOf("profiles"), null)
         }
 
         function test_backPopsThePagesOwnStackThenHidesTheWindow() {
