@@ -365,6 +365,7 @@ void AppRoot::teardownChain() {
     m_windowManager.reset();
     m_themeSubscription.reset();
     m_signInWatch.reset();
+    m_linkSignInWatch.reset();
     m_afterSignIn.clear();
     ShellBridge::instance().setContext({});
     if (m_appActions) setAppActions(nullptr);
@@ -527,7 +528,7 @@ void AppRoot::buildChain() {
         [](const QUrl& url) { return QDesktopServices::openUrl(url); });
 
     m_linkManager = std::make_unique<LinkManager>(deepLinkServer());
-    m_signInWatch = m_marlowen->auth().state().listen([this](const MarlowenAuthState& previous, const MarlowenAuthState& next) {
+    m_linkSignInWatch = m_marlowen->auth().state().listen([this](const MarlowenAuthState& previous, const MarlowenAuthState& next) {
         if (previous.status != next.status)
             onSignInChanged(next.status == MarlowenAuthStatus::loggedIn, previous.status == MarlowenAuthStatus::restoring);
     });

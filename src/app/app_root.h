@@ -134,7 +134,7 @@ private:
     std::shared_ptr<VantrelHttpOverrides> m_httpOverrides;
     std::unique_ptr<Request> m_request;
     std::unique_ptr<MarlowenSession> m_marlowen;
-    Subscription m_signInWatch;  // after the session it watches
+    Subscription m_linkSignInWatch;  // after the session it watches
     std::unique_ptr<IconImages> m_iconImages;
     std::unique_ptr<NetworkDetection> m_networkDetection;
     std::unique_ptr<Permissions> m_permissions;
