@@ -23,8 +23,12 @@ StackView {
 
     // Shows the page made of `component`; gives its route, whose `closed`
     // tells the value the page was closed with (undefined for none).
+    // A route belongs to the navigator, so that it ends with the navigator
+    // while the engine is still whole; a route left to the script engine's
+    // collector would outlive the window and re-evaluate its bindings while
+    // the engine is being torn down.
     function pushPage(component, properties) {
-        const route = routeComponent.createObject(null, { kind: navigator.mobile ? "axis" : "fade" })
+        const route = routeComponent.createObject(navigator, { kind: navigator.mobile ? "axis" : "fade" })
         route.page = component.createObject(route, Object.assign({ width: Qt.binding(() => route.width),
                                                                    height: Qt.binding(() => route.height) },
                                                                  properties || {}))
@@ -86,7 +90,7 @@ StackView {
 
     Component.onCompleted: {
         if (home) {
-            const route = routeComponent.createObject(null, { kind: "fade" })
+            const route = routeComponent.createObject(navigator, { kind: "fade" })
             route.page = home.createObject(route, { width: Qt.binding(() => route.width),
                                                    height: Qt.binding(() => route.height) })
             navigator.push(route, {}, StackView.Immediate)

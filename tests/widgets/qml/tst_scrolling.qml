@@ -253,5 +253,21 @@ Item {
             compare(navigator.motion, "axis")
             compare(navigator.popExit.animations[0].duration, 300)
         }
+
+        // Routes still on the stack end with their navigator. Left to the
+        // script engine's collector they outlived the window, and the app
+        // crashed at exit when the engine's teardown reached their bindings.
+        function test_routesEndWithTheirNavigator() {
+            const navigator = navigatorComponent.createObject(root)
+            const home = navigator.currentItem
+            const pushed = navigator.pushPage(plainPage)
+            tryCompare(navigator, "busy", false)
+            verify(home !== null && pushed !== null)
+            navigator.destroy()
+            wait(0)
+            // A route that lives still tells its kind.
+            compare(home.kind, undefined, "the home route ended with the navigator")
+            compare(pushed.kind, undefined, "the pushed route ended with the navigator")
+        }
     }
 }
