@@ -165,7 +165,13 @@ struct ProxiesRoad : ::testing::Test {
                                  QString::fromLatin1(QUrl::toPercentEncoding(server.url("/sub"))));
         if (!test::waitUntil([] { return ShellBridge::instance().dialogs().size() == 1; }, 20s)) return false;
         ShellBridge::instance().closeDialog(ShellBridge::instance().dialogs()[0].toMap()["id"].toString(), true);
-        return true;
+        // The import shows the profiles page and makes the subscription the
+        // current profile; the tests go on from there, not from the core's
+        // first configuration.
+        return test::waitUntil([&] {
+            const auto profile = container().derived.currentProfileProvider();
+            return profile && profile->url == server.url("/sub");
+        }, 20s);
     }
 };
 
