@@ -114,7 +114,7 @@ TEST(CatalogFiles, EachCatalogListsItsKeysOnceInAscendingOrder) {
 
 TEST(CatalogFiles, EveryCatalogHasTheEnglishKeysWithTheSameArguments) {
     const CatalogFile english = readCatalog("en");
-    EXPECT_EQ(english.keysInFileOrder.size(), 1016u);
+    EXPECT_EQ(english.keysInFileOrder.size(), 1017u);
     std::map<std::string, std::string> englishShapes;
     for (const auto& [key, entry] : english.messages.items()) {
         if (!entry.is_null()) englishShapes[key] = shapeOf(key, entry);
@@ -216,7 +216,7 @@ TEST(CatalogFiles, AccessorsCoverAllButTheListedKeys) {
     const json english = readCatalog("en").messages;
     const auto without = keysWithoutAccessor();
     for (const auto& key : without) EXPECT_TRUE(english.contains(key)) << key;
-    EXPECT_EQ(english.size() - without.size(), 843u);
+    EXPECT_EQ(english.size() - without.size(), 844u);
     for (const auto& [key, entry] : english.items()) {
         // An accessor carries its English text, so it needs one.
         if (!without.contains(key)) {
