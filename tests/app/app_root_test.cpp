@@ -568,6 +568,10 @@ TEST_F(WiredAppFixture, SavingANewUrlShowsItsProgressOverTheFormAndAFailureThatS
     QObject* form = find("editProfileView")->property("form").value<QObject*>();
     ASSERT_NE(form, nullptr);
     const QString shots = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR");
+    globalState().container().settings.themeSettingProvider.update([](ThemeProps t) {
+        t.themeMode = ThemeMode::light;  // the pictures' first two; the last is dark
+        return t;
+    });
 
     // A slow server: the progress shows over the form, whose save waits, and Cancel leaves the form as typed.
     const QString slow = server.url("/slow");

@@ -45,11 +45,16 @@ Pane {
             boundsBehavior: Flickable.StopAtBounds
             // In the pane's right padding, beside the text rather than over it.
             ScrollBar.vertical: ScrollBar {
+                objectName: "dialogTextBar"
                 parent: messagePane
                 x: messagePane.width - messagePane.rightPadding + (messagePane.rightPadding - width) / 2
                 y: messagePane.topPadding + scroll.y
                 height: scroll.height
-                policy: scroll.contentHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                // Only while the text is longer than its box: a bar left over
+                // from a moment when the box was shorter (while the dialog
+                // opens) would stand beside text that fits.
+                visible: scroll.contentHeight > scroll.height
+                policy: ScrollBar.AlwaysOn
             }
             TextArea {
                 id: body

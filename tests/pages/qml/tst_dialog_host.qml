@@ -133,7 +133,10 @@ Item {
 
                 // The text scrolls within its box and can be selected with the mouse.
                 verify(scroll.contentHeight > scroll.height + 100, "scrolls " + scroll.contentHeight + " in " + scroll.height)
-                if (data.host) verify(scroll.height <= 200)
+                if (data.host) {
+                    verify(scroll.height <= 200)
+                    verify(findChild(frame, "dialogTextBar").visible, "the bar shows there is more")
+                }
                 mouseDrag(body, 2, 10, 120, 0)
                 verify(body.selectedText.length > 0, "nothing selected")
                 mouseWheel(scroll, scroll.width / 2, scroll.height / 2, 0, -240)
@@ -152,6 +155,23 @@ Item {
             } finally {
                 root.roomHeight = 760
             }
+        }
+
+        // A message that fits its box shows no scroll bar, also once the
+        // dialog has finished opening.
+        function test_aShortMessageHasNoScrollBar() {
+            const before = DialogProbe.answers
+            DialogProbe.message("The server answered with HTTP status 404.", false)
+            let frame = null
+            tryVerify(() => (frame = findChild(host, "messageDialog")) !== null && frame.height > 0)
+            wait(400)
+            const scroll = findChild(frame, "dialogTextScroll")
+            compare(scroll.contentHeight, scroll.height)
+            const bar = findChild(frame, "dialogTextBar")
+            verify(!bar.visible || bar.contentItem.opacity === 0, "a bar is drawn")
+            mouseClick(findChild(frame, "dialogConfirm"))
+            tryCompare(DialogProbe, "answers", before + 1)
+            tryVerify(() => !host.visible)
         }
 
         // The dialog the host shows for the newest request, once it is open.
