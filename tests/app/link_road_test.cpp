@@ -69,12 +69,7 @@ TEST(LinkRoad, ALinkAtLaunchWaitsForTheCoreAndTheSignInButNotForTheRestOfTheStar
     EXPECT_TRUE(ShellBridge::instance().dialogs().isEmpty());
 
     // Signed in: the link is offered, and once confirmed it is imported onto the profiles page.
-    auto* form = app.find("marlowenLoginPage")->property("form").value<QObject*>();
-    ASSERT_NE(form, nullptr);
-    form->setProperty("email", "demo@marlowen.example");
-    form->setProperty("password", "marlowen-demo");
-    QMetaObject::invokeMethod(app.find("submitButton"), "clicked");
-    ASSERT_TRUE(test::waitUntil([&] { return app.find("homePage") != nullptr; }, 15s));
+    ASSERT_TRUE(app.signInAsDemo());
     ASSERT_TRUE(test::waitUntil([&] { return app.find("addProfileDialog") != nullptr; }, 10s));
     const QVariantMap asked = ShellBridge::instance().dialogs().at(0).toMap();
     EXPECT_EQ(asked["properties"].toMap()["url"], web.url("/sub"));

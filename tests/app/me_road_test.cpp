@@ -53,13 +53,7 @@ TEST(MeRoad, TheHeaderShowsTheAccountTheCardRefreshesAndSignOutReturnsToSignIn) 
     const auto find = [&app](const char* name) { return app.find(name); };
     AppContainer& c = globalState().container();
 
-    ASSERT_TRUE(test::waitUntil([&] { return find("marlowenLoginPage") != nullptr; }));
-    auto* form = find("marlowenLoginPage")->property("form").value<QObject*>();
-    ASSERT_NE(form, nullptr);
-    form->setProperty("email", "demo@marlowen.example");
-    form->setProperty("password", "marlowen-demo");
-    QMetaObject::invokeMethod(find("submitButton"), "clicked");
-    ASSERT_TRUE(test::waitUntil([&] { return find("homePage") != nullptr; }, 15s));
+    ASSERT_TRUE(app.signInAsDemo());
     ASSERT_TRUE(test::waitUntil([&] { return c.profiles.get().size() == 1; }, 20s));
 
     // The last page of the navigation.

@@ -65,6 +65,22 @@ public:
 
     QQuickItem* find(const char* name) const { return findItem(window->contentItem(), QString::fromLatin1(name)); }
 
+    // Signs in with the demo account through the sign-in page, as a user
+    // would, until the home page shows.
+    testing::AssertionResult signInAsDemo() const {
+        using namespace std::chrono_literals;
+        if (!waitUntil([&] { return find("marlowenLoginPage") != nullptr; }, 20s))
+            return testing::AssertionFailure() << "no sign-in page";
+        auto* form = find("marlowenLoginPage")->property("form").value<QObject*>();
+        if (!form) return testing::AssertionFailure() << "the sign-in page has no form";
+        form->setProperty("email", "demo@marlowen.example");
+        form->setProperty("password", "marlowen-demo");
+        QMetaObject::invokeMethod(find("submitButton"), "clicked");
+        if (!waitUntil([&] { return find("homePage") != nullptr; }, 15s))
+            return testing::AssertionFailure() << "the home page did not show after the sign-in";
+        return testing::AssertionSuccess();
+    }
+
     ServiceHarness service;
     MemorySecretStore secrets;
     std::unique_ptr<Preferences> prefs;

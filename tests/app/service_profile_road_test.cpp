@@ -65,13 +65,7 @@ TEST(ServiceProfileRoad, DISABLED_OneRunOfTheAppSignsIn) {
     test::ServiceApp app;
     ASSERT_TRUE(app.start(unusedPort()));
     AppContainer& c = globalState().container();
-    ASSERT_TRUE(test::waitUntil([&] { return app.find("marlowenLoginPage") != nullptr; }, 20s));
-    auto* form = app.find("marlowenLoginPage")->property("form").value<QObject*>();
-    ASSERT_NE(form, nullptr);
-    form->setProperty("email", "demo@marlowen.example");
-    form->setProperty("password", "marlowen-demo");
-    QMetaObject::invokeMethod(app.find("submitButton"), "clicked");
-    ASSERT_TRUE(test::waitUntil([&] { return app.find("homePage") != nullptr; }, 15s));
+    ASSERT_TRUE(app.signInAsDemo());
 
     // The service's profile, once: an earlier run's copy from mirrors that have since moved is gone.
     MarlowenSession* session = marlowenSession();

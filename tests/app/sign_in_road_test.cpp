@@ -276,11 +276,6 @@ TEST(SignInRoad, ANoticeAboutTheRunningStateWaitsForTheHomePage) {
     test::spinFor(300ms);
     EXPECT_NE(ShellBridge::instance().noticeText(), text) << "not over the sign-in page";
 
-    auto* form = app.find("marlowenLoginPage")->property("form").value<QObject*>();
-    ASSERT_NE(form, nullptr);
-    form->setProperty("email", "demo@marlowen.example");
-    form->setProperty("password", "marlowen-demo");
-    QMetaObject::invokeMethod(app.find("submitButton"), "clicked");
-    ASSERT_TRUE(test::waitUntil([&] { return app.find("homePage") != nullptr; }, 15s));
+    ASSERT_TRUE(app.signInAsDemo());
     EXPECT_TRUE(test::waitUntil([&] { return ShellBridge::instance().noticeText() == text; }, 10s));
 }
