@@ -10,14 +10,16 @@ build="${VANTREL_FUZZ_BUILD_DIR:-$here/build-fuzz}"
 . "$here/scripts/build_cache.sh"
 seconds="${1:-60}"
 shift || true
-if [ ! -f "$build/build.ninja" ]; then
+# A unity build in CI, as scripts/build.sh does.
+if [ "${CI:-}" = true ]; then unity="${VANTREL_UNITY_BUILD:-ON}"; else unity="${VANTREL_UNITY_BUILD:-OFF}"; fi
+if [ ! -f "$build/build.ninja" ] || ! grep -qx "VANTREL_UNITY_BUILD:BOOL=$unity" "$build/CMakeCache.txt"; then
   # Light optimisation: instrumented code builds much faster, and runs nearly as fast.
-  CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
+  CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DVANTREL_UNITY_BUILD="$unity" \
     -DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
     -DVANTREL_BUILD_FUZZ=ON -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=OFF \
     -DQUICKJS_SOURCE_DIR="$(cat "$cache/quickjs.path")"
 fi
-cmake --build "$build" --target vantrel_fuzzers --parallel "${VANTREL_FUZZ_JOBS:-${VANTREL_JOBS:-2}}"
+cmake --build "$build" --target vantrel_fuzzers --parallel "${VANTREL_FUZZ_JOBS:-${VANTREL_JOBS:-$(nproc)}}"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -27,23 +29,41 @@ export QT_QPA_PLATFORM=offscreen
 # Leaks count as faults; Qt's global caches are let go at exit on purpose.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-failed=()
-for target in "${targets[@]}"; do
-  findings="$build/findings/$target"
-  work="$build/work/$target"
+# Each target is single-threaded, so they run side by side, as many at once as
+# the build's jobs; each one's output is printed when it ends.
+logs="$build/logs"
+mkdir -p "$logs"
+run_target() {
+  local target=$1
+  local findings="$build/findings/$target" work="$build/work/$target"
   mkdir -p "$findings" "$work"
-  echo "== $target (${seconds} s)"
   # fuzz/<target>.options: libFuzzer flags of the target, one a line.
-  options=()
+  local options=()
   if [ -f "$here/fuzz/$target.options" ]; then
     mapfile -t options < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/fuzz/$target.options")
   fi
   # New inputs go to a scratch folder; the kept corpus only changes by hand.
-  if ! "$build/bin/fuzz_$target" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-      -artifact_prefix="$findings/" "$work" "$here/fuzz/corpus/$target"; then
-    failed+=("$target")
-  fi
+  "$build/bin/fuzz_$target" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$findings/" "$work" "$here/fuzz/corpus/$target" > "$logs/$target.log" 2>&1
+}
+jobs_at_once="${VANTREL_FUZZ_JOBS:-${VANTREL_JOBS:-$(nproc)}}"
+declare -A running=()
+failed=()
+finish_one() {
+  local pid status=0
+  wait -n -p pid "${!running[@]}" || status=$?
+  local target=${running[$pid]}
+  unset "running[$pid]"
+  echo "== $target (${seconds} s)"
+  cat "$logs/$target.log"
+  if [ "$status" -ne 0 ]; then failed+=("$target"); fi
+}
+for target in "${targets[@]}"; do
+  while [ ${#running[@]} -ge "$jobs_at_once" ]; do finish_one; done
+  run_target "$target" &
+  running[$!]=$target
 done
+while [ ${#running[@]} -gt 0 ]; do finish_one; done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz targets failed: ${failed[*]}" >&2
   exit 1

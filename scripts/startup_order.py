@@ -57,6 +57,11 @@ def executed_functions(profile, binary):
 def check(binary, order_file):
     with open(order_file) as f:
         listed = [line.strip() for line in f if line.strip()]
+    # Names that only a Release build has are left out of the count: the
+    # initialiser named after each object file (a unity build groups the
+    # files) and the C++ of compiled QML (other builds keep byte code only).
+    listed = [name for name in listed
+              if not name.startswith("_GLOBAL__sub_I_") and "QmlCacheGeneratedCode" not in name]
     defined = set(subprocess.check_output(["nm", "--defined-only", "--format=just-symbols", binary], text=True).split())
     present = sum(1 for name in listed if name in defined)
     share = present / len(listed) if listed else 0

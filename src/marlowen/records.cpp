@@ -20,7 +20,7 @@ std::optional<qint64> readOptionalInt(const Json& value) {
     return readInt(value);
 }
 
-const AppLocalizations& texts() { return AppLocalizations::current(); }
+const AppLocalizations& recordTexts() { return AppLocalizations::current(); }
 
 }  // namespace
 
@@ -213,7 +213,7 @@ MarlowenOrder MarlowenOrder::fromJson(const Json& j) {
     const Json& plan = member(j, "plan");
     const std::optional<QString> planName =
         plan.is_object() ? readText(member(plan, "name")) : readText(member(j, "plan_name"));
-    order.planName = planName.value_or(texts().mwPlan());
+    order.planName = planName.value_or(recordTexts().mwPlan());
     order.totalAmount = readInt(member(j, "total_amount"));
     order.status = readInt(member(j, "status"));
     order.createdAt = readInt(member(j, "created_at"));
@@ -223,17 +223,17 @@ MarlowenOrder MarlowenOrder::fromJson(const Json& j) {
 QString MarlowenOrder::statusText() const {
     switch (status) {
     case 0:
-        return texts().mwOrderPendingPayment();
+        return recordTexts().mwOrderPendingPayment();
     case 1:
-        return texts().mwOrderActivating();
+        return recordTexts().mwOrderActivating();
     case 2:
-        return texts().mwOrderCancelled();
+        return recordTexts().mwOrderCancelled();
     case 3:
-        return texts().mwOrderCompleted();
+        return recordTexts().mwOrderCompleted();
     case 4:
-        return texts().mwOrderRefunded();
+        return recordTexts().mwOrderRefunded();
     default:
-        return texts().mwUnknown();
+        return recordTexts().mwUnknown();
     }
 }
 
@@ -250,7 +250,7 @@ QString MarlowenOrder::toString() const {
 }
 
 MarlowenPayMethod MarlowenPayMethod::fromJson(const Json& j) {
-    return {readInt(member(j, "id")), readText(member(j, "name")).value_or(texts().mwOnlinePayment()),
+    return {readInt(member(j, "id")), readText(member(j, "name")).value_or(recordTexts().mwOnlinePayment()),
             readText(member(j, "icon"))};
 }
 

@@ -102,7 +102,7 @@ QQuickItem* findWith(QQuickItem* root, const QString& name, const char* property
     return nullptr;
 }
 
-void click(QQuickWindow* window, QQuickItem* item) {
+void clickProxiesItem(QQuickWindow* window, QQuickItem* item) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
@@ -193,8 +193,8 @@ TEST_F(ProxiesRoad, APickReachesTheCoreOnceAndOutlivesTheAppAGroupTestHoldsAtMos
 
     // Two quick taps: both stored at once, only the last reaches the core.
     const int changesBefore = int(journalEntries(journal, "request", "changeProxy").size());
-    click(window(), cardOf(grid, "HK-01"));
-    click(window(), cardOf(grid, "JP-02"));
+    clickProxiesItem(window(), cardOf(grid, "HK-01"));
+    clickProxiesItem(window(), cardOf(grid, "JP-02"));
     const auto stored = [&] {
         const auto profile = container().derived.currentProfileProvider();
         const QString* name = profile ? profile->selectedMap.get("Proxy") : nullptr;
@@ -213,7 +213,7 @@ TEST_F(ProxiesRoad, APickReachesTheCoreOnceAndOutlivesTheAppAGroupTestHoldsAtMos
     // The floating button tests the whole group: a delay for every proxy.
     QQuickItem* fab = find("delayTestButton");
     ASSERT_NE(fab, nullptr);
-    click(window(), fab);
+    clickProxiesItem(window(), fab);
     const QString testUrl = container().settings.appSettingProvider().testUrl;
     ASSERT_TRUE(test::waitUntil([&] {
         const DelayMap& delays = container().app.delayDataSourceProvider();
@@ -278,7 +278,7 @@ TEST_F(ProxiesRoad, ListStyleUnfoldsAGroupAndTheProvidersSheetSyncsItsProvider) 
     EXPECT_TRUE(!fab || !fab->isVisible());  // the list style tests per group
 
     // A tap on the header unfolds the group: its cards show, and the profile remembers it.
-    click(window(), header);
+    clickProxiesItem(window(), header);
     ASSERT_TRUE(test::waitUntil([&] { return findWith(window()->contentItem(), "proxyCard", "name", "DIRECT") != nullptr; }));
     EXPECT_TRUE(container().derived.currentProfileProvider()->unfoldSet.contains("Other"));
 
@@ -292,7 +292,7 @@ TEST_F(ProxiesRoad, ListStyleUnfoldsAGroupAndTheProvidersSheetSyncsItsProvider) 
         return sync != nullptr;
     }, 10s));
     test::spinFor(400ms);  // the sheet settles where the tap lands
-    click(window(), sync);
+    clickProxiesItem(window(), sync);
     ASSERT_TRUE(test::waitUntil([&] { return container().app.providersProvider()[0].count == 2; }, 10s));
     ASSERT_TRUE(test::waitUntil([&] {
         QQuickItem* description = findWith(window()->contentItem(), "providerDescription", "visible", true);
@@ -326,7 +326,7 @@ TEST_F(ProxiesRoad, ListStyleOpensTheFirstGroupPicksANodeAndFoldsItAgain) {
 
     // The header's middle, where the pinned copy covers the list's own header.
     QQuickItem* header = findWith(list, "proxiesListHeader", "groupName", "Proxy");
-    click(window(), header);
+    clickProxiesItem(window(), header);
     ASSERT_TRUE(test::waitUntil([&] { return cardIn("JP-02") != nullptr; }, 10s));
     test::spinFor(300ms);  // a second toggle would close it again
     EXPECT_EQ(unfolded(), OrderedSet<QString>{"Proxy"});
@@ -334,7 +334,7 @@ TEST_F(ProxiesRoad, ListStyleOpensTheFirstGroupPicksANodeAndFoldsItAgain) {
 
     // A node picked in the open group is stored and reaches the core.
     const size_t changesBefore = journalEntries(journal, "request", "changeProxy").size();
-    click(window(), cardIn("JP-02"));
+    clickProxiesItem(window(), cardIn("JP-02"));
     const auto stored = [&] {
         const QString* name = container().derived.currentProfileProvider()->selectedMap.get("Proxy");
         return name ? *name : QString();
@@ -349,6 +349,10 @@ TEST_F(ProxiesRoad, ListStyleOpensTheFirstGroupPicksANodeAndFoldsItAgain) {
     // The wheel over the pinned header still scrolls the list under it.
     QQuickItem* flick = list->property("flick").value<QQuickItem*>();
     ASSERT_NE(flick, nullptr);
+    // Found again: the list makes its rows anew when the group opens, so the
+    // header clicked above may be gone.
+    header = findWith(list, "proxiesListHeader", "groupName", "Proxy");
+    ASSERT_NE(header, nullptr);
     const QPointF over = header->mapToScene(QPointF(header->width() / 2, header->height() / 2));
     QWheelEvent wheel(over, window()->mapToGlobal(over), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
@@ -359,7 +363,7 @@ TEST_F(ProxiesRoad, ListStyleOpensTheFirstGroupPicksANodeAndFoldsItAgain) {
     // The fold button on the pinned header closes the group.
     QQuickItem* fold = findWith(find("pinnedHeader"), "foldButton", "visible", true);
     ASSERT_NE(fold, nullptr);
-    click(window(), fold);
+    clickProxiesItem(window(), fold);
     ASSERT_TRUE(test::waitUntil([&] { return cardIn("JP-02") == nullptr; }, 10s));
     test::spinFor(300ms);
     EXPECT_TRUE(unfolded().empty());
@@ -397,7 +401,7 @@ TEST_F(ProxiesRoad, ThePageSettlesTheSheetsOpenOnDemandAndTheGroupsSheetMovesThe
     test::spinFor(400ms);  // the sheet settles where the tap lands
     if (const QString dir = qEnvironmentVariable("VANTREL_SCREENSHOT_DIR"); !dir.isEmpty())
         window()->grabWindow().save(dir + "/proxies_road_groups.png");
-    click(window(), choice);
+    clickProxiesItem(window(), choice);
     ASSERT_TRUE(test::waitUntil([&] {
         const auto profile = container().derived.currentProfileProvider();
         return profile && profile->currentGroupName == QString("Auto");
@@ -412,7 +416,7 @@ TEST_F(ProxiesRoad, ThePageSettlesTheSheetsOpenOnDemandAndTheGroupsSheetMovesThe
     // A tap on a tab shows its group, and the tab bar and the pages stay together.
     QQuickItem* tab = findWith(window()->contentItem(), "groupTab", "modelData", "Balance");
     ASSERT_NE(tab, nullptr);
-    click(window(), tab);
+    clickProxiesItem(window(), tab);
     ASSERT_TRUE(test::waitUntil([&] { return shownCount() == 2; }, 10s));
     EXPECT_EQ(find("groupPages")->property("currentIndex").toInt(), 2);
     EXPECT_EQ(container().derived.currentProfileProvider()->currentGroupName, QString("Balance"));
@@ -426,7 +430,7 @@ TEST_F(ProxiesRoad, ThePageSettlesTheSheetsOpenOnDemandAndTheGroupsSheetMovesThe
     EXPECT_TRUE(tab->property("pressed").toBool());
     EXPECT_FALSE(shade->isVisible());
     QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, centre);
-    EXPECT_FALSE(shade->isVisible());  // focused by the click
+    EXPECT_FALSE(shade->isVisible());  // focused by the clickProxiesItem
     tab->setFocus(false);
     tab->forceActiveFocus(Qt::TabFocusReason);
     EXPECT_TRUE(shade->isVisible());
@@ -478,7 +482,7 @@ TEST_F(ProxiesRoad, GlobalChosenAgainOnTheMePageKeepsThePickInGlobalAndBothPages
         };
         if (!test::waitUntil([&] { test::spinFor(50ms); return resting(); }, 10s))
             return testing::AssertionFailure() << "no " << choice << " at rest in the sheet";
-        click(window(), option);
+        clickProxiesItem(window(), option);
         if (!test::waitUntil([&] { return !find("accelerationModeSheet"); }, 10s))
             return testing::AssertionFailure() << "the sheet stayed open";
         return testing::AssertionSuccess();
@@ -498,7 +502,7 @@ TEST_F(ProxiesRoad, GlobalChosenAgainOnTheMePageKeepsThePickInGlobalAndBothPages
         return grid && cardOf(grid, "JP-02");
     }, 20s));
     test::spinFor(400ms);  // the page settles where the tap lands
-    click(window(), cardOf(grid, "JP-02"));
+    clickProxiesItem(window(), cardOf(grid, "JP-02"));
     ASSERT_TRUE(test::waitUntil([&] { return globalNow() == "JP-02" && storedGlobal() == "JP-02"; }, 10s));
 
     // Global again: nothing is bound anew and nothing explained.

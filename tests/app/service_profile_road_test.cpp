@@ -24,7 +24,7 @@ namespace {
 // Set by the road below for the run that ends with a sign-out.
 constexpr const char* kSignOutVariable = "VANTREL_TEST_SIGN_OUT";
 
-quint16 unusedPort() {
+quint16 unusedServicePort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
@@ -63,7 +63,7 @@ TEST(ServiceProfileRoad, DISABLED_OneRunOfTheAppSignsIn) {
     timings().marlowenConnectTimeout = 3s;
     timings().marlowenReceiveTimeout = 5s;
     test::ServiceApp app;
-    ASSERT_TRUE(app.start(unusedPort()));
+    ASSERT_TRUE(app.start(unusedServicePort()));
     AppContainer& c = globalState().container();
     ASSERT_TRUE(app.signInAsDemo());
 

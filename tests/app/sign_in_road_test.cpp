@@ -51,7 +51,7 @@ using vantrel::test::findItem;
 
 namespace {
 
-quint16 unusedPort() {
+quint16 unusedSignInPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
@@ -116,7 +116,7 @@ TEST(SignInRoad, ANewUserSignsInConnectsAndSignsOutLeavingNoSecretBehind) {
         web.on("/hello", {200, "hello"});
         test::ServiceApp app;
         test::ServiceHarness& service = app.service;
-        const int mixedPort = unusedPort();
+        const int mixedPort = unusedSignInPort();
         ASSERT_TRUE(app.start(mixedPort));
         const auto find = [&app](const char* name) { return app.find(name); };
         AppContainer& c = globalState().container();
@@ -229,7 +229,7 @@ TEST(SignInRoad, ANewUserSignsInConnectsAndSignsOutLeavingNoSecretBehind) {
 TEST(SignInRoad, SignedOutTheTraysStartAndTheStartHotKeyConnectNothing) {
     timings().silentUpdateDelay = 1h;
     test::ServiceApp app;
-    const int mixedPort = unusedPort();
+    const int mixedPort = unusedSignInPort();
     ASSERT_TRUE(app.start(mixedPort));
     AppContainer& c = globalState().container();
     ASSERT_TRUE(test::waitUntil([&] { return app.find("marlowenLoginPage") != nullptr; }, 20s));
@@ -269,7 +269,7 @@ TEST(SignInRoad, ANoticeAboutTheRunningStateWaitsForTheHomePage) {
     timings().marlowenConnectTimeout = 3s;
     timings().marlowenReceiveTimeout = 5s;
     test::ServiceApp app;
-    ASSERT_TRUE(app.start(unusedPort()));
+    ASSERT_TRUE(app.start(unusedSignInPort()));
     ASSERT_TRUE(test::waitUntil([&] { return app.find("marlowenLoginPage") != nullptr; }, 20s));
     const QString text = QStringLiteral("TUN was not authorised, so device-wide traffic cannot be taken over for now.");
     appActions().context().seams.afterSignIn([text] { globalState().showNotifier(text); });

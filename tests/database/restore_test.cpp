@@ -8,7 +8,7 @@ using vantrel::test::DatabaseTest;
 
 namespace {
 
-Profile profile(qint64 id, QString label = QString(), std::optional<qint64> scriptId = std::nullopt) {
+Profile restoreProfile(qint64 id, QString label = QString(), std::optional<qint64> scriptId = std::nullopt) {
     Profile p = Profile::normal(QString(), label.isEmpty() ? QStringLiteral("P%1").arg(id) : label);
     p.id = id;
     p.scriptId = scriptId;
@@ -18,7 +18,7 @@ Profile profile(qint64 id, QString label = QString(), std::optional<qint64> scri
 
 Script script(qint64 id) { return Script{id, QStringLiteral("S%1").arg(id), QDateTime::fromSecsSinceEpoch(id)}; }
 
-Rule rule(qint64 id) { return Rule::parse(QStringLiteral("DOMAIN,r%1.test,DIRECT").arg(id), id); }
+Rule restoreRule(qint64 id) { return Rule::parse(QStringLiteral("DOMAIN,r%1.test,DIRECT").arg(id), id); }
 
 ProxyGroup group(qint64 id, std::optional<qint64> profileId, QString name) {
     ProxyGroup g;
@@ -44,9 +44,9 @@ protected:
     // and a disabled link and a group. Profile 1 is in every backup below.
     void storeLocalData() {
         Batch batch;
-        database().profilesDao().putAllWithBatch(batch, {toCompanion(profile(1, "local")), toCompanion(profile(2, "", 2))});
+        database().profilesDao().putAllWithBatch(batch, {toCompanion(restoreProfile(1, "local")), toCompanion(restoreProfile(2, "", 2))});
         database().scriptsDao().setAllWithBatch(batch, {script(2), script(9)});
-        database().rulesDao().restoreWithBatch(batch, {rule(5), rule(6), rule(20), rule(21), rule(30)},
+        database().rulesDao().restoreWithBatch(batch, {restoreRule(5), restoreRule(6), restoreRule(20), restoreRule(21), restoreRule(30)},
                                                {link(std::nullopt, 5), link(std::nullopt, 6), link(2, 20, RuleScene::added),
                                                 link(2, 21, RuleScene::custom), link(2, 5, RuleScene::disabled),
                                                 link(1, 30, RuleScene::added)});
@@ -55,9 +55,9 @@ protected:
     }
 
     void restoreBackup(bool isOverride) {
-        const std::vector<Profile> profiles{profile(3), profile(1, "from backup")};
+        const std::vector<Profile> profiles{restoreProfile(3), restoreProfile(1, "from backup")};
         const std::vector<Script> scripts{script(1)};
-        const std::vector<Rule> rules{rule(7), rule(10)};
+        const std::vector<Rule> rules{restoreRule(7), restoreRule(10)};
         const std::vector<ProfileRuleLink> links{link(std::nullopt, 7), link(1, 10, RuleScene::added),
                                                  link(99, 7, RuleScene::added)};  // profile 99 exists nowhere
         const std::vector<ProxyGroup> groups{group(50, 1, "G1"), group(51, 3, "G3"), group(52, 99, "orphan")};
@@ -107,7 +107,7 @@ TEST_F(RestoreTest, OverrideReplacesEverythingAndNumbersTheProfiles) {
 
 TEST_F(RestoreTest, CustomDataFromTheConfigurationBecomesTheProfilesOverwrite) {
     storeLocalData();
-    test::runTask(database().setProfileCustomData(2, {group(60, std::nullopt, "New")}, {rule(61), rule(62)}));
+    test::runTask(database().setProfileCustomData(2, {group(60, std::nullopt, "New")}, {restoreRule(61), restoreRule(62)}));
     const auto groups = get(database().proxyGroupsDao().query(2));
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].name, "New");

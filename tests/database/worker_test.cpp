@@ -10,7 +10,7 @@ using namespace vantrel;
 using namespace vantrel::db;
 
 namespace {
-QString freshPath(const char* name) {
+QString freshWorkerPath(const char* name) {
     const QString path = test::tempRoot() + "/" + name + ".sqlite";
     QFile::remove(path);  // a repeated run starts over
     return path;
@@ -22,7 +22,7 @@ Opener simpleSchema() {
 }  // namespace
 
 TEST(DatabaseWorkerTest, JobsRunOffTheCallersThreadInQueueOrder) {
-    DatabaseWorker db(freshPath("order"), simpleSchema());
+    DatabaseWorker db(freshWorkerPath("order"), simpleSchema());
     std::vector<int> order;
     QThread* caller = QThread::currentThread();
     QThread* worker = nullptr;
@@ -44,7 +44,7 @@ TEST(DatabaseWorkerTest, JobsRunOffTheCallersThreadInQueueOrder) {
 }
 
 TEST(DatabaseWorkerTest, AFailedWriteChangesNothingAndReachesTheCaller) {
-    DatabaseWorker db(freshPath("rollback"), simpleSchema());
+    DatabaseWorker db(freshWorkerPath("rollback"), simpleSchema());
     auto failing = [](Connection& c) {
         c.execute("INSERT INTO items (id, name) VALUES (1, 'a')");
         c.execute("INSERT INTO items (id, name) VALUES (2, NULL)");  // NOT NULL fails
@@ -55,7 +55,7 @@ TEST(DatabaseWorkerTest, AFailedWriteChangesNothingAndReachesTheCaller) {
 }
 
 TEST(DatabaseWorkerTest, WatchersRunAgainAfterCommittedWritesToTheirTables) {
-    DatabaseWorker db(freshPath("watch"), [](Connection& c) {
+    DatabaseWorker db(freshWorkerPath("watch"), [](Connection& c) {
         c.exec("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
                "CREATE TABLE other (id INTEGER PRIMARY KEY)");
     });
@@ -85,7 +85,7 @@ TEST(DatabaseWorkerTest, WatchersRunAgainAfterCommittedWritesToTheirTables) {
 }
 
 TEST(DatabaseWorkerTest, AFileThatIsNotADatabaseIsRefusedAndKept) {
-    const QString path = freshPath("not-a-db");
+    const QString path = freshWorkerPath("not-a-db");
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -103,7 +103,7 @@ TEST(DatabaseWorkerTest, AFileThatIsNotADatabaseIsRefusedAndKept) {
 }
 
 TEST(DatabaseWorkerTest, NestedTransactionsAreSavepoints) {
-    DatabaseWorker db(freshPath("nested"), simpleSchema());
+    DatabaseWorker db(freshWorkerPath("nested"), simpleSchema());
     auto job = [](Connection& c) {
         c.execute("INSERT INTO items VALUES (1, 'kept')");
         try {

@@ -12,7 +12,7 @@ using namespace vantrel;
 
 namespace {
 
-LocaleParts parts(const char* language, std::optional<QString> script = std::nullopt,
+LocaleParts lookupParts(const char* language, std::optional<QString> script = std::nullopt,
                   std::optional<QString> country = std::nullopt) {
     return {QString::fromLatin1(language), std::move(script), std::move(country)};
 }
@@ -30,18 +30,18 @@ TEST(MessageLookup, LocalesAndTheCatalogsThatServeThem) {
         const char* name;
         const char* catalog;
     } cases[] = {
-        {parts("en", std::nullopt, "US"), "en_US", "en"},
-        {parts("zh", "Hant"), "zh_Hant", "zh_Hant"},
-        {parts("zh", std::nullopt, "CN"), "zh_CN", "zh_CN"},
+        {lookupParts("en", std::nullopt, "US"), "en_US", "en"},
+        {lookupParts("zh", "Hant"), "zh_Hant", "zh_Hant"},
+        {lookupParts("zh", std::nullopt, "CN"), "zh_CN", "zh_CN"},
         {*localeFromText("zh_cn"), "zh_CN", "zh_CN"},
-        {parts("zh", std::nullopt, "TW"), "zh_TW", "none"},
-        {parts("zh", "Hant", "TW"), "zh_Hant_TW", "none"},
-        {parts("zh"), "zh", "none"},
-        {parts("zh", "Hans", "CN"), "zh_Hans_CN", "none"},
-        {parts("ja", std::nullopt, "JP"), "ja_JP", "ja"},
-        {parts("ru", std::nullopt, "RU"), "ru_RU", "ru"},
-        {parts("fr", std::nullopt, "FR"), "fr_FR", "none"},
-        {parts("en"), "en", "en"},
+        {lookupParts("zh", std::nullopt, "TW"), "zh_TW", "none"},
+        {lookupParts("zh", "Hant", "TW"), "zh_Hant_TW", "none"},
+        {lookupParts("zh"), "zh", "none"},
+        {lookupParts("zh", "Hans", "CN"), "zh_Hans_CN", "none"},
+        {lookupParts("ja", std::nullopt, "JP"), "ja_JP", "ja"},
+        {lookupParts("ru", std::nullopt, "RU"), "ru_RU", "ru"},
+        {lookupParts("fr", std::nullopt, "FR"), "fr_FR", "none"},
+        {lookupParts("en"), "en", "en"},
     };
     for (const auto& c : cases) {
         AppLocalizations::load(c.locale);
@@ -62,8 +62,8 @@ TEST(MessageLookup, EveryChineseLocaleIsSupportedButOnlyTwoHaveCatalogs) {
     for (const char* text : {"zh_TW", "zh_Hant_TW", "zh", "zh_Hans_CN", "en_US", "ja", "ru_RU"}) {
         EXPECT_TRUE(AppLocalizationDelegate::isSupported(*localeFromText(QString::fromLatin1(text)))) << text;
     }
-    EXPECT_FALSE(AppLocalizationDelegate::isSupported(parts("fr")));
-    EXPECT_FALSE(AppLocalizationDelegate::isSupported(parts("iw")));
+    EXPECT_FALSE(AppLocalizationDelegate::isSupported(lookupParts("fr")));
+    EXPECT_FALSE(AppLocalizationDelegate::isSupported(lookupParts("iw")));
 }
 
 TEST(MessageLookup, BeforeTheFirstLoadEveryTextIsEnglish) {
@@ -75,7 +75,7 @@ TEST(MessageLookup, BeforeTheFirstLoadEveryTextIsEnglish) {
     // Without a catalog a key built at run time shows as it is.
     EXPECT_EQ(texts.lookupKey("tonalSpotScheme"), "tonalSpotScheme");
 
-    AppLocalizations::load(parts("en", std::nullopt, "US"));
+    AppLocalizations::load(lookupParts("en", std::nullopt, "US"));
     EXPECT_EQ(texts.lookupKey("tonalSpotScheme"), "TonalSpot");
     EXPECT_EQ(texts.lookupKey("proxies"), "Routes");
     EXPECT_EQ(texts.lookupKey("action_start"), "Start/Stop");
@@ -83,11 +83,11 @@ TEST(MessageLookup, BeforeTheFirstLoadEveryTextIsEnglish) {
 }
 
 TEST(MessageLookup, CatalogsAreBuiltOnceAndStayRegistered) {
-    AppLocalizations::load(parts("ja"));
+    AppLocalizations::load(lookupParts("ja"));
     const MessageLookup* japanese = currentCatalog();
     ASSERT_NE(japanese, nullptr);
-    AppLocalizations::load(parts("en"));
-    AppLocalizations::load(parts("ja", std::nullopt, "JP"));
+    AppLocalizations::load(lookupParts("en"));
+    AppLocalizations::load(lookupParts("ja", std::nullopt, "JP"));
     EXPECT_EQ(currentCatalog(), japanese);
     EXPECT_EQ(findExactCatalog("ja"), japanese);
     EXPECT_EQ(findExactCatalog("JA"), nullptr);
@@ -96,24 +96,24 @@ TEST(MessageLookup, CatalogsAreBuiltOnceAndStayRegistered) {
 
 TEST(MessageLookup, EveryLoadIsAnnounced) {
     QSignalSpy loaded(&localizationEvents(), &LocalizationEvents::loaded);
-    AppLocalizations::load(parts("ru"));
-    AppLocalizations::load(parts("ru"));
+    AppLocalizations::load(lookupParts("ru"));
+    AppLocalizations::load(lookupParts("ru"));
     EXPECT_EQ(loaded.count(), 2);
 }
 
 TEST(MessageLookup, UntranslatedKeysShowTheEnglishTextWithEnglishPlurals) {
     // Ukrainian has no catalog; its rules would put 21 in "one", which must not
     // print "1 day ago" with the English forms.
-    AppLocalizations::load(parts("uk", std::nullopt, "UA"));
+    AppLocalizations::load(lookupParts("uk", std::nullopt, "UA"));
     const auto& texts = AppLocalizations::current();
     EXPECT_EQ(texts.daysAgo(21), "21 days ago");
     EXPECT_EQ(texts.minutesAgo(1), "1 minute ago");
     EXPECT_EQ(texts.yearsAgo(2), "2 years ago");
     EXPECT_EQ(texts.mwNDays(21), "21 days");
     // A key built at run time finds the English text through a catalog only.
-    AppLocalizations::load(parts("en"));
+    AppLocalizations::load(lookupParts("en"));
     EXPECT_EQ(AppLocalizations::current().lookupKey("global"), "Global");
-    AppLocalizations::load(parts("uk"));
+    AppLocalizations::load(lookupParts("uk"));
     EXPECT_EQ(AppLocalizations::current().lookupKey("global"), "global");
 }
 
@@ -199,7 +199,7 @@ TEST(MessageLookup, ExplicitZeroAndTwoFormsWinOverTheRules) {
 
 TEST(MessageLookup, ArgumentsGoInAsTheyAre) {
     const auto& texts = AppLocalizations::current();
-    AppLocalizations::load(parts("en"));
+    AppLocalizations::load(lookupParts("en"));
     EXPECT_EQ(texts.emptyTip(""), " cannot be empty");
     EXPECT_EQ(texts.existsTip("100% {0} %1"), "Current 100% {0} %1 already exists");
     EXPECT_EQ(texts.mwLastUpdatedWith("%2", "%1"), "Last updated · %2 %1");

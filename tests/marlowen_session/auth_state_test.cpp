@@ -11,8 +11,6 @@
 namespace vantrel::test {
 namespace {
 
-const QString kEmail = QString::fromLatin1(ServiceHarness::kEmail);
-const QString kPassword = QString::fromLatin1(ServiceHarness::kPassword);
 const QString kTokenKey = QString::fromLatin1(kMarlowenTokenKey);
 
 // A protected store that never answers (a locked keyring asking for a password nobody types).

@@ -10,8 +10,6 @@
 namespace vantrel::test {
 namespace {
 
-const QString kEmail = QString::fromLatin1(ServiceHarness::kEmail);
-const QString kPassword = QString::fromLatin1(ServiceHarness::kPassword);
 
 // A session made as the app makes it at start, with the gate built at once
 // (the restore of a stored sign-in is still running or just done).

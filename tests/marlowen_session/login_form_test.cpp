@@ -16,8 +16,6 @@
 namespace vantrel::test {
 namespace {
 
-const QString kEmail = QString::fromLatin1(ServiceHarness::kEmail);
-const QString kPassword = QString::fromLatin1(ServiceHarness::kPassword);
 const AppLocalizations& texts() { return AppLocalizations::current(); }
 
 // The form with a network that is up, and a browser that records what it was sent to.

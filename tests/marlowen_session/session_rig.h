@@ -20,6 +20,10 @@
 
 namespace vantrel::test {
 
+// The stand-in service's demo account, as the forms take it.
+inline const QString kEmail = QString::fromLatin1(ServiceHarness::kEmail);
+inline const QString kPassword = QString::fromLatin1(ServiceHarness::kPassword);
+
 // The protected store of a rig: the world's in-memory one, until a test makes
 // it fail (a machine without a keyring, a locked one) or hold its writes.
 class SwitchableSecretStore : public SecretStore {

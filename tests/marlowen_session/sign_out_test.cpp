@@ -13,9 +13,7 @@
 namespace vantrel::test {
 namespace {
 
-const QString kEmail = QString::fromLatin1(ServiceHarness::kEmail);
-const QString kPassword = QString::fromLatin1(ServiceHarness::kPassword);
-const AppLocalizations& texts() { return AppLocalizations::current(); }
+const AppLocalizations& signOutTexts() { return AppLocalizations::current(); }
 
 struct SignOutRig : SessionRig {
     // Signed in, the service's subscription imported, the token stored.
@@ -69,7 +67,7 @@ TEST(MarlowenSignOut, AStoredSignInThatCannotBeRemovedKeepsTheUserSignedIn) {
     rig.signInAndImport();
     const QString token = *rig.auth().get().authData;
     rig.secrets.failRemoves = true;
-    EXPECT_EQ(rig.signOutFailure(), texts().mwSignOutTokenNotRemoved());
+    EXPECT_EQ(rig.signOutFailure(), signOutTexts().mwSignOutTokenNotRemoved());
     EXPECT_EQ(rig.auth().get().status, MarlowenAuthStatus::loggedIn);
     EXPECT_EQ(rig.auth().get().authData, token);
     EXPECT_EQ(rig.storedToken(), token);
@@ -131,7 +129,7 @@ TEST(MarlowenSignOut, AProfileThatCannotBeDeletedKeepsTheUserSignedIn) {
     const Profile service = rig.serviceProfiles().front();
     settleDatabase(rig.world.database);
     rig.world.database.close();
-    EXPECT_EQ(rig.signOutFailure(), texts().mwSignOutProfilesNotDeleted());
+    EXPECT_EQ(rig.signOutFailure(), signOutTexts().mwSignOutProfilesNotDeleted());
     EXPECT_EQ(rig.auth().get().status, MarlowenAuthStatus::loggedIn);
     EXPECT_EQ(rig.storedToken(), token);
     EXPECT_EQ(rig.secrets.removes, 0) << "the sign-in is kept once a step failed";

@@ -13,8 +13,6 @@
 namespace vantrel::test {
 namespace {
 
-const QString kEmail = QString::fromLatin1(ServiceHarness::kEmail);
-const QString kPassword = QString::fromLatin1(ServiceHarness::kPassword);
 
 std::vector<Profile> serviceProfiles(SessionRig& rig) {
     std::vector<Profile> found;

@@ -10,7 +10,7 @@
 using namespace vantrel;
 
 namespace {
-struct Fixture {
+struct ViewStateFixture {
     SettingsProviders settings;
     AppStateProviders app;
     Cell<std::vector<Profile>> profiles;
@@ -101,7 +101,7 @@ TEST(ViewStateProviders, NavigationShowsTheItemsOfTheWidthAndTheProxiesEntryBySt
         {400, true, true, Mode::global, true, withProxies},
     };
     for (const auto& c : cases) {
-        Fixture f;
+        ViewStateFixture f;
         f.setWidth(c.width);
         f.app.initProvider.set(c.init);
         if (c.profileStored) f.profiles.set({Profile::normal("https://a.test", "A")});
@@ -116,7 +116,7 @@ TEST(ViewStateProviders, NavigationShowsTheItemsOfTheWidthAndTheProxiesEntryBySt
 }
 
 TEST(ViewStateProviders, CurrentIndexIsTheLastItemOfThePageOrZero) {
-    Fixture f;
+    ViewStateFixture f;
     f.setWidth(1040);
     for (const auto& [label, index] : std::vector<std::pair<PageLabel, int>>{
              {PageLabel::dashboard, 0}, {PageLabel::tools, 3}, {PageLabel::profiles, 0}, {PageLabel::proxies, 0}}) {
@@ -136,7 +136,7 @@ TEST(ViewStateProviders, ColumnsFollowTheContentWidth) {
                                            {279, 0, 1, 1, 2, 3},
                                            {0, 0, 1, 1, 2, 3},
                                            {1000, 0, 3, 3, 4, 5}}) {
-        Fixture f;
+        ViewStateFixture f;
         f.setWidth(c.width, c.side);
         EXPECT_DOUBLE_EQ(f.views.contentWidthProvider(), c.width - c.side);
         EXPECT_EQ(f.views.profilesStateProvider().columns, c.profiles) << c.width;
@@ -152,7 +152,7 @@ TEST(ViewStateProviders, ColumnsFollowTheContentWidth) {
 }
 
 TEST(ViewStateProviders, ProfilesStateIsToldOnlyWhenTheColumnCountChanges) {
-    Fixture f;
+    ViewStateFixture f;
     f.setWidth(600);
     int told = 0;
     auto sub = f.views.profilesStateProvider.listenChanges([&] { ++told; });
@@ -181,7 +181,7 @@ TEST(ViewStateProviders, ColorSchemeSeed) {
         EXPECT_EQ(colorSchemeSeed(c.stored, c.color, c.ignoreConfig), c.seed);
     }
 
-    Fixture f;
+    ViewStateFixture f;
     const ColorScheme none = f.views.genColorSchemeProvider({Brightness::light})();
     f.settings.themeSettingProvider.update([](ThemeProps t) {
         t.primaryColor = 0xFFD8C0C3;
@@ -275,7 +275,7 @@ TEST(ColorScheme, PureBlackBlackensTheSurfaceAndDarkensItsContainer) {
 }
 
 TEST(ViewStateProviders, HotKeyWithoutBindingHasNoKeyAndNoModifiers) {
-    Fixture f;
+    ViewStateFixture f;
     HotKeyAction bound;
     bound.action = HotAction::mode;
     bound.key = 0x00070004;
@@ -289,7 +289,7 @@ TEST(ViewStateProviders, HotKeyWithoutBindingHasNoKeyAndNoModifiers) {
 }
 
 TEST(ViewStateProviders, CheckIpChangesWithInitTheCounterAndTheDetectionCard) {
-    Fixture f;
+    ViewStateFixture f;
     f.settings.appSettingProvider.update([](AppSettingProps p) {
         p.dashboardWidgets = {DashboardWidget::networkDetection};
         return p;
@@ -338,7 +338,7 @@ TEST(ProxiesViewState, TabStateFallsBackToTheServicesGroupThenTheFirst) {
         EXPECT_EQ(proxiesTabGroupName(c.groups, c.stored), c.shown);
     }
 
-    Fixture f;
+    ViewStateFixture f;
     f.setGroups({a, residential});
     Profile profile = Profile::normal("https://a.test", "A");
     profile.currentGroupName = "Select";
@@ -350,7 +350,7 @@ TEST(ProxiesViewState, TabStateFallsBackToTheServicesGroupThenTheFirst) {
 }
 
 TEST(ProxiesViewState, TabControllerStateIgnoresChangesInsideGroups) {
-    Fixture f;
+    ViewStateFixture f;
     f.setGroups({group("G", {proxy("a")})});
     int told = 0;
     auto sub = f.views.proxiesTabControllerStateProvider.listenChanges([&] { ++told; });
@@ -391,7 +391,7 @@ TEST(ProxiesViewState, SelectedNameAndDescriptionFollowTheGroupKind) {
 }
 
 TEST(ProxiesViewState, DelayOfTheProxyTheNameLeadsToUnderItsGroupsUrl) {
-    Fixture f;
+    ViewStateFixture f;
     f.settings.appSettingProvider.update([](AppSettingProps p) {
         p.testUrl = " http://default.test ";
         return p;
@@ -408,7 +408,7 @@ TEST(ProxiesViewState, DelayOfTheProxyTheNameLeadsToUnderItsGroupsUrl) {
 }
 
 TEST(ProxiesViewState, ListStateCarriesQueryUnfoldedGroupsCardTypeAndColumns) {
-    Fixture f;
+    ViewStateFixture f;
     f.setWidth(1000);
     f.setGroups({group("G", {proxy("alpha"), proxy("beta")})});
     Profile profile = Profile::normal("https://a.test", "A");
@@ -423,7 +423,7 @@ TEST(ProxiesViewState, ListStateCarriesQueryUnfoldedGroupsCardTypeAndColumns) {
 }
 
 TEST(ProxiesViewState, TheSearchTextGoesWhenThePageStopsWatching) {
-    Fixture f;
+    ViewStateFixture f;
     f.setWidth(1000);
     f.setGroups({group("G", {proxy("alpha"), proxy("beta")})});
     const std::size_t groupWatchers = f.derived.currentGroupsStateProvider.listenerCount();

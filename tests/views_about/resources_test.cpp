@@ -20,13 +20,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::vector<DialogRequest> openDialogs() { return globalState().dialogs().dialogs()(); }
+std::vector<DialogRequest> openResourceDialogs() { return globalState().dialogs().dialogs()(); }
 
 // The dialog now open (waits for one), dismissed.
 DialogRequest takeDialog() {
-    EXPECT_TRUE(waitUntil([] { return !openDialogs().empty(); }));
-    if (openDialogs().empty()) return {};
-    const DialogRequest shown = openDialogs().back();
+    EXPECT_TRUE(waitUntil([] { return !openResourceDialogs().empty(); }));
+    if (openResourceDialogs().empty()) return {};
+    const DialogRequest shown = openResourceDialogs().back();
     globalState().dialogs().close(shown.id, QVariant());
     return shown;
 }
@@ -97,7 +97,7 @@ TEST(GeoResources, AnAddressIsStoredOnlyWhenItIsAUrl) {
     expected.geoXUrl.geosite = "https://mirror.example/geosite.dat";
     EXPECT_EQ(rig.settings().patchClashConfigProvider(), expected);
     EXPECT_EQ(roleOf(model, 1, GeoResourcesModel::UrlRole).toString(), "https://mirror.example/geosite.dat");
-    EXPECT_TRUE(openDialogs().empty());
+    EXPECT_TRUE(openResourceDialogs().empty());
 
     // Reset gives the default back.
     EXPECT_TRUE(model.applyUrl(1, roleOf(model, 1, GeoResourcesModel::DefaultUrlRole).toString()));
@@ -129,7 +129,7 @@ TEST(GeoResources, ASyncAsksTheCoreAndReadsTheFileAgain) {
     EXPECT_TRUE(runTask(std::move(syncing)));
     EXPECT_FALSE(roleOf(model, 3, GeoResourcesModel::UpdatingRole).toBool());
     EXPECT_EQ(roleOf(model, 3, GeoResourcesModel::FileDescRole).toString(), "3B  ·  Just now");
-    EXPECT_TRUE(openDialogs().empty());
+    EXPECT_TRUE(openResourceDialogs().empty());
     const QString sent = QString::fromUtf8(readFile(journal));
     EXPECT_TRUE(sent.contains(R"("method":"updateGeoData")") && sent.contains(R"(\"geo-type\":\"ASN\",\"geo-name\":\"ASN.mmdb\")"))
         << sent.toStdString();

@@ -18,15 +18,13 @@
 namespace vantrel::test {
 namespace {
 
-const QString kEmail = QString::fromLatin1(ServiceHarness::kEmail);
-const QString kPassword = QString::fromLatin1(ServiceHarness::kPassword);
 const QString kBob = QStringLiteral("bob@marlowen.example");
 const QString kBobPassword = QStringLiteral("another horse 2");
 // No plan, the trial used, no invite code.
 const QString kCarol = QStringLiteral("carol@marlowen.example");
 const QString kCarolPassword = QStringLiteral("carol's horse 3");
 
-const AppLocalizations& l() { return AppLocalizations::current(); }
+const AppLocalizations& modelTexts() { return AppLocalizations::current(); }
 
 Json accountSeed(const std::function<void(Json&)>& more = {}) {
     return seedWith([&more](Json& seed) {
@@ -79,8 +77,8 @@ QStringList toasts(const QSignalSpy& spy) {
 TEST(UserCenter, FollowsTheSignInAndReadsTheBalanceOnce) {
     AccountRig rig;
     UserCenterModel before;
-    EXPECT_EQ(before.title(), l().mwNotSignedIn());
-    EXPECT_EQ(before.planLine(), l().mwNoPlan());
+    EXPECT_EQ(before.title(), modelTexts().mwNotSignedIn());
+    EXPECT_EQ(before.planLine(), modelTexts().mwNoPlan());
     EXPECT_EQ(before.dataLeft(), QStringLiteral("—"));
     EXPECT_EQ(before.expiry(), QStringLiteral("—"));
     EXPECT_EQ(before.balance(), QStringLiteral("—"));
@@ -89,7 +87,7 @@ TEST(UserCenter, FollowsTheSignInAndReadsTheBalanceOnce) {
     rig.signIn(kEmail, kPassword);
     EXPECT_EQ(before.title(), kEmail);
     EXPECT_EQ(titles.count(), 1);
-    EXPECT_EQ(before.planLine(), l().mwCurrentPlanWith(QStringLiteral("Basic")));
+    EXPECT_EQ(before.planLine(), modelTexts().mwCurrentPlanWith(QStringLiteral("Basic")));
     // 100 GB less 1 GB up and 3 GB down.
     EXPECT_EQ(before.dataLeft(), QStringLiteral("96.0 GB"));
     EXPECT_EQ(before.expiry(), QDateTime::currentDateTime().addDays(20).toString(QStringLiteral("yyyy-MM-dd")));
@@ -130,7 +128,7 @@ TEST(UserCenter, ResetRefreshesTheAccountThenImportsTheNewLinkOnce) {
     ASSERT_NE(refresh, order.end());
     EXPECT_LT(refresh - order.begin(), download - order.begin());
     // The notice comes after the import.
-    EXPECT_EQ(toasts(toast), QStringList{l().mwSubscriptionResetFetching()});
+    EXPECT_EQ(toasts(toast), QStringList{modelTexts().mwSubscriptionResetFetching()});
 }
 
 TEST(UserCenter, AFailedResetShowsItsMessageAndImportsNothing) {
@@ -156,7 +154,7 @@ TEST(UserCenter, PasswordChangeChecksTheFormThenSignsInWithTheNewPassword) {
     // Refused by the form: nothing is sent.
     runTask(center.changePasswordAsync(kPassword, QStringLiteral("1234567"), QStringLiteral("1234567")));
     runTask(center.changePasswordAsync(kPassword, QStringLiteral("new horse 4"), QStringLiteral("new horse 5")));
-    EXPECT_EQ(toasts(toast), QStringList({l().mwNewPasswordTooShort(), l().mwPasswordsDoNotMatch()}));
+    EXPECT_EQ(toasts(toast), QStringList({modelTexts().mwNewPasswordTooShort(), modelTexts().mwPasswordsDoNotMatch()}));
     EXPECT_TRUE(rig.requests("/user/changePassword").empty());
 
     // A wrong current password: the service's message, the old password still works.
@@ -164,11 +162,11 @@ TEST(UserCenter, PasswordChangeChecksTheFormThenSignsInWithTheNewPassword) {
     runTask(center.changePasswordAsync(QStringLiteral("not the password"), QStringLiteral("new horse 4"),
                                        QStringLiteral("new horse 4")));
     ASSERT_EQ(toast.count(), 1);
-    EXPECT_NE(toasts(toast).front(), l().mwPasswordChanged());
+    EXPECT_NE(toasts(toast).front(), modelTexts().mwPasswordChanged());
 
     toast.clear();
     runTask(center.changePasswordAsync(kPassword, QStringLiteral("new horse 4"), QStringLiteral("new horse 4")));
-    EXPECT_EQ(toasts(toast), QStringList{l().mwPasswordChanged()});
+    EXPECT_EQ(toasts(toast), QStringList{modelTexts().mwPasswordChanged()});
     EXPECT_EQ(rig.requests("/user/changePassword").size(), 2u);
     // Still signed in with the same sign-in.
     EXPECT_EQ(rig.auth().get().status, MarlowenAuthStatus::loggedIn);
@@ -193,7 +191,7 @@ TEST(UserCenter, SignOutRemovesTheServiceProfilesThenTheSignIn) {
     EXPECT_TRUE(rig.serviceProfiles().empty());
     EXPECT_EQ(rig.auth().get().status, MarlowenAuthStatus::loggedOut);
     EXPECT_EQ(left.count(), 1);
-    EXPECT_EQ(center.title(), l().mwNotSignedIn());
+    EXPECT_EQ(center.title(), modelTexts().mwNotSignedIn());
 }
 
 // A sign-in the protected store cannot remove would come back at the next
@@ -212,8 +210,8 @@ TEST(UserCenter, ASignOutThatCannotRemoveTheStoredSignInSaysSoAndStays) {
     EXPECT_TRUE(rig.storedToken().has_value());
     ASSERT_TRUE(waitUntil([&] { return globalState().dialogs().dialogs()().size() == dialogsBefore + 1; }));
     const DialogRequest told = globalState().dialogs().dialogs()().back();
-    EXPECT_EQ(told.title, l().mwSignOut());
-    EXPECT_EQ(told.text, l().mwSignOutTokenNotRemoved());
+    EXPECT_EQ(told.title, modelTexts().mwSignOut());
+    EXPECT_EQ(told.text, modelTexts().mwSignOutTokenNotRemoved());
     EXPECT_FALSE(told.cancelable);
     globalState().dialogs().close(told.id, QVariant(true));
 }
@@ -267,7 +265,7 @@ TEST(OnboardingSheet, TheTrialIsAppliedAndTheSubscriptionImportedThenTheSheetClo
     auto applying = sheet.run(OnboardingAction::applyTrial);
     EXPECT_TRUE(sheet.busy());
     EXPECT_TRUE(sheet.primarySpinning());
-    EXPECT_EQ(sheet.primaryTitle(), l().mwActivatingEllipsis());
+    EXPECT_EQ(sheet.primaryTitle(), modelTexts().mwActivatingEllipsis());
     runTask(sheet.run(OnboardingAction::applyTrial));
     runTask(std::move(applying));
 
@@ -314,7 +312,7 @@ TEST(OnboardingSheet, ARefusedApplicationShowsItsMessageUnlessTheAccountAlreadyH
     for (int mirror = 1; mirror <= 4; ++mirror) rig.service.answer(mirror, 400, R"({"message":"您已有试用"})");
     runTask(sheet.applyTrialAsync());
     EXPECT_FALSE(sheet.trialActivated());
-    EXPECT_EQ(sheet.errorText(), l().mwSubscriptionImportFailedRetry());
+    EXPECT_EQ(sheet.errorText(), modelTexts().mwSubscriptionImportFailedRetry());
     EXPECT_EQ(closed.count(), 0);
 }
 
@@ -326,9 +324,9 @@ TEST(OnboardingSheet, AGrantedTrialWhoseImportFailsOffersTheRetry) {
     runTask(sheet.run(OnboardingAction::applyTrial));
     EXPECT_TRUE(sheet.trialActivated());
     EXPECT_EQ(sheet.display(), OnboardingDisplay::trialActivated);
-    EXPECT_EQ(sheet.errorText(), l().mwActivatedImportFailed());
+    EXPECT_EQ(sheet.errorText(), modelTexts().mwActivatedImportFailed());
     EXPECT_EQ(sheet.look().primaryAction, OnboardingAction::subscribe);
-    EXPECT_EQ(sheet.primaryTitle(), l().mwRetryImportSubscription());
+    EXPECT_EQ(sheet.primaryTitle(), modelTexts().mwRetryImportSubscription());
 }
 
 TEST(OnboardingSheet, NoStatusShowsTheNetworkErrorUntilARetryGetsOne) {
@@ -386,16 +384,16 @@ TEST(Invites, LoadsTheCodeTheLinkAndTheCommission) {
     EXPECT_FALSE(invites.loading());
     EXPECT_TRUE(invites.errorText().isEmpty());
     EXPECT_EQ(invites.code(), QStringLiteral("ADA2024"));
-    EXPECT_EQ(invites.invitedText(), l().mwNPeople(4));
+    EXPECT_EQ(invites.invitedText(), modelTexts().mwNPeople(4));
     EXPECT_EQ(invites.commissionText(), QStringLiteral("¥25.00"));
     EXPECT_EQ(invites.link(), rig.session().api().webOrigin().toString() + QStringLiteral("/#/register?code=ADA2024"));
     EXPECT_TRUE(invites.canMoveMoney());
     EXPECT_EQ(invites.transferPrefill(), QStringLiteral("25.00"));
 
     QSignalSpy toast(&invites, &InviteModel::toast);
-    invites.copy(invites.link(), l().mwReferralLink());
+    invites.copy(invites.link(), modelTexts().mwReferralLink());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), invites.link());
-    EXPECT_EQ(toasts(toast), QStringList{l().mwCopiedSuffix(l().mwReferralLink())});
+    EXPECT_EQ(toasts(toast), QStringList{modelTexts().mwCopiedSuffix(modelTexts().mwReferralLink())});
 }
 
 TEST(Invites, TransferMovesCommissionIntoTheBalance) {
@@ -407,7 +405,7 @@ TEST(Invites, TransferMovesCommissionIntoTheBalance) {
     rig.service.clearJournal();
 
     runTask(invites.transferAsync(QStringLiteral("10.005")));
-    EXPECT_EQ(toasts(toast), QStringList{l().mwTransferredToBalance()});
+    EXPECT_EQ(toasts(toast), QStringList{modelTexts().mwTransferredToBalance()});
     const std::vector<Json> sent = rig.requests("/user/transfer");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent.front()["body"], (Json{{"transfer_amount", 1001}}));
@@ -432,7 +430,7 @@ TEST(Invites, AnAmountOutsideOneCentAndTheCommissionSendsNothing) {
     for (const char* amount : {"0", "abc", "0.004", "-3", "25.01", "1e9", ""}) {
         QSignalSpy toast(&invites, &InviteModel::toast);
         runTask(invites.transferAsync(QString::fromLatin1(amount)));
-        EXPECT_EQ(toasts(toast), QStringList{l().mwInvalidAmount()}) << amount;
+        EXPECT_EQ(toasts(toast), QStringList{modelTexts().mwInvalidAmount()}) << amount;
     }
     EXPECT_TRUE(rig.requests("/user/transfer").empty());
     EXPECT_EQ(invites.commission(), 2500);
@@ -461,13 +459,13 @@ TEST(Invites, WithdrawalNeedsAnAccountAndSendsTheTrimmedFields) {
     runTask(invites.loadAsync());
     QSignalSpy toast(&invites, &InviteModel::toast);
     rig.service.clearJournal();
-    runTask(invites.withdrawAsync(QStringLiteral("   "), l().mwAlipay()));
-    EXPECT_EQ(toasts(toast), QStringList{l().mwEnterPayoutAccount()});
+    runTask(invites.withdrawAsync(QStringLiteral("   "), modelTexts().mwAlipay()));
+    EXPECT_EQ(toasts(toast), QStringList{modelTexts().mwEnterPayoutAccount()});
     EXPECT_TRUE(rig.requests("/user/ticket/withdraw").empty());
 
     toast.clear();
     runTask(invites.withdrawAsync(QStringLiteral(" ada@pay.example "), QStringLiteral(" USDT ")));
-    EXPECT_EQ(toasts(toast), QStringList{l().mwWithdrawSubmitted()});
+    EXPECT_EQ(toasts(toast), QStringList{modelTexts().mwWithdrawSubmitted()});
     const std::vector<Json> sent = rig.requests("/user/ticket/withdraw");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent.front()["body"], (Json{{"withdraw_method", "USDT"}, {"withdraw_account", "ada@pay.example"}}));
@@ -478,14 +476,14 @@ TEST(Invites, LoadFailuresSayWhy) {
     {
         InviteModel invites;
         runTask(invites.loadAsync());
-        EXPECT_EQ(invites.errorText(), l().mwNotSignedIn());
+        EXPECT_EQ(invites.errorText(), modelTexts().mwNotSignedIn());
         EXPECT_FALSE(invites.hasData());
     }
     rig.signIn(kEmail, kPassword);
     for (int mirror = 1; mirror <= 4; ++mirror) rig.service.answer(mirror, 200, R"({"message":"no data"})");
     InviteModel invites;
     runTask(invites.loadAsync());
-    EXPECT_EQ(invites.errorText(), l().mwLoadFailedPullToRetry());
+    EXPECT_EQ(invites.errorText(), modelTexts().mwLoadFailedPullToRetry());
     EXPECT_FALSE(invites.hasData());
     EXPECT_EQ(invites.code(), QStringLiteral("—"));
     EXPECT_TRUE(invites.link().isEmpty());

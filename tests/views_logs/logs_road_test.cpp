@@ -29,15 +29,15 @@ using namespace vantrel::test;
 
 namespace {
 
-class GlobalStateRig {
+class RoadGlobalStateRig {
 public:
-    GlobalStateRig()
+    RoadGlobalStateRig()
         : m_preferences(tempRoot() + "/data/shared_preferences.json", m_secrets),
           m_database(tempRoot() + "/data/database.sqlite") {
         runTask(globalState().init(10, m_database, m_preferences, m_hooks));
         runTask(globalState().attach());
     }
-    ~GlobalStateRig() { m_database.close(); }
+    ~RoadGlobalStateRig() { m_database.close(); }
 
 private:
     MemorySecretStore m_secrets;
@@ -90,7 +90,7 @@ std::unique_ptr<QTcpSocket> tunnel(quint16 mixedPort, quint16 target) {
 TEST(LogsRoad, LinesTheCoreWritesAppearInTheLogsPage) {
     TimingsScope timingsScope;
     timings().logsRefreshThrottle = 100ms;
-    GlobalStateRig rig;
+    RoadGlobalStateRig rig;
     LogsViewModel page(&globalState().container().app);
     EnvScope env{{"VANTREL_CORE_STDERR_LINES", "core line one\ncore line two"}};
     ServiceUnderTest service;

@@ -28,16 +28,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class TimingsScope {
+class ViewTimingsScope {
 public:
-    TimingsScope() : m_saved(timings()) {}
-    ~TimingsScope() { timings() = m_saved; }
+    ViewTimingsScope() : m_saved(timings()) {}
+    ~ViewTimingsScope() { timings() = m_saved; }
 
 private:
     Timings m_saved;
 };
 
-Log entry(LogLevel level, const QString& payload) {
+Log viewLogEntry(LogLevel level, const QString& payload) {
     Log log;
     log.logLevel = level;
     log.payload = payload;
@@ -66,11 +66,11 @@ TrackerInfo request(const QString& id, const QString& chain) {
 // Ten entries within the window come out as one refresh holding all ten,
 // published from the throttle's timer though no window draws a frame.
 TEST(LogsViewModel, TenEntriesWithinTheWindowGiveOneRefresh) {
-    TimingsScope scope;
+    ViewTimingsScope scope;
     timings().logsRefreshThrottle = 150ms;
     AppStateProviders app;
     app.logsProvider.set(std::make_shared<const FixedList<Log>>(1000));
-    app.addLog(entry(LogLevel::info, "before"));
+    app.addLog(viewLogEntry(LogLevel::info, "before"));
 
     LogsViewModel model(&app);
     QAbstractItemModelTester tester(model.entries(), QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -79,7 +79,7 @@ TEST(LogsViewModel, TenEntriesWithinTheWindowGiveOneRefresh) {
     QSignalSpy reset(model.entries(), &QAbstractItemModel::modelReset);
     QSignalSpy inserted(model.entries(), &QAbstractItemModel::rowsInserted);
 
-    for (int i = 1; i <= 10; ++i) app.addLog(entry(LogLevel::info, QStringLiteral("entry %1").arg(i)));
+    for (int i = 1; i <= 10; ++i) app.addLog(viewLogEntry(LogLevel::info, QStringLiteral("viewLogEntry %1").arg(i)));
     EXPECT_EQ(refreshed.count(), 0);  // the refresh runs when the window ends, with the list received last
     ASSERT_TRUE(waitUntil([&] { return refreshed.count() == 1; }));
     spinFor(400ms);
@@ -87,19 +87,19 @@ TEST(LogsViewModel, TenEntriesWithinTheWindowGiveOneRefresh) {
     EXPECT_EQ(inserted.count(), 1);
     EXPECT_EQ(reset.count(), 0);
     EXPECT_EQ(model.count(), 11);
-    EXPECT_EQ(column(*model.entries(), "payload").first(), "entry 10");  // newest first
+    EXPECT_EQ(column(*model.entries(), "payload").first(), "viewLogEntry 10");  // newest first
     EXPECT_EQ(column(*model.entries(), "payload").last(), "before");
 
     // A refresh pending when the page goes does nothing.
     auto closing = std::make_unique<LogsViewModel>(&app);
-    app.addLog(entry(LogLevel::info, "late"));
+    app.addLog(viewLogEntry(LogLevel::info, "late"));
     closing.reset();
     spinFor(300ms);
     EXPECT_EQ(model.count(), 12);
 }
 
 TEST(LogsViewModel, FollowsUntilTheUserScrollsAndTheButtonBringsItBack) {
-    TimingsScope scope;
+    ViewTimingsScope scope;
     timings().logsRefreshThrottle = 20ms;
     AppStateProviders app;
     app.logsProvider.set(std::make_shared<const FixedList<Log>>(1000));
@@ -111,7 +111,7 @@ TEST(LogsViewModel, FollowsUntilTheUserScrollsAndTheButtonBringsItBack) {
     EXPECT_FALSE(model.autoScrollToEnd());
     model.cancelToEnd();
     EXPECT_EQ(flag.count(), 1);
-    app.addLog(entry(LogLevel::info, "new"));
+    app.addLog(viewLogEntry(LogLevel::info, "new"));
     ASSERT_TRUE(waitUntil([&] { return model.count() == 1; }));
     EXPECT_FALSE(model.autoScrollToEnd());  // new entries leave the flag alone
 
@@ -172,15 +172,15 @@ std::vector<QString> dialogTexts() {
 
 }  // namespace
 
-// The export holds every entry of the store, those the filter hides too, one
+// The export holds every viewLogEntry of the store, those the filter hides too, one
 // line each in the log's line form, and then says "Export Success"; a
 // cancelled dialog shows nothing.
 TEST(LogsViewModel, ExportsEveryStoredEntryThenSaysSo) {
     GlobalStateRig rig;
     AppStateProviders& app = globalState().container().app;
     app.logsProvider.set(std::make_shared<const FixedList<Log>>(1000));
-    const std::vector<Log> logs{entry(LogLevel::info, "first"), entry(LogLevel::error, "second"),
-                                entry(LogLevel::debug, "third")};
+    const std::vector<Log> logs{viewLogEntry(LogLevel::info, "first"), viewLogEntry(LogLevel::error, "second"),
+                                viewLogEntry(LogLevel::debug, "third")};
     for (const Log& log : logs) app.addLog(log);
     auto chosen = std::make_unique<ChosenPicker>();
     ChosenPicker* dialog = chosen.get();
@@ -209,7 +209,7 @@ TEST(LogsViewModel, ExportsEveryStoredEntryThenSaysSo) {
 }
 
 TEST(RequestsViewModel, ABurstGivesOneRefreshNewestFirstAndKeywordsNarrowIt) {
-    TimingsScope scope;
+    ViewTimingsScope scope;
     timings().logsRefreshThrottle = 150ms;
     AppStateProviders app;
     app.requestsProvider.set(std::make_shared<const FixedList<TrackerInfo>>(1000));
@@ -288,7 +288,7 @@ private:
 // Fetches follow one another a poll interval apart while the page is
 // visible in an exposed window, one at a time, and stop when either goes.
 TEST(ConnectionsViewModel, PollsOnlyWhileShownAndOneFetchAtATime) {
-    TimingsScope scope;
+    ViewTimingsScope scope;
     timings().connectionsPoll = 40ms;
     HeldSource source;
     source.answer = {request("1", "Proxy"), request("2", "DIRECT")};
@@ -343,7 +343,7 @@ TEST(ConnectionsViewModel, PollsOnlyWhileShownAndOneFetchAtATime) {
 }
 
 TEST(ConnectionsViewModel, ClosingOneRemovesItsRowOnceRefetched) {
-    TimingsScope scope;
+    ViewTimingsScope scope;
     timings().connectionsPoll = 10s;  // only the fetches the test causes
     HeldSource source;
     source.answer = {request("1", "Proxy"), request("2", "DIRECT"), request("3", "Proxy")};

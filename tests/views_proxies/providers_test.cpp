@@ -99,13 +99,13 @@ struct ProvidersRig : ActionsRig {
     std::vector<DialogRequest> dialogs() { return globalState.dialogs().dialogs().get(); }
 };
 
-QVariant role(const QAbstractItemModel& model, int row, const char* name) {
+QVariant providerRole(const QAbstractItemModel& model, int row, const char* name) {
     return model.data(model.index(row, 0), model.roleNames().key(name));
 }
 
 int rowOf(const QAbstractItemModel& model, const QString& name) {
     for (int i = 0; i < model.rowCount(); ++i)
-        if (role(model, i, "name").toString() == name) return i;
+        if (providerRole(model, i, "name").toString() == name) return i;
     return -1;
 }
 
@@ -158,22 +158,22 @@ TEST(ProvidersModel, ListsProxyThenRuleProvidersAndSyncUpdatesOneWithItsSpinner)
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(model.count(), 4);
     QStringList types;
-    for (int i = 0; i < model.count(); ++i) types << role(model, i, "providerType").toString();
+    for (int i = 0; i < model.count(); ++i) types << providerRole(model, i, "providerType").toString();
     EXPECT_EQ(types, (QStringList{"Proxy", "Proxy", "Proxy", "Rule"}));
     const int good = rowOf(model, "good");
-    EXPECT_TRUE(role(model, good, "isHttp").toBool());
-    EXPECT_FALSE(role(model, rowOf(model, "filed"), "isHttp").toBool());
+    EXPECT_TRUE(providerRole(model, good, "isHttp").toBool());
+    EXPECT_FALSE(providerRole(model, rowOf(model, "filed"), "isHttp").toBool());
     EXPECT_EQ(rig.provider("good")->count, 0);
 
     // The chip's spinner shows while the update runs; a second tap sends nothing.
     model.updateProvider("good");
-    EXPECT_TRUE(role(model, good, "updating").toBool());
+    EXPECT_TRUE(providerRole(model, good, "updating").toBool());
     model.updateProvider("good");
-    ASSERT_TRUE(waitUntil([&] { return !role(model, good, "updating").toBool(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !providerRole(model, good, "updating").toBool(); }, 10s));
     EXPECT_EQ(rig.journal.count("updateExternalProvider"), 1);
     ASSERT_TRUE(waitUntil([&] { return rig.provider("good")->count == 3; }));
-    EXPECT_TRUE(role(model, good, "description").toString().endsWith("  ·  3 entries"))
-        << role(model, good, "description").toString().toStdString();
+    EXPECT_TRUE(providerRole(model, good, "description").toString().endsWith("  ·  3 entries"))
+        << providerRole(model, good, "description").toString().toStdString();
     EXPECT_EQ(rig.fileOf("good"), kThreeProxies);
     // The provider's proxies reach the groups.
     ASSERT_TRUE(waitUntil([&] {

@@ -11,7 +11,7 @@ using namespace vantrel::test;
 
 namespace {
 
-QVariant role(const QAbstractItemModel& model, int row, const char* name) {
+QVariant listRole(const QAbstractItemModel& model, int row, const char* name) {
     return model.data(model.index(row, 0), model.roleNames().key(name));
 }
 
@@ -19,7 +19,7 @@ QVariant role(const QAbstractItemModel& model, int row, const char* name) {
 QStringList rows(const ProxiesListModel& model) {
     QStringList out;
     for (int i = 0; i < model.rowCount(); ++i)
-        out << role(model, i, "kind").toString() + ":" + role(model, i, "groupName").toString();
+        out << listRole(model, i, "kind").toString() + ":" + listRole(model, i, "groupName").toString();
     return out;
 }
 
@@ -33,7 +33,7 @@ void setLines(ProxiesListModel& model) {
 
 std::optional<int> rowHolding(const ProxiesListModel& model, const QString& proxy) {
     for (int i = 0; i < model.rowCount(); ++i)
-        for (const QVariant& card : role(model, i, "cards").toList())
+        for (const QVariant& card : listRole(model, i, "cards").toList())
             if (card.toMap()["name"].toString() == proxy) return i;
     return std::nullopt;
 }
@@ -55,10 +55,10 @@ TEST(ProxiesListModel, FoldsKeepsItsWindowNearTheViewportAndChangesRowByRow) {
     EXPECT_EQ(model.groupCount(), 4);
     EXPECT_EQ(rows(model), (QStringList{"header:Proxy", "gap:Proxy", "header:Auto", "gap:Auto", "header:Balance",
                                         "gap:Balance", "header:Many", "gap:Many"}));
-    EXPECT_EQ(role(model, 2, "itemY").toDouble(), 16 + 68);
+    EXPECT_EQ(listRole(model, 2, "itemY").toDouble(), 16 + 68);
     EXPECT_EQ(model.contentHeight(), 4 * 68 + 32);
-    EXPECT_EQ(role(model, 0, "header").toMap()["selectedName"].toString(), "HK-01");
-    EXPECT_EQ(role(model, 2, "header").toMap()["typeName"].toString(), "URLTest");
+    EXPECT_EQ(listRole(model, 0, "header").toMap()["selectedName"].toString(), "HK-01");
+    EXPECT_EQ(listRole(model, 2, "header").toMap()["typeName"].toString(), "URLTest");
 
     // Unfolding "Many": its header is in view, so nothing moves first.
     QSignalSpy jumps(&model, &ProxiesListModel::jumpRequested);
@@ -75,7 +75,7 @@ TEST(ProxiesListModel, FoldsKeepsItsWindowNearTheViewportAndChangesRowByRow) {
     model.setViewportY(204 + 20 * 108);
     const int windowRows = model.rowCount();
     EXPECT_LT(windowRows, 20);
-    for (int i = 0; i < model.rowCount(); ++i) EXPECT_EQ(role(model, i, "groupName").toString(), "Many") << i;
+    for (int i = 0; i < model.rowCount(); ++i) EXPECT_EQ(listRole(model, i, "groupName").toString(), "Many") << i;
     // Pinned: the last group, never pushed.
     EXPECT_EQ(model.pinnedIndex(), 3);
     EXPECT_EQ(model.pinnedOffset(), 0);
@@ -84,7 +84,7 @@ TEST(ProxiesListModel, FoldsKeepsItsWindowNearTheViewportAndChangesRowByRow) {
     // A delay result redraws the one row that holds the proxy.
     QString proxy;
     for (int i = 0; i < model.rowCount() && proxy.isEmpty(); ++i)
-        if (role(model, i, "kind").toString() == "row") proxy = role(model, i, "cards").toList()[0].toMap()["name"].toString();
+        if (listRole(model, i, "kind").toString() == "row") proxy = listRole(model, i, "cards").toList()[0].toMap()["name"].toString();
     const std::optional<int> holder = rowHolding(model, proxy);
     ASSERT_TRUE(holder);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -95,7 +95,7 @@ TEST(ProxiesListModel, FoldsKeepsItsWindowNearTheViewportAndChangesRowByRow) {
     EXPECT_EQ(changed[0][0].toModelIndex().row(), *holder);
     EXPECT_EQ(changed[0][1].toModelIndex().row(), *holder);
     bool found = false;
-    for (const QVariant& card : role(model, *holder, "cards").toList())
+    for (const QVariant& card : listRole(model, *holder, "cards").toList())
         if (card.toMap()["name"].toString() == proxy) {
             found = true;
             EXPECT_EQ(card.toMap()["delayText"].toString(), "120 ms");
@@ -104,7 +104,7 @@ TEST(ProxiesListModel, FoldsKeepsItsWindowNearTheViewportAndChangesRowByRow) {
 
     // Back to the top: the window moves by rows, never by a reset.
     model.setViewportY(0);
-    EXPECT_EQ(role(model, 0, "kind").toString(), "header");
+    EXPECT_EQ(listRole(model, 0, "kind").toString(), "header");
     EXPECT_EQ(resets.count(), 0);
 
     // Folding "Many" while it is pinned jumps back to its header first.

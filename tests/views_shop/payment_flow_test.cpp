@@ -21,8 +21,6 @@ using namespace std::chrono_literals;
 
 QCoro::Task<> finished() { co_return; }
 
-const QString kEmail = QString::fromLatin1(ServiceHarness::kEmail);
-const QString kPassword = QString::fromLatin1(ServiceHarness::kPassword);
 constexpr auto kPoll = 300ms;
 
 struct ShopRig : SessionRig {

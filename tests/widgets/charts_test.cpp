@@ -15,7 +15,7 @@ using namespace vantrel;
 namespace {
 
 using Points = std::vector<QPointF>;
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kChartInf = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
 
 // ---- Line chart ----
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0, 0}, {0.25, 0}, {0.5, 0.5}, {0.75, 0.25}, {1, 1}}},
         NormaliseCase{"a flat series lies on the bottom line", {{0, 5}, {1, 5}, {2, 5}}, {{0, 0}, {0.5, 0}, {1, 0}}},
         NormaliseCase{"a single point", {{7, 9}}, {{0, 0}}},
-        NormaliseCase{"a value without a finite range", {{0, 1}, {1, kInf}}, {{0, 0}, {1, 0}}},
+        NormaliseCase{"a value without a finite range", {{0, 1}, {1, kChartInf}}, {{0, 0}, {1, 0}}},
         NormaliseCase{"unordered x", {{2, 1}, {0, 3}}, {{1, 0}, {0, 1}}}), CaseName());
 
 TEST(LineChart, InterpolationMovesEveryPointAndPlacesExtraPointsAtOnce) {

@@ -1,4 +1,5 @@
 #include "core_env.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 
@@ -26,7 +27,6 @@ QSet<QString> envSet(const char* name) {
     return QSet<QString>(items.begin(), items.end());
 }
 
-void warn(const QString& text) { QTextStream(stderr) << "VantrelCore: " << text << Qt::endl; }
 
 }  // namespace
 

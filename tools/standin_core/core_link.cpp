@@ -1,4 +1,5 @@
 #include "core_link.h"
+#include "text_helpers.h"
 
 #include <QDateTime>
 #include <QTextStream>
@@ -6,7 +7,6 @@
 namespace standin {
 namespace {
 
-void warn(const QString& text) { QTextStream(stderr) << "VantrelCore: " << text << Qt::endl; }
 
 }  // namespace
 

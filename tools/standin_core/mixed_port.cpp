@@ -1,4 +1,5 @@
 #include "mixed_port.h"
+#include "text_helpers.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -11,7 +12,6 @@ namespace {
 constexpr qsizetype kMaxHead = 64 * 1024;
 constexpr int kDialTimeoutMs = 10000;
 
-std::string str(const QString& s) { return s.toStdString(); }
 
 // "host:port" or "[v6]:port"; port 0 when it does not parse.
 std::pair<QString, quint16> splitHostPort(const QString& authority, quint16 defaultPort) {

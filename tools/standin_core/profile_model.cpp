@@ -1,4 +1,5 @@
 #include "profile_model.h"
+#include "text_helpers.h"
 
 #include <stdexcept>
 
@@ -16,13 +17,7 @@ const QString kGlobal = QStringLiteral("GLOBAL");
 const QString kDirect = QStringLiteral("DIRECT");
 const QString kReject = QStringLiteral("REJECT");
 
-QString text(const Json& j) { return j.is_string() ? QString::fromStdString(j.get<std::string>()) : QString(); }
-std::string str(const QString& s) { return s.toStdString(); }
 
-QString field(const Json& obj, const char* key) {
-    auto it = obj.find(key);
-    return it == obj.end() ? QString() : text(*it);
-}
 
 bool flag(const Json& obj, const char* key) {
     auto it = obj.find(key);

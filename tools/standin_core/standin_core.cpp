@@ -1,4 +1,5 @@
 #include "standin_core.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,10 +35,7 @@ constexpr int kMaxDelayTimeoutMs = 60000;
 // The size above which the app decodes an answer off its UI thread.
 constexpr std::size_t kLargeMessage = 51200;
 
-void warn(const QString& text) { QTextStream(stderr) << "VantrelCore: " << text << Qt::endl; }
 
-std::string str(const QString& s) { return s.toStdString(); }
-QString text(const Json& j) { return j.is_string() ? QString::fromStdString(j.get<std::string>()) : QString(); }
 
 // Records arrive as a JSON text holding an object (an object itself is taken too).
 std::optional<Json> params(const Json& data) {
@@ -48,10 +46,6 @@ std::optional<Json> params(const Json& data) {
     return parsed;
 }
 
-QString field(const Json& obj, const char* key) {
-    auto it = obj.find(key);
-    return it == obj.end() ? QString() : text(*it);
-}
 
 std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 

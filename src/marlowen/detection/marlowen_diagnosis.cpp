@@ -25,12 +25,12 @@ namespace vantrel {
 
 namespace {
 
-// Plain texts: a QStringLiteral inside an awaited expression trips the compiler.
-QString qs(const char* text) { return QString::fromUtf8(text); }
+// Plain diagnosisTexts: a QStringLiteral inside an awaited expression trips the compiler.
+QString diagnosisText(const char* text) { return QString::fromUtf8(text); }
 
-const AppLocalizations& texts() { return AppLocalizations::current(); }
+const AppLocalizations& diagnosisTexts() { return AppLocalizations::current(); }
 
-const QString kInternetSettings = qs("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+const QString kInternetSettings = diagnosisText("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
 
 struct ThirdParty {
     QString key;
@@ -40,28 +40,28 @@ struct ThirdParty {
 // The other programs, by a part of their process line.
 const std::vector<ThirdParty>& knownThirdParty() {
     static const std::vector<ThirdParty> table{
-        {qs("clash verge"), [] { return qs("Clash Verge"); }},
-        {qs("clash-verge"), [] { return qs("Clash Verge"); }},
-        {qs("clash for windows"), [] { return qs("Clash for Windows"); }},
-        {qs("clashx"), [] { return qs("ClashX"); }},
-        {qs("mihomo-party"), [] { return qs("Mihomo Party"); }},
-        {qs("mihomo"), [] { return texts().mwMihomoCore(); }},
-        {qs("vantrel"), [] { return texts().mwVantrelOriginal(); }},
-        {qs("shadowrocket"), [] { return texts().mwShadowrocket(); }},
-        {qs("macpackettunnel"), [] { return texts().mwShadowrocket(); }},
-        {qs("surge"), [] { return qs("Surge"); }},
-        {qs("quantumult"), [] { return qs("Quantumult X"); }},
-        {qs("stash"), [] { return qs("Stash"); }},
-        {qs("loon"), [] { return qs("Loon"); }},
-        {qs("v2ray"), [] { return texts().mwV2RayFamilyClient(); }},
-        {qs("nekoray"), [] { return qs("NekoRay"); }},
-        {qs("sing-box"), [] { return qs("sing-box"); }},
-        {qs("singbox"), [] { return qs("sing-box"); }},
-        {qs("tailscale"), [] { return qs("Tailscale"); }},
-        {qs("outline"), [] { return qs("Outline"); }},
-        {qs("daed"), [] { return qs("daed"); }},
-        {qs("wireguard"), [] { return qs("WireGuard"); }},
-        {qs("openvpn"), [] { return qs("OpenVPN"); }},
+        {diagnosisText("clash verge"), [] { return diagnosisText("Clash Verge"); }},
+        {diagnosisText("clash-verge"), [] { return diagnosisText("Clash Verge"); }},
+        {diagnosisText("clash for windows"), [] { return diagnosisText("Clash for Windows"); }},
+        {diagnosisText("clashx"), [] { return diagnosisText("ClashX"); }},
+        {diagnosisText("mihomo-party"), [] { return diagnosisText("Mihomo Party"); }},
+        {diagnosisText("mihomo"), [] { return diagnosisTexts().mwMihomoCore(); }},
+        {diagnosisText("vantrel"), [] { return diagnosisTexts().mwVantrelOriginal(); }},
+        {diagnosisText("shadowrocket"), [] { return diagnosisTexts().mwShadowrocket(); }},
+        {diagnosisText("macpackettunnel"), [] { return diagnosisTexts().mwShadowrocket(); }},
+        {diagnosisText("surge"), [] { return diagnosisText("Surge"); }},
+        {diagnosisText("quantumult"), [] { return diagnosisText("Quantumult X"); }},
+        {diagnosisText("stash"), [] { return diagnosisText("Stash"); }},
+        {diagnosisText("loon"), [] { return diagnosisText("Loon"); }},
+        {diagnosisText("v2ray"), [] { return diagnosisTexts().mwV2RayFamilyClient(); }},
+        {diagnosisText("nekoray"), [] { return diagnosisText("NekoRay"); }},
+        {diagnosisText("sing-box"), [] { return diagnosisText("sing-box"); }},
+        {diagnosisText("singbox"), [] { return diagnosisText("sing-box"); }},
+        {diagnosisText("tailscale"), [] { return diagnosisText("Tailscale"); }},
+        {diagnosisText("outline"), [] { return diagnosisText("Outline"); }},
+        {diagnosisText("daed"), [] { return diagnosisText("daed"); }},
+        {diagnosisText("wireguard"), [] { return diagnosisText("WireGuard"); }},
+        {diagnosisText("openvpn"), [] { return diagnosisText("OpenVPN"); }},
     };
     return table;
 }
@@ -88,13 +88,13 @@ namespace diagnosis {
 
 bool isOurs(const QString& text, const QString& applicationId) {
     const QString lower = text.toLower();
-    for (const QString& marker : {qs("marlowen"), qs("vantrelcore"), qs("vantrelco")})
+    for (const QString& marker : {diagnosisText("marlowen"), diagnosisText("vantrelcore"), diagnosisText("vantrelco")})
         if (lower.contains(marker)) return true;
     return !applicationId.isEmpty() && lower.contains(applicationId.toLower());
 }
 
 std::optional<QString> proxyServerOf(const QString& regOutput) {
-    static const QRegularExpression value(qs("ProxyServer\\s+REG_SZ\\s+(\\S+)"));
+    static const QRegularExpression value(diagnosisText("ProxyServer\\s+REG_SZ\\s+(\\S+)"));
     const QRegularExpressionMatch match = value.match(regOutput);
     if (!match.hasMatch()) return std::nullopt;
     return match.captured(1);
@@ -103,10 +103,10 @@ std::optional<QString> proxyServerOf(const QString& regOutput) {
 QStringList listeningPids(const QString& netstatOutput, int port) {
     QStringList pids;
     const QString needle = QLatin1Char(':') + QString::number(port) + QLatin1Char(' ');
-    static const QRegularExpression blanks(qs("\\s+"));
-    static const QRegularExpression digits(qs("^[0-9]{1,10}$"));
+    static const QRegularExpression blanks(diagnosisText("\\s+"));
+    static const QRegularExpression digits(diagnosisText("^[0-9]{1,10}$"));
     for (const QString& line : netstatOutput.split(QLatin1Char('\n'))) {
-        if (!line.contains(needle) || !line.toUpper().contains(qs("LISTENING"))) continue;
+        if (!line.contains(needle) || !line.toUpper().contains(diagnosisText("LISTENING"))) continue;
         const QString pid = line.trimmed().split(blanks, Qt::SkipEmptyParts).last();
         // Only a plain number is passed on to tasklist's filter.
         if (digits.match(pid).hasMatch()) pids << pid;
@@ -150,38 +150,38 @@ QCoro::Task<QString> LocalDiagnoser::run(QString command, QStringList arguments)
         // An argument list, never a shell; the runner ends the command once its limit passes.
         auto running = m_commands.run(command, arguments, m_settings.commandLimit);
         const CommandOutput output = co_await std::move(running);
-        if (output.exitCode != 0) throw AppError(qs("exit code %1").arg(output.exitCode));
+        if (output.exitCode != 0) throw AppError(diagnosisText("exit code %1").arg(output.exitCode));
         co_return output.standardOutput;
     } catch (const std::exception& error) {
-        appLog(qs("[DIAG] ") + command + qs(" 执行失败: ") + QString::fromUtf8(error.what()), LogLevel::debug);
+        appLog(diagnosisText("[DIAG] ") + command + diagnosisText(" 执行失败: ") + QString::fromUtf8(error.what()), LogLevel::debug);
     }
     co_return QString();
 }
 
 QCoro::Task<QStringList> LocalDiagnoser::scanThirdParty() {
-    const QString output = co_await run(qs("tasklist"), QStringList());
+    const QString output = co_await run(diagnosisText("tasklist"), QStringList());
     co_return diagnosis::thirdPartyPrograms(output, m_settings.applicationId, ownImageName(m_settings));
 }
 
 QCoro::Task<std::optional<QString>> LocalDiagnoser::windowsSystemProxyTarget() {
-    const QStringList enableQuery{qs("query"), kInternetSettings, qs("/v"), qs("ProxyEnable")};
-    const QString enabled = co_await run(qs("reg"), enableQuery);
-    if (!enabled.toLower().contains(qs("0x1"))) co_return std::nullopt;
-    const QStringList serverQuery{qs("query"), kInternetSettings, qs("/v"), qs("ProxyServer")};
-    const QString server = co_await run(qs("reg"), serverQuery);
+    const QStringList enableQuery{diagnosisText("query"), kInternetSettings, diagnosisText("/v"), diagnosisText("ProxyEnable")};
+    const QString enabled = co_await run(diagnosisText("reg"), enableQuery);
+    if (!enabled.toLower().contains(diagnosisText("0x1"))) co_return std::nullopt;
+    const QStringList serverQuery{diagnosisText("query"), kInternetSettings, diagnosisText("/v"), diagnosisText("ProxyServer")};
+    const QString server = co_await run(diagnosisText("reg"), serverQuery);
     co_return diagnosis::proxyServerOf(server);
 }
 
 QCoro::Task<std::optional<QString>> LocalDiagnoser::portOwner(int port) {
     if (port < 1) co_return std::nullopt;
-    const QStringList netstatArguments{qs("-ano"), qs("-p"), qs("TCP")};
-    const QString netstat = co_await run(qs("netstat"), netstatArguments);
+    const QStringList netstatArguments{diagnosisText("-ano"), diagnosisText("-p"), diagnosisText("TCP")};
+    const QString netstat = co_await run(diagnosisText("netstat"), netstatArguments);
     for (const QString& pid : diagnosis::listeningPids(netstat, port)) {
-        const QStringList filter{qs("/FI"), qs("PID eq ") + pid, qs("/FO"), qs("CSV"), qs("/NH")};
-        const QString tasklist = co_await run(qs("tasklist"), filter);
+        const QStringList filter{diagnosisText("/FI"), diagnosisText("PID eq ") + pid, diagnosisText("/FO"), diagnosisText("CSV"), diagnosisText("/NH")};
+        const QString tasklist = co_await run(diagnosisText("tasklist"), filter);
         const QString owner = diagnosis::csvImageName(tasklist);
         // tasklist's "no tasks" notice is no image name.
-        if (!owner.isEmpty() && !owner.startsWith(qs("INFO:"))) co_return owner;
+        if (!owner.isEmpty() && !owner.startsWith(diagnosisText("INFO:"))) co_return owner;
     }
     co_return std::nullopt;
 }
@@ -203,7 +203,7 @@ QCoro::Task<bool> LocalDiagnoser::portInUse(int port) {
     bound.setSingleShot(true);
     QObject::connect(&bound, &QTimer::timeout, socket.get(), [settle] { settle(false); });
     bound.start(m_settings.portCheckLimit);
-    socket->connectToHost(qs("127.0.0.1"), quint16(port));
+    socket->connectToHost(diagnosisText("127.0.0.1"), quint16(port));
     const bool inUse = co_await promise->future();
     bound.stop();
     socket->abort();
@@ -211,13 +211,13 @@ QCoro::Task<bool> LocalDiagnoser::portInUse(int port) {
 }
 
 QCoro::Task<LocalDiagnosis> LocalDiagnoser::diagnoseLocal(bool started, int mixedPort, bool tunEnabled) {
-    const AppLocalizations& l = texts();
+    const AppLocalizations& l = diagnosisTexts();
     if (!started) co_return LocalDiagnosis{{}, l.mwNotConnectedTapCircle(), DiagLevel::info, false};
 
     const QStringList others = co_await scanThirdParty();
 
-    const QStringList routeArguments{qs("print"), qs("-4")};
-    const QString routes = co_await run(qs("route"), routeArguments);
+    const QStringList routeArguments{diagnosisText("print"), diagnosisText("-4")};
+    const QString routes = co_await run(diagnosisText("route"), routeArguments);
     const bool tunRoute = routeTableHasTunRoute(routes);
     DiagItem tun{l.mwVirtualNicTun(), {}, std::nullopt, DiagLevel::info};
     if (tunRoute) {
@@ -273,7 +273,7 @@ QCoro::Task<LocalDiagnosis> LocalDiagnoser::diagnoseLocal(bool started, int mixe
     if (others.isEmpty()) {
         alongside.value = l.mwNoOtherProxyDetected();
     } else {
-        alongside.value = others.join(qs("、"));
+        alongside.value = others.join(diagnosisText("、"));
         alongside.detail = l.mwCoexistFine();
     }
 

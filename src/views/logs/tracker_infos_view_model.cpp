@@ -16,7 +16,7 @@ namespace vantrel {
 
 namespace {
 
-AppStateProviders* appState() {
+AppStateProviders* trackerAppState() {
     AppContainer* c = globalState().containerIfAttached();
     return c ? &c->app : nullptr;
 }
@@ -89,7 +89,7 @@ QVariantMap TrackerInfosViewModel::details(int row) const {
 
 // ---- requests ----
 
-RequestsViewModel::RequestsViewModel(QObject* parent) : RequestsViewModel(appState(), parent) {}
+RequestsViewModel::RequestsViewModel(QObject* parent) : RequestsViewModel(trackerAppState(), parent) {}
 
 RequestsViewModel::RequestsViewModel(AppStateProviders* app, QObject* parent)
     : TrackerInfosViewModel(true, parent), m_app(app) {

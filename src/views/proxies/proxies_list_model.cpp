@@ -16,7 +16,7 @@ namespace vantrel {
 
 namespace {
 
-AppContainer* container() { return proxiesViewContext().container; }
+AppContainer* listContainer() { return proxiesViewContext().container; }
 
 }  // namespace
 
@@ -24,7 +24,7 @@ ProxiesListModel::ProxiesListModel(QObject* parent) : QAbstractListModel(parent)
     m_refresh.setSingleShot(true);
     m_refresh.setInterval(0);
     connect(&m_refresh, &QTimer::timeout, this, &ProxiesListModel::refresh);
-    AppContainer* c = container();
+    AppContainer* c = listContainer();
     if (!c) return;
     // Bursts of delay results come in one turn of the event loop: one pass.
     auto later = [this](const auto&, const auto&) { scheduleRefresh(); };
@@ -46,7 +46,7 @@ QString ProxiesListModel::iconStyle() const { return enumName(m_iconStyle); }
 
 void ProxiesListModel::refresh() {
     m_refresh.stop();
-    AppContainer* c = container();
+    AppContainer* c = listContainer();
     ProxiesListState state;
     if (c) state = c->views.proxiesListStateProvider();
     std::vector<HeaderInfo> headers;
@@ -297,7 +297,7 @@ int ProxiesListModel::groupIndex(const QString& name) const {
 }
 
 void ProxiesListModel::toggle(const QString& groupName) {
-    AppContainer* c = container();
+    AppContainer* c = listContainer();
     AppActions* actions = proxiesViewContext().actions;
     if (!c || !actions) return;
     const int g = groupIndex(groupName);

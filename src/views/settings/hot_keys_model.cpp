@@ -73,12 +73,12 @@ QString modifierLabel(KeyboardModifier modifier) {
 
 std::optional<HotAction> actionOf(const QString& name) { return enumFromName<HotAction>(name); }
 
-SettingsProviders* settingsOf() {
+SettingsProviders* hotKeySettings() {
     return globalState().hasContainer() ? &globalState().container().settings : nullptr;
 }
 
 QList<HotKeyAction> storedBindings() {
-    SettingsProviders* s = settingsOf();
+    SettingsProviders* s = hotKeySettings();
     return s ? s->hotKeyActionsProvider() : QList<HotKeyAction>{};
 }
 
@@ -152,7 +152,7 @@ ConfirmResult confirm(const QList<HotKeyAction>& stored, const HotKeyAction& wor
 // ---- the page's rows ----
 
 HotKeysModel::HotKeysModel(QObject* parent) : QAbstractListModel(parent) {
-    SettingsProviders* s = settingsOf();
+    SettingsProviders* s = hotKeySettings();
     if (!s) return;
     m_subscription = s->hotKeyActionsProvider.listen([this](const QList<HotKeyAction>& before, const QList<HotKeyAction>& after) {
         for (int row = 0; row < rowCount(); ++row) {
@@ -228,14 +228,14 @@ QString HotKeyRecorderModel::confirm() {
         case hotkeys::ConfirmResult::conflict: return AppLocalizations::current().hotkeyConflict();
         case hotkeys::ConfirmResult::saved: break;
     }
-    if (SettingsProviders* s = settingsOf()) s->hotKeyActionsProvider.set(next);
+    if (SettingsProviders* s = hotKeySettings()) s->hotKeyActionsProvider.set(next);
     return QString();
 }
 
 void HotKeyRecorderModel::remove() {
     HotKeyAction unbound;
     unbound.action = working().action;
-    if (SettingsProviders* s = settingsOf())
+    if (SettingsProviders* s = hotKeySettings())
         s->hotKeyActionsProvider.set(hotkeys::withBinding(s->hotKeyActionsProvider(), unbound));
 }
 

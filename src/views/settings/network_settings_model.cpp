@@ -8,11 +8,11 @@ void qml_register_types_Vantrel_Settings();
 namespace vantrel {
 
 namespace {
-AppContainer* appContainer() { return globalState().containerIfAttached(); }
+AppContainer* networkContainer() { return globalState().containerIfAttached(); }
 }  // namespace
 
 NetworkSettingsModel::NetworkSettingsModel(QObject* parent) : QObject(parent) {
-    AppContainer* c = appContainer();
+    AppContainer* c = networkContainer();
     if (!c) return;
     m_subscriptions += c->settings.networkSettingProvider.listen([this](const NetworkProps& before, const NetworkProps& after) {
         if (before.systemProxy != after.systemProxy) emit systemProxyChanged();
@@ -28,12 +28,12 @@ NetworkSettingsModel::NetworkSettingsModel(QObject* parent) : QObject(parent) {
 }
 
 bool NetworkSettingsModel::systemProxy() const {
-    AppContainer* c = appContainer();
+    AppContainer* c = networkContainer();
     return c && c->settings.networkSettingProvider().systemProxy;
 }
 
 void NetworkSettingsModel::setSystemProxy(bool value) {
-    if (AppContainer* c = appContainer())
+    if (AppContainer* c = networkContainer())
         c->settings.networkSettingProvider.update([value](const NetworkProps& props) {
             NetworkProps next = props;
             next.systemProxy = value;
@@ -42,12 +42,12 @@ void NetworkSettingsModel::setSystemProxy(bool value) {
 }
 
 QStringList NetworkSettingsModel::bypassDomain() const {
-    AppContainer* c = appContainer();
+    AppContainer* c = networkContainer();
     return c ? c->settings.networkSettingProvider().bypassDomain : QStringList();
 }
 
 void NetworkSettingsModel::setBypassDomain(const QStringList& value) {
-    if (AppContainer* c = appContainer())
+    if (AppContainer* c = networkContainer())
         c->settings.networkSettingProvider.update([&value](const NetworkProps& props) {
             NetworkProps next = props;
             next.bypassDomain = value;
@@ -56,12 +56,12 @@ void NetworkSettingsModel::setBypassDomain(const QStringList& value) {
 }
 
 bool NetworkSettingsModel::tunEnabled() const {
-    AppContainer* c = appContainer();
+    AppContainer* c = networkContainer();
     return c && c->settings.patchClashConfigProvider().tun.enable;
 }
 
 void NetworkSettingsModel::setTunEnabled(bool value) {
-    if (AppContainer* c = appContainer())
+    if (AppContainer* c = networkContainer())
         c->settings.patchClashConfigProvider.update([value](const PatchClashConfig& config) {
             PatchClashConfig next = config;
             next.tun.enable = value;
@@ -70,13 +70,13 @@ void NetworkSettingsModel::setTunEnabled(bool value) {
 }
 
 QString NetworkSettingsModel::tunStack() const {
-    AppContainer* c = appContainer();
+    AppContainer* c = networkContainer();
     return enumName(c ? c->settings.patchClashConfigProvider().tun.stack : TunStack::mixed);
 }
 
 void NetworkSettingsModel::setTunStack(const QString& value) {
     const auto stack = enumFromName<TunStack>(value);
-    AppContainer* c = appContainer();
+    AppContainer* c = networkContainer();
     if (!stack || !c) return;
     c->settings.patchClashConfigProvider.update([&stack](const PatchClashConfig& config) {
         PatchClashConfig next = config;
@@ -92,12 +92,12 @@ QStringList NetworkSettingsModel::tunStacks() const {
 }
 
 bool NetworkSettingsModel::vpnEnable() const {
-    AppContainer* c = appContainer();
+    AppContainer* c = networkContainer();
     return c && c->settings.vpnSettingProvider().enable;
 }
 
 void NetworkSettingsModel::setVpnEnable(bool value) {
-    if (AppContainer* c = appContainer())
+    if (AppContainer* c = networkContainer())
         c->settings.vpnSettingProvider.update([value](const VpnProps& props) {
             VpnProps next = props;
             next.enable = value;
@@ -106,12 +106,12 @@ void NetworkSettingsModel::setVpnEnable(bool value) {
 }
 
 bool NetworkSettingsModel::vpnSystemProxy() const {
-    AppContainer* c = appContainer();
+    AppContainer* c = networkContainer();
     return c && c->settings.vpnSettingProvider().systemProxy;
 }
 
 void NetworkSettingsModel::setVpnSystemProxy(bool value) {
-    if (AppContainer* c = appContainer())
+    if (AppContainer* c = networkContainer())
         c->settings.vpnSettingProvider.update([value](const VpnProps& props) {
             VpnProps next = props;
             next.systemProxy = value;

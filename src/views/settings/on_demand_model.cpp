@@ -44,13 +44,13 @@ QStringList reordered(const QStringList& names, int oldIndex, int newIndex) {
 }  // namespace ondemand
 
 namespace {
-SettingsProviders* settingsOf() {
+SettingsProviders* onDemandSettings() {
     return globalState().hasContainer() ? &globalState().container().settings : nullptr;
 }
 }  // namespace
 
 OnDemandModel::OnDemandModel(QObject* parent) : QAbstractListModel(parent) {
-    SettingsProviders* s = settingsOf();
+    SettingsProviders* s = onDemandSettings();
     if (!s) return;
     m_names = s->excludeSSIDsProvider();
     m_subscription = s->excludeSSIDsProvider.listen([this](const QStringList&, const QStringList& next) { follow(next); });
@@ -129,7 +129,7 @@ void OnDemandModel::follow(const QStringList& next) {
 }
 
 void OnDemandModel::write(const QStringList& next) {
-    if (SettingsProviders* s = settingsOf()) s->excludeSSIDsProvider.set(next);
+    if (SettingsProviders* s = onDemandSettings()) s->excludeSSIDsProvider.set(next);
 }
 
 void OnDemandModel::setSelected(const QSet<QString>& selected) {

@@ -16,7 +16,7 @@ namespace vantrel {
 
 namespace {
 
-AppContainer* appContainer() { return globalState().containerIfAttached(); }
+AppContainer* resourcesContainer() { return globalState().containerIfAttached(); }
 
 QString GeoXUrl::* fieldOf(const GeoItem& item) {
     const QLatin1String key(item.key);
@@ -59,7 +59,7 @@ GeoResourcesModel::GeoResourcesModel(QObject* parent)
     : QAbstractListModel(parent), m_request([](UpdateGeoDataParams params) {
           return coreController().updateGeoData(std::move(params));
       }) {
-    if (AppContainer* c = appContainer())
+    if (AppContainer* c = resourcesContainer())
         m_watch = c->settings.patchClashConfigProvider.listen([this](const PatchClashConfig& before, const PatchClashConfig& after) {
             if (before.geoXUrl == after.geoXUrl) return;
             for (int row = 0; row < rowCount(); ++row) {
@@ -81,7 +81,7 @@ QHash<int, QByteArray> GeoResourcesModel::roleNames() const {
 }
 
 GeoXUrl GeoResourcesModel::urls() const {
-    AppContainer* c = appContainer();
+    AppContainer* c = resourcesContainer();
     return c ? c->settings.patchClashConfigProvider().geoXUrl : GeoXUrl{};
 }
 
@@ -161,7 +161,7 @@ bool GeoResourcesModel::applyUrl(int row, const QString& text) {
         spawn(globalState().showMessage(QStringLiteral("Invalid url"), options), QStringLiteral("invalid url"));
         return false;
     }
-    if (AppContainer* c = appContainer())
+    if (AppContainer* c = resourcesContainer())
         c->settings.patchClashConfigProvider.update([&](const PatchClashConfig& config) {
             PatchClashConfig next = config;
             next.geoXUrl = withGeoUrl(config.geoXUrl, item, text);

@@ -69,7 +69,7 @@ QString scaleLabel(double scale) { return QString::number(std::lround(scale * 10
 
 namespace {
 
-SettingsProviders* settingsOf() {
+SettingsProviders* themeSettings() {
     return globalState().hasContainer() ? &globalState().container().settings : nullptr;
 }
 
@@ -78,7 +78,7 @@ QColor colorOf(qint64 argb) { return QColor::fromRgba(QRgb(argb)); }
 }  // namespace
 
 ThemeSettingsModel::ThemeSettingsModel(QObject* parent) : QObject(parent) {
-    SettingsProviders* s = settingsOf();
+    SettingsProviders* s = themeSettings();
     if (!s) return;
     m_subscription = s->themeSettingProvider.listen([this](const ThemeProps& before, const ThemeProps& after) {
         if (before.themeMode != after.themeMode) emit themeModeChanged();
@@ -96,12 +96,12 @@ ThemeSettingsModel::ThemeSettingsModel(QObject* parent) : QObject(parent) {
 }
 
 ThemeProps ThemeSettingsModel::theme() const {
-    SettingsProviders* s = settingsOf();
+    SettingsProviders* s = themeSettings();
     return s ? s->themeSettingProvider() : defaultThemeProps();
 }
 
 void ThemeSettingsModel::write(const ThemeProps& next) {
-    if (SettingsProviders* s = settingsOf()) s->themeSettingProvider.set(next);
+    if (SettingsProviders* s = themeSettings()) s->themeSettingProvider.set(next);
 }
 
 void ThemeSettingsModel::setMarked(std::optional<qint64> color) {
