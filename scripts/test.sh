@@ -11,7 +11,11 @@ else
 fi
 "$here/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
-(cd "${VANTREL_BUILD_DIR:-$here/build}" && ctest --output-on-failure --parallel "${VANTREL_JOBS:-$(nproc)}" "$@")
+# Two slots a core: every test takes two but the pictures (label "screens"),
+# which mostly wait for their page to settle (tests/CMakeLists.txt).
+jobs="${VANTREL_JOBS:-$(nproc)}"
+status=0
+(cd "${VANTREL_BUILD_DIR:-$here/build}" && ctest --output-on-failure --parallel $((2 * jobs)) "$@") || status=1
 # Then the Windows side: cross-built, and its tests run under wine in a fresh
 # prefix inside build-win/ (its registry, pipes and services are real).
 if [ "$windows_check" = 1 ]; then
@@ -21,5 +25,6 @@ fi
 # input or a quick find fails too. VANTREL_FUZZ_SECONDS=0 leaves it out.
 fuzz_seconds="${VANTREL_FUZZ_SECONDS:-20}"
 if [ "$fuzz_seconds" -gt 0 ]; then
-  "$here/scripts/fuzz.sh" "$fuzz_seconds"
+  "$here/scripts/fuzz.sh" "$fuzz_seconds" || status=1
 fi
+exit "$status"
