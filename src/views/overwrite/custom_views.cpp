@@ -16,6 +16,7 @@
 #include "providers/custom_overwrite_validity.h"
 #include "providers/global_state.h"
 #include "views/overwrite/custom_timings.h"
+#include "views/overwrite/row_text.h"
 #include "views/overwrite/rule_logic.h"
 
 namespace vantrel {
@@ -26,14 +27,6 @@ CustomTimings& customTimings() {
 }
 
 namespace {
-
-std::optional<qint64> parseCustomId(const QString& id) {
-    bool ok = false;
-    const qint64 value = id.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
-QString customPositionText(int row, int count) { return enumText(calculateVisualPosition(row, count, 0, false, 0)); }
 
 QStringList toStringList(const std::vector<QString>& names) { return QStringList(names.begin(), names.end()); }
 
@@ -103,7 +96,7 @@ CustomContentModel::CustomContentModel(QObject* parent) : QObject(parent), m_dep
 CustomContentModel::~CustomContentModel() = default;
 
 void CustomContentModel::setProfileId(const QString& id) {
-    const std::optional<qint64> value = parseCustomId(id);
+    const std::optional<qint64> value = parseRowId(id);
     if (value == m_id) return;
     m_id = value;
     m_subscriptions.clear();
@@ -184,7 +177,7 @@ CustomGroupsModel::CustomGroupsModel(QObject* parent) : IdRowsModel<ProxyGroup>(
 CustomGroupsModel::~CustomGroupsModel() = default;
 
 void CustomGroupsModel::setProfileId(const QString& id) {
-    const std::optional<qint64> value = parseCustomId(id);
+    const std::optional<qint64> value = parseRowId(id);
     if (value == m_id) return;
     m_id = value;
     m_subscriptions.clear();
@@ -237,7 +230,7 @@ QVariant CustomGroupsModel::data(const QModelIndex& index, int role) const {
         case TypeNameRole: return groupTypeValueList()[std::size_t(g.type)];
         case IconRole: return g.icon.value_or(QString());
         case AbnormalRole: return m_abnormal.count(g.id) > 0;
-        case PositionRole: return customPositionText(index.row(), count());
+        case PositionRole: return rowPositionText(index.row(), count());
         default: return {};
     }
 }
@@ -289,7 +282,7 @@ ProxyGroupEditor::ProxyGroupEditor(QObject* parent)
 ProxyGroupEditor::~ProxyGroupEditor() = default;
 
 void ProxyGroupEditor::setProfileId(const QString& id) {
-    const std::optional<qint64> value = parseCustomId(id);
+    const std::optional<qint64> value = parseRowId(id);
     if (value == m_profileId) return;
     m_profileId = value;
     m_subscriptions.clear();
@@ -304,7 +297,7 @@ void ProxyGroupEditor::setProfileId(const QString& id) {
 }
 
 void ProxyGroupEditor::begin(const QString& groupId) {
-    const std::optional<qint64> value = parseCustomId(groupId);
+    const std::optional<qint64> value = parseRowId(groupId);
     ProxyGroup start = newGroup();
     if (value && m_profileId && m_deps.container)
         for (const ProxyGroup& g : m_deps.container->overwrite.proxyGroupsProvider(*m_profileId).get())
@@ -533,7 +526,7 @@ void GroupNamesModel::sync() {
             }
             row.marked = m_marks.count(n) > 0;
             // Corners count the rows that are not on their way out.
-            row.position = row.marked ? enumText(ItemPosition::middle) : customPositionText(visible++, int(unmarked.size()));
+            row.position = row.marked ? enumText(ItemPosition::middle) : rowPositionText(visible++, int(unmarked.size()));
             next.push_back(row);
         }
     }
@@ -634,7 +627,7 @@ void GroupCandidatesModel::sync() {
                 row.subtitle = subtitle;
                 row.section = section;
                 row.marked = marked(section, name);
-                row.position = row.marked ? enumText(ItemPosition::middle) : customPositionText(visible++, unmarked);
+                row.position = row.marked ? enumText(ItemPosition::middle) : rowPositionText(visible++, unmarked);
                 next.push_back(row);
             }
         };
@@ -777,7 +770,7 @@ CustomRulesModel::CustomRulesModel(QObject* parent) : RuleRowsModel(parent), m_d
 CustomRulesModel::~CustomRulesModel() = default;
 
 void CustomRulesModel::setProfileId(const QString& id) {
-    const std::optional<qint64> value = parseCustomId(id);
+    const std::optional<qint64> value = parseRowId(id);
     if (value == m_id) return;
     m_id = value;
     m_subscriptions.clear();
@@ -828,7 +821,7 @@ CustomRuleEditor::CustomRuleEditor(QObject* parent) : QObject(parent), m_deps(ov
 CustomRuleEditor::~CustomRuleEditor() = default;
 
 void CustomRuleEditor::setProfileId(const QString& id) {
-    const std::optional<qint64> value = parseCustomId(id);
+    const std::optional<qint64> value = parseRowId(id);
     if (value == m_profileId) return;
     m_profileId = value;
     m_subscriptions.clear();
@@ -844,7 +837,7 @@ void CustomRuleEditor::setProfileId(const QString& id) {
 }
 
 void CustomRuleEditor::begin(const QString& ruleId) {
-    const std::optional<qint64> value = parseCustomId(ruleId);
+    const std::optional<qint64> value = parseRowId(ruleId);
     Rule start = Rule::init();
     if (value && m_profileId && m_deps.container)
         for (const Rule& r : m_deps.container->overwrite.profileCustomRulesProvider(*m_profileId).get())

@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
+#include "views/overwrite/row_text.h"
 #include "views/overwrite/rule_logic.h"
 
 void qml_register_types_Vantrel_Overwrite();
@@ -19,14 +20,6 @@ std::optional<OverwriteDeps>& installedDeps() {
     static std::optional<OverwriteDeps> deps;
     return deps;
 }
-
-std::optional<qint64> parseId(const QString& id) {
-    bool ok = false;
-    const qint64 value = id.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
-QString positionText(int row, int count) { return enumText(calculateVisualPosition(row, count, 0, false, 0)); }
 
 QString toneText(RuleTone tone) {
     switch (tone) {
@@ -104,7 +97,7 @@ OverwritePageModel::~OverwritePageModel() {
 }
 
 void OverwritePageModel::setProfileId(const QString& id) {
-    const std::optional<qint64> value = parseId(id);
+    const std::optional<qint64> value = parseRowId(id);
     if (value == m_id) return;
     m_id = value;
     emit profileIdChanged();
@@ -150,7 +143,7 @@ void OverwritePageModel::setType(const QString& type) {
 }
 
 void OverwritePageModel::chooseScript(const QString& id) {
-    const std::optional<qint64> value = parseId(id);
+    const std::optional<qint64> value = parseRowId(id);
     if (!value || !m_id || !m_deps.container) return;
     const qint64 tapped = *value;
     m_deps.container->profiles.updateProfile(*m_id, [tapped](const Profile& p) {
@@ -202,7 +195,7 @@ QVariant RuleRowsModel::data(const QModelIndex& index, int role) const {
         case ToneRole: return toneText(status(r).tone);
         case InfoMessageRole: return ruleInvalidMessage(r);
         case SelectedRole: return m_selection.count(r.id) > 0;
-        case PositionRole: return positionText(index.row(), count());
+        case PositionRole: return rowPositionText(index.row(), count());
         default: return {};
     }
 }
@@ -225,7 +218,7 @@ void RuleRowsModel::setSelection(std::set<qint64> next) {
 }
 
 void RuleRowsModel::toggle(const QString& id) {
-    const std::optional<qint64> value = parseId(id);
+    const std::optional<qint64> value = parseRowId(id);
     if (!value) return;
     std::set<qint64> next = m_selection;
     if (!next.erase(*value)) next.insert(*value);
@@ -281,7 +274,7 @@ StandardRulesModel::StandardRulesModel(QObject* parent) : RuleRowsModel(parent),
 StandardRulesModel::~StandardRulesModel() = default;
 
 void StandardRulesModel::setProfileId(const QString& id) {
-    const std::optional<qint64> value = parseId(id);
+    const std::optional<qint64> value = parseRowId(id);
     if (value == m_id) return;
     m_id = value;
     emit profileIdChanged();
@@ -312,7 +305,7 @@ void StandardRulesModel::watch() {
 void StandardRulesModel::openEditor(QObject* editor, const QString& id) const {
     auto* target = qobject_cast<RuleEditor*>(editor);
     if (!target) return;
-    const std::optional<qint64> value = parseId(id);
+    const std::optional<qint64> value = parseRowId(id);
     std::optional<Rule> rule;
     if (value)
         for (const Rule& r : m_items)
@@ -338,7 +331,7 @@ GlobalRuleSwitchesModel::GlobalRuleSwitchesModel(QObject* parent) : IdRowsModel<
 GlobalRuleSwitchesModel::~GlobalRuleSwitchesModel() = default;
 
 void GlobalRuleSwitchesModel::setProfileId(const QString& id) {
-    const std::optional<qint64> value = parseId(id);
+    const std::optional<qint64> value = parseRowId(id);
     if (value == m_id) return;
     m_id = value;
     m_subscriptions.clear();
@@ -388,7 +381,7 @@ QVariant GlobalRuleSwitchesModel::data(const QModelIndex& index, int role) const
         case IdRole: return QString::number(r.id);
         case LineRole: return r.rawValue();
         case OnRole: return m_disabled.count(r.id) == 0;
-        case PositionRole: return positionText(index.row(), count());
+        case PositionRole: return rowPositionText(index.row(), count());
         default: return {};
     }
 }
@@ -398,7 +391,7 @@ QHash<int, QByteArray> GlobalRuleSwitchesModel::roleNames() const {
 }
 
 void GlobalRuleSwitchesModel::setOn(const QString& id, bool on) {
-    const std::optional<qint64> value = parseId(id);
+    const std::optional<qint64> value = parseRowId(id);
     if (!value || !m_id || !m_deps.container) return;
     ProfileDisabledRuleIds& disabled = m_deps.container->overwrite.profileDisabledRuleIdsProvider(*m_id);
     if (on)
