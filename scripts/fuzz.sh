@@ -30,7 +30,8 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # Each target is single-threaded, so they run side by side, as many at once as
-# the build's jobs; each one's output is printed when it ends.
+# the build's jobs; each one's result is printed when it ends (the whole
+# output stays in build-fuzz/logs/).
 logs="$build/logs"
 mkdir -p "$logs"
 run_target() {
@@ -55,8 +56,13 @@ finish_one() {
   local target=${running[$pid]}
   unset "running[$pid]"
   echo "== $target (${seconds} s)"
-  cat "$logs/$target.log"
-  if [ "$status" -ne 0 ]; then failed+=("$target"); fi
+  # A passing target prints its totals; a failing one its whole log.
+  if [ "$status" -ne 0 ]; then
+    cat "$logs/$target.log"
+    failed+=("$target")
+  else
+    grep -E '^(Done |stat::)' "$logs/$target.log" || true
+  fi
 }
 for target in "${targets[@]}"; do
   while [ ${#running[@]} -ge "$jobs_at_once" ]; do finish_one; done

@@ -354,7 +354,9 @@ TEST(CustomContent, QuickFillReplacesBothListsAtOnceAndAFailureWritesNothing) {
     t.customRules().put(Rule::parse(QStringLiteral("DOMAIN,kept.example,DIRECT"), 501));
     CustomContentModel content;
     content.setProfileId(QStringLiteral("1"));
-    ASSERT_TRUE(waitUntil([&] { return content.showQuickFill(); })) << "no groups yet, the profile has two";
+    // The two counts load apart; the offer shows as soon as the groups' count is in.
+    ASSERT_TRUE(waitUntil([&] { return content.showQuickFill() && content.rulesCount() >= 0; }))
+        << "no groups yet, the profile has two";
     EXPECT_EQ(content.groupsCount(), 0);
     EXPECT_EQ(content.rulesCount(), 1);
 
