@@ -35,7 +35,7 @@
 #include "common/task.h"
 #include "core/core_controller.h"
 #include "core/core_service.h"
-#include "core/frame_codec.h"
+#include "frame/frame_codec.h"
 #include "platform/ipc_server.h"
 
 using namespace vantrel;

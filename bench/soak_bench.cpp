@@ -35,7 +35,7 @@
 #include "common/task.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
-#include "core/frame_codec.h"
+#include "frame/frame_codec.h"
 #include "models/tracker_info.h"
 #include "platform/ipc_server.h"
 #include "providers/app_state_providers.h"

@@ -3,7 +3,7 @@
 // encoded again, must be the bytes it consumed.
 #include <algorithm>
 
-#include "core/frame_codec.h"
+#include "frame/frame_codec.h"
 #include "fuzz_support.h"
 
 using namespace vantrel;

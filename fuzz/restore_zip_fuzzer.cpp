@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "archive/zip_archive.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "fuzz_support.h"
 
 using namespace vantrel;

@@ -14,8 +14,8 @@ fi
 export QT_QPA_PLATFORM=offscreen
 # Every phase runs even when an earlier one failed; the last lines name what failed.
 failed=()
-# Two slots a core: every test takes two but the pictures (label "screens"),
-# which mostly wait for their page to settle (tests/CMakeLists.txt).
+# Two slots a core: every test takes two but those that mostly wait, the
+# pictures and the Qt Quick test sets (tests/CMakeLists.txt).
 jobs="${VANTREL_JOBS:-$(nproc)}"
 if ! (cd "$build" && ctest --output-on-failure --parallel $((2 * jobs)) "$@"); then
   failed+=("ctest")

@@ -14,7 +14,7 @@
 #include <QUrl>
 
 #include "common/debounce.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/num_ext.h"
 #include "common/task.h"
@@ -39,7 +39,7 @@
 #include "network/http_overrides.h"
 #include "network/network_detection.h"
 #include "network/request.h"
-#include "pages/home_services.h"
+#include "views/home/home_services.h"
 #include "widgets/models/icon_images.h"
 #include "common/app_path.h"
 #include "platform/auto_launch.h"

@@ -11,7 +11,7 @@
 #include <QUrl>
 
 #include "l10n/qml/l10n_singleton.h"
-#include "pages/home_view_model.h"
+#include "views/home/home_view_model.h"
 #include "qml/shell/shell_module.h"
 #include "qml/widgets/widgets_module.h"
 #include "views/proxies/proxies_models.h"

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "database/database.h"
 #include "providers/global_state.h"

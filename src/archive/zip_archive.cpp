@@ -9,7 +9,7 @@
 #include <quazip/quazipfileinfo.h>
 #include <quazip/quazipnewinfo.h>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 
 namespace vantrel {
 

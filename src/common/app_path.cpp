@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/utils.h"
 
 namespace vantrel {

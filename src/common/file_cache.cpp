@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/file_ext.h"
 #include "common/log.h"
 #include "common/string_ext.h"

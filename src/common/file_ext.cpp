@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 
 namespace vantrel {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 
 namespace vantrel {
 

@@ -13,7 +13,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/ordered_map.h"
 #include "enum/enum_traits.h"
 

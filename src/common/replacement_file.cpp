@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/file_ext.h"
 #include "common/utils.h"
 

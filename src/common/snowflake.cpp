@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 
 namespace vantrel {
 

@@ -15,7 +15,7 @@
 #include <QPromise>
 #include <QTimer>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/timings.h"
 

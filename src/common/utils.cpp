@@ -11,7 +11,7 @@
 #include <QUrl>
 
 #include "common/date_ext.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 
 namespace vantrel {
 

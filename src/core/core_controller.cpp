@@ -6,7 +6,7 @@
 
 #include "common/app_path.h"
 #include "common/background.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/file_ext.h"
 #include "common/log.h"
 #include "common/replacement_file.h"

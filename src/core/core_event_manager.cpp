@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "providers/global_state.h"
 
 namespace vantrel {

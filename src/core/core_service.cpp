@@ -10,7 +10,7 @@
 #include "common/app_path.h"
 #include "common/background.h"
 #include "common/constants.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/string_ext.h"
 #include "common/task.h"

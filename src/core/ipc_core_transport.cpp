@@ -2,7 +2,7 @@
 
 #include <QCoroFuture>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "core/future_wait.h"
 

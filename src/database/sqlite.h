@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

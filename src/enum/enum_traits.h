@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 
 // Every closed set of choices is an `enum class` with a name table: the member
 // identifiers in order, and (where they differ) the texts the member is written

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "common/app_path.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "generator/script_overwrite.h"
 #include "providers/global_state.h"
 

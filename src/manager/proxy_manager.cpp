@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/task.h"
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/timings.h"
 #include "enum/enum_traits.h"
 

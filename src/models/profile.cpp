@@ -11,7 +11,7 @@
 #include <QPromise>
 
 #include "common/app_path.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/file_ext.h"
 #include "common/log.h"
 #include "common/replacement_file.h"

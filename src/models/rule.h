@@ -6,7 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/json.h"
 #include "enum/enums.h"
 

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "common/app_path.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/file_ext.h"
 #include "common/replacement_file.h"
 #include "common/snowflake.h"

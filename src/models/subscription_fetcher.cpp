@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QUrl>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/num_ext.h"
 #include "common/reply_watch.h"

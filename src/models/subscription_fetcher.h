@@ -9,7 +9,7 @@
 #include <QCoroTask>
 #include <QString>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 
 class QNetworkAccessManager;
 

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "common/app_path.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/timings.h"
 #include "common/utils.h"

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/timings.h"
 #include "network/http_client.h"
 

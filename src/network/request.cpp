@@ -7,7 +7,7 @@
 
 #include <QCoroFuture>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/string_ext.h"
 #include "common/task.h"

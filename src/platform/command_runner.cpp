@@ -8,7 +8,7 @@
 #include <QPromise>
 #include <QProcess>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 
 namespace vantrel {
 

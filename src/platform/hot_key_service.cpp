@@ -1,6 +1,6 @@
 #include "platform/hot_key_service.h"
 
-#include "common/errors.h"
+#include "errors/errors.h"
 
 namespace vantrel {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-#include "common/errors.h"
+#include "errors/errors.h"
 
 namespace vantrel {
 

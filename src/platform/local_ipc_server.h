@@ -4,7 +4,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 
-#include "core/frame_codec.h"
+#include "frame/frame_codec.h"
 #include "platform/ipc_server.h"
 
 namespace vantrel {

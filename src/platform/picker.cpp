@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "common/app_path.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/file_ext.h"
 
 namespace vantrel {

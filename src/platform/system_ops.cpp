@@ -4,7 +4,7 @@
 #include <QOperatingSystemVersion>
 #include <QSysInfo>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "platform/internet_settings.h"
 #include "platform/windows_text.h"

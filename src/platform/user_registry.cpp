@@ -6,7 +6,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/json.h"
 #include "common/log.h"
 

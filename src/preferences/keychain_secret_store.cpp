@@ -8,7 +8,7 @@
 
 #include <qt6keychain/keychain.h>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 
 namespace vantrel {
 

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "models/clash_config.h"
 #include "models/proxy_group.h"
 #include "models/rule.h"

@@ -9,7 +9,7 @@
 #include <QLocale>
 #include <QString>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/task.h"
 #include "enum/enums.h"

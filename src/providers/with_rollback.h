@@ -8,7 +8,7 @@
 #include <QPromise>
 #include <QString>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/task.h"
 #include "providers/global_state.h"
 #include "providers/guarded_run.h"

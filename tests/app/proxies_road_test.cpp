@@ -230,7 +230,11 @@ TEST_F(ProxiesRoad, APickReachesTheCoreOnceAndOutlivesTheAppAGroupTestHoldsAtMos
     EXPECT_GT(most, 1);
     EXPECT_LE(most, 100);
     // A live node shows its time, one where nothing listens shows the timeout.
-    ASSERT_TRUE(test::waitUntil([&] { return cardOf(grid, "HK-01")->property("delayLook").toString() != "untested"; }, 20s));
+    // The card follows the stored delays a moment later, "testing" until then.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QString look = cardOf(grid, "HK-01")->property("delayLook").toString();
+        return look != "untested" && look != "testing";
+    }, 20s));
     EXPECT_EQ(cardOf(grid, "HK-01")->property("delayLook").toString(), "fast");
     EXPECT_TRUE(cardOf(grid, "HK-01")->property("delayText").toString().endsWith(" ms"));
     EXPECT_EQ(cardOf(grid, "JP-01")->property("delayLook").toString(), "timeout");

@@ -12,7 +12,7 @@
 #include <quazip/quazipnewinfo.h>
 
 #include "archive/zip_archive.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "support/test_support.h"
 
 using vantrel::test::readFile;

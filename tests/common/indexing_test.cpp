@@ -2,7 +2,7 @@
 
 #include <QRandomGenerator>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/indexing.h"
 
 using namespace vantrel;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/snowflake.h"
 
 using namespace vantrel;

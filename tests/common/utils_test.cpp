@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "common/constants.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/utils.h"
 
 using namespace vantrel;

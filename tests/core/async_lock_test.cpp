@@ -2,7 +2,7 @@
 
 #include <QCoroTimer>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "core/async_lock.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "common/app_path.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/file_ext.h"
 #include "core/core_controller.h"
 #include "core_test_support.h"

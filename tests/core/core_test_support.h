@@ -17,7 +17,7 @@
 #include "common/timings.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
-#include "core/frame_codec.h"
+#include "frame/frame_codec.h"
 
 // Shared pieces of the core-link tests: shortened timings, a log recorder,
 // an event recorder, and a core played by the test over the real pipe.

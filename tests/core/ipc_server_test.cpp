@@ -6,8 +6,8 @@
 #include <QLocalSocket>
 #include <QtEndian>
 
-#include "common/errors.h"
-#include "core/frame_codec.h"
+#include "errors/errors.h"
+#include "frame/frame_codec.h"
 #include "platform/local_ipc_server.h"
 #include "support/test_support.h"
 

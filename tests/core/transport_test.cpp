@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "core/future_wait.h"
 #include "core/ipc_core_transport.h"
 #include "core_test_support.h"

@@ -7,7 +7,7 @@
 
 #include <QCoroFuture>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "manager/proxy_manager.h"
 #include "network_test_support.h"
 #include "platform/system_proxy.h"

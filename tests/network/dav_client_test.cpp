@@ -9,7 +9,7 @@
 #include <QTcpServer>
 
 #include "common/app_path.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/timings.h"
 #include "loopback_servers.h"
 #include "network/dav_client.h"

@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "loopback_servers.h"
 #include "network/request.h"
 #include "network_test_support.h"

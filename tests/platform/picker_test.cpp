@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "common/app_path.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "platform/picker.h"
 #include "support/test_support.h"
 

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QWindow>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/timings.h"
 #include "platform/system_proxy.h"
 #include "shell/system_action.h"

@@ -13,7 +13,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
-#include "core/frame_codec.h"
+#include "frame/frame_codec.h"
 
 // The app's side of the core link, as small as a test needs: a local server
 // the stand-in core connects to, framed requests out, replies and events in.

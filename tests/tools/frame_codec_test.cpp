@@ -2,7 +2,7 @@
 
 #include <QtEndian>
 
-#include "core/frame_codec.h"
+#include "frame/frame_codec.h"
 
 using namespace vantrel;
 

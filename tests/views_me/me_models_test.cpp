@@ -7,10 +7,10 @@
 #include <QPromise>
 #include <QSignalSpy>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "database/database.h"
 #include "l10n/app_localizations.h"
-#include "pages/home_services.h"
+#include "views/home/home_services.h"
 #include "preferences/preferences.h"
 #include "preferences/secret_store.h"
 #include "providers/app_container.h"

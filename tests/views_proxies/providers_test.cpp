@@ -7,7 +7,7 @@
 
 #include "actions_test_support.h"
 #include "common/app_path.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "loopback_servers.h"
 #include "platform/picker.h"
 #include "providers/dialog_queue.h"

@@ -18,7 +18,7 @@
 #include "common/app_path.h"
 #include "loopback_server.h"
 #include "marlowen/update/win_installer.h"
-#include "pages/home_services.h"
+#include "views/home/home_services.h"
 #include "platform/installer_launch.h"
 #include "support/test_support.h"
 #include "views/support/support_models.h"

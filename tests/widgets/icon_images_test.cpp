@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QSignalSpy>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/timings.h"
 #include "database/database.h"
 #include "loopback_servers.h"

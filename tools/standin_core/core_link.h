@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <nlohmann/json.hpp>
 
-#include "core/frame_codec.h"
+#include "frame/frame_codec.h"
 
 // The stand-in's end of the core link: connects to the app's server, reads
 // framed requests and writes framed replies and events, and keeps the journal.

@@ -13,7 +13,7 @@
 #include "common/fixed_list.h"
 #include "common/task.h"
 #include "marlowen/session/marlowen_session.h"
-#include "pages/home_services.h"
+#include "views/home/home_services.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 

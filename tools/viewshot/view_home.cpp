@@ -8,7 +8,7 @@
 #include "enum/enum_traits.h"
 #include "database/database.h"
 #include "l10n/qml/l10n_singleton.h"
-#include "pages/home_view_model.h"
+#include "views/home/home_view_model.h"
 #include "preferences/preferences.h"
 #include "preferences/secret_store.h"
 #include "providers/app_container.h"

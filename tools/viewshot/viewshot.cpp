@@ -65,7 +65,7 @@
 #include "views/service/service_views.h"
 #include "views/shop/shop_services.h"
 #include "marlowen/update/win_installer.h"
-#include "pages/home_services.h"
+#include "views/home/home_services.h"
 #include "qml/shell/shell_module.h"
 #include "shell/qml/shell_bridge.h"
 #include "platform/installer_launch.h"

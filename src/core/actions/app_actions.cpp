@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/task.h"
 #include "preferences/preferences.h"

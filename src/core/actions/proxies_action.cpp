@@ -1,7 +1,7 @@
 #include "core/actions/proxies_action.h"
 
 #include "common/debounce.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/task.h"
 #include "core/actions/app_actions.h"

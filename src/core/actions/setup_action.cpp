@@ -4,7 +4,7 @@
 
 #include "common/app_path.h"
 #include "common/debounce.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/file_ext.h"
 #include "common/log.h"
 #include "common/task.h"

@@ -15,7 +15,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "l10n/app_localizations.h"
 #include "platform/command_runner.h"

@@ -1,6 +1,6 @@
 #include "marlowen/session/marlowen_session.h"
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "l10n/app_localizations.h"
 
 namespace vantrel {

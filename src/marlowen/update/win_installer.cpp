@@ -12,7 +12,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/reply_watch.h"
 #include "common/text_form.h"

@@ -7,7 +7,7 @@
 #include <QCoroFuture>
 #include <QtConcurrent>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "win32/command.h"
 #include "win32/error.h"
 

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QObject>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "win32/error.h"
 #include "win32/hot_keys.h"
 

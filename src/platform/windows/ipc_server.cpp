@@ -7,8 +7,8 @@
 
 #include <QTimer>
 
-#include "common/errors.h"
-#include "core/frame_codec.h"
+#include "errors/errors.h"
+#include "frame/frame_codec.h"
 #include "win32/error.h"
 #include "win32/pipe_server.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "win32/error.h"
 #include "win32/registry.h"
 

@@ -4,7 +4,7 @@
 
 #include <QDesktopServices>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/task.h"
 #include "common/utils.h"

@@ -4,13 +4,13 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
 #include "marlowen/marlowen_api.h"
 #include "marlowen/session/marlowen_session.h"
-#include "pages/home_services.h"
+#include "views/home/home_services.h"
 #include "providers/global_state.h"
 #include "views/service/service_views.h"
 

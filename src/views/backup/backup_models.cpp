@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/string_ext.h"
 #include "common/task.h"

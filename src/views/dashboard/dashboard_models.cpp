@@ -5,7 +5,7 @@
 #include <QPointF>
 
 #include "common/debounce.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/num_ext.h"
 #include "common/task.h"
@@ -15,7 +15,7 @@
 #include "core/core_controller.h"
 #include "l10n/app_localizations.h"
 #include "marlowen/session/marlowen_session.h"
-#include "pages/home_services.h"
+#include "views/home/home_services.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 #include "shell/render.h"

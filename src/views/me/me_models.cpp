@@ -3,14 +3,14 @@
 #include <QDateTime>
 
 #include "common/app_path.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/task.h"
 #include "core/actions/mode_change.h"
 #include "core/platform_services.h"
 #include "l10n/app_localizations.h"
 #include "marlowen/session/marlowen_session.h"
-#include "pages/home_services.h"
+#include "views/home/home_services.h"
 #include "platform/windows_ops.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"

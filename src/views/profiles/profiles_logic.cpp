@@ -1,7 +1,7 @@
 #include "views/profiles/profiles_logic.h"
 
 #include "common/date_ext.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/num_ext.h"
 #include "common/string_ext.h"
 #include "core/actions/profiles_action.h"

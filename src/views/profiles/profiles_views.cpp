@@ -9,7 +9,7 @@
 #include <QStringDecoder>
 
 #include "common/app_path.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/file_ext.h"
 #include "common/log.h"
 #include "common/task.h"
@@ -19,7 +19,7 @@
 #include "core/core_controller.h"
 #include "l10n/app_localizations.h"
 #include "network/request.h"
-#include "pages/home_services.h"
+#include "views/home/home_services.h"
 #include "platform/picker.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"

@@ -8,7 +8,7 @@
 #include <QStringDecoder>
 
 #include "common/date_ext.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "core/actions/proxies_action.h"
 #include "core/core_controller.h"
 #include "l10n/app_localizations.h"

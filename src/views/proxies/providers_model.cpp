@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/app_path.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/task.h"
 #include "core/actions/app_actions.h"
 #include "platform/picker.h"

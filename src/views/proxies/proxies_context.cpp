@@ -1,6 +1,6 @@
 #include "views/proxies/proxies_context.h"
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "core/actions/app_actions.h"
 #include "providers/global_state.h"
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "common/app_path.h"
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/string_ext.h"
 #include "common/task.h"
 #include "core/core_controller.h"

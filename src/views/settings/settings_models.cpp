@@ -6,7 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/task.h"
 #include "core/actions/app_actions.h"
 #include "core/actions/setup_action.h"

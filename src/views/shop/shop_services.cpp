@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 
 #include "marlowen/session/marlowen_session.h"
-#include "pages/home_services.h"
+#include "views/home/home_services.h"
 
 namespace vantrel {
 

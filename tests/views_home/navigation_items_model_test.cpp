@@ -3,7 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
-#include "pages/navigation_items_model.h"
+#include "views/home/navigation_items_model.h"
 #include "providers/navigation.h"
 
 using namespace vantrel;

@@ -1,4 +1,4 @@
-#include "core/frame_codec.h"
+#include "frame/frame_codec.h"
 
 #include <QtEndian>
 

@@ -5,7 +5,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-#include "pages/navigation_items_model.h"
+#include "views/home/navigation_items_model.h"
 #include "state/observable.h"
 
 namespace vantrel {

@@ -1,8 +1,8 @@
-#include "pages/home_services.h"
+#include "views/home/home_services.h"
 
 #include <QWindow>
 
-#include "common/errors.h"
+#include "errors/errors.h"
 #include "common/log.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"

@@ -1,10 +1,10 @@
-#include "pages/home_view_model.h"
+#include "views/home/home_view_model.h"
 
 #include <QQuickWindow>
 
 #include "common/task.h"
 #include "l10n/app_localizations.h"
-#include "pages/home_services.h"
+#include "views/home/home_services.h"
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 #include "providers/navigation.h"
@@ -110,10 +110,9 @@ namespace {
 // A coroutine of its own (no captures): the model may go while it runs.
 QCoro::Task<> runUpdateSubscription(QPointer<HomeViewModel> model, std::optional<Profile> serviceProfile) {
     HomeServices& services = homeServices();
-    // Each await stands alone: g++ 12 mishandles temporaries of an await inside a conditional.
-    bool ok = false;
-    if (serviceProfile) ok = co_await services.refreshMarlowenProfile(*serviceProfile);
-    else ok = co_await services.importMarlowenSubscription();
+    // The task is named before it is awaited: g++ 12 mishandles temporaries inside an await.
+    auto updating = serviceProfile ? services.refreshMarlowenProfile(*serviceProfile) : services.importMarlowenSubscription();
+    const bool ok = co_await std::move(updating);
     const auto& l = AppLocalizations::current();
     if (globalState().hasContainer()) globalState().showNotifier(ok ? l.mwSubscriptionUpdated() : l.mwUpdateFailedRetry());
     if (model) model->finishUpdating();

@@ -1,4 +1,4 @@
-#include "common/errors.h"
+#include "errors/errors.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "pages/navigation_items_model.h"
+#include "views/home/navigation_items_model.h"
 
 #include <algorithm>
 
