@@ -74,9 +74,11 @@ Dialog {
                 item.source = Qt.binding(() => dialog.blurSource)
             }
         }
+        // Black at 38 % in both themes: the style's dim colour is light in the dark theme.
         Rectangle {
+            objectName: "dialogScrim"
             anchors.fill: parent
-            color: dialog.Material.backgroundDimColor
+            color: Qt.rgba(0, 0, 0, 0.38)
         }
         Behavior on opacity { NumberAnimation { duration: 150 } }
     }

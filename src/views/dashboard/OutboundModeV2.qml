@@ -11,17 +11,13 @@ CommonCard {
     objectName: "outboundModeV2"
     readonly property real f: Theme.layoutScale
     readonly property color modeColor: outbound.mode === "rule" ? Scheme.secondaryContainer
-                                       : outbound.mode === "global" ? darken(Scheme.primaryContainer, 0.3)
+                                       : outbound.mode === "global" ? CommonTheme.darken3PrimaryContainer
                                        : Scheme.tertiaryContainer
     readonly property color selectedText: outbound.mode === "rule" ? Scheme.onSecondaryContainer
                                           : outbound.mode === "global" ? Scheme.onPrimaryContainer
                                           : Scheme.onTertiaryContainer
     readonly property alias model: outbound
     pressable: false
-
-    function darken(c, amount) {
-        return Qt.hsla(c.hslHue, c.hslSaturation, Math.max(0, c.hslLightness - amount), c.a)
-    }
 
     OutboundModeModel { id: outbound }
 

@@ -10,16 +10,11 @@ import Vantrel.L10n
 CommonCard {
     id: card
     objectName: "trafficUsage"
-    // Darkened containers vanish on a dark card: the dark theme takes the base roles.
-    readonly property color upColor: Scheme.dark ? Scheme.primary : darken(Scheme.primaryContainer, 0.3)
-    readonly property color downColor: Scheme.dark ? Scheme.secondary : darken(Scheme.secondaryContainer, 0.2)
+    readonly property color upColor: CommonTheme.darken3PrimaryContainer
+    readonly property color downColor: CommonTheme.darken2SecondaryContainer
     readonly property alias model: usage
     info: ({ label: L10n.texts.trafficUsage, iconName: "data_saver_off" })
     pressable: false
-
-    function darken(c, amount) {
-        return Qt.hsla(c.hslHue, c.hslSaturation, Math.max(0, c.hslLightness - amount), c.a)
-    }
 
     TrafficUsageModel { id: usage }
 

@@ -1,5 +1,7 @@
 #include "widgets/models/scheme_colors.h"
 
+#include "common/color_ext.h"
+
 #include "providers/app_container.h"
 #include "providers/global_state.h"
 
@@ -25,6 +27,8 @@ SchemeColors::SchemeColors(QObject* parent) : QObject(parent) {
 }
 
 SchemeColors* SchemeColors::create(QQmlEngine*, QJSEngine*) { return new SchemeColors; }
+
+QColor SchemeColors::blendDarken(const QColor& c, double amount) const { return vantrel::blendDarken(c, m_dark, amount); }
 
 void SchemeColors::setDark(bool dark) {
     if (dark == m_dark) return;

@@ -36,6 +36,9 @@ public:
     COLOR_SCHEME_ROLES(VANTREL_SCHEME_GETTER)
 #undef VANTREL_SCHEME_GETTER
     const ColorScheme& colorScheme() const { return m_scheme; }
+    // `c` moved by `amount` (0 to 1) towards white in the dark scheme and
+    // towards black in the light one.
+    Q_INVOKABLE QColor blendDarken(const QColor& c, double amount) const;
 
 signals:
     void schemeChanged();

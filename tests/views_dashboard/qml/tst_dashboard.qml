@@ -20,10 +20,41 @@ Item {
     Component { id: tunComponent; Navigator { anchors.fill: parent; home: Component { Item { TUNButton { objectName: "tun"; width: 300; height: 80 } } } } }
     Component { id: systemProxyComponent; SystemProxyButton { width: 300; height: 80 } }
     Component { id: settingsComponent; NetworkSettingsModel {} }
+    Component { id: trafficComponent; TrafficUsage { width: 300; height: 174 } }
 
     TestCase {
         name: "Dashboard"
         when: windowShown
+
+        // The colour moved by `t` towards white (dark) or black (light), channel by channel.
+        function blended(c, dark, t) {
+            const to = dark ? 1 : 0
+            return Qt.rgba(c.r + (to - c.r) * t, c.g + (to - c.g) * t, c.b + (to - c.b) * t, c.a)
+        }
+
+        function near(a, b) {
+            return Math.abs(a.r - b.r) < 0.01 && Math.abs(a.g - b.g) < 0.01 && Math.abs(a.b - b.b) < 0.01
+        }
+
+        // Upload and download stay apart on the card in both schemes; the
+        // global mode's thumb takes the same darkened container.
+        function test_trafficColoursAreTheDarkenedContainersInBothThemes() {
+            const card = createTemporaryObject(trafficComponent, root)
+            const mode = createTemporaryObject(modeV2Component, root)
+            for (const dark of [false, true]) {
+                Scheme.dark = dark
+                verify(near(card.upColor, blended(Scheme.primaryContainer, dark, 0.3)), "upload " + card.upColor)
+                verify(near(card.downColor, blended(Scheme.secondaryContainer, dark, 0.2)), "download " + card.downColor)
+                verify(!near(card.upColor, card.downColor), "upload and download differ when dark is " + dark)
+                compare(CommonTheme.darken3PrimaryContainer, card.upColor)
+            }
+            Scheme.dark = false
+            mode.model.changeMode("global")
+            tryCompare(mode.model, "mode", "global")
+            compare(mode.modeColor, CommonTheme.darken3PrimaryContainer)
+            mode.model.changeMode("rule")
+            tryCompare(mode.model, "mode", "rule")
+        }
 
         function test_gridColumnsFollowTheContentWidth() {
             const view = createTemporaryObject(viewComponent, root)

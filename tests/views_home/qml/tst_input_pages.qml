@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtTest
 import Vantrel.Widgets
 
@@ -198,6 +199,32 @@ Item {
             verify(!same.offersReset)
             const none = createTemporaryObject(inputDialog, root, { value: "x" })
             verify(!none.offersReset)
+        }
+
+        function findScrim(item) {
+            if (!item) return null
+            if (item.objectName === "dialogScrim") return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = findScrim(item.children[i])
+                if (found) return found
+            }
+            return null
+        }
+
+        // The page behind a dialog darkens in both themes (the style's own dim
+        // colour is a light grey in the dark theme).
+        function test_theScrimDarkensThePageInBothThemes() {
+            for (const theme of [Material.Light, Material.Dark]) {
+                const dialog = createTemporaryObject(inputDialog, root, { value: "8080" })
+                dialog.Material.theme = theme
+                dialog.open()
+                tryCompare(dialog, "opened", true)
+                const scrim = findScrim(dialog.parent)
+                verify(scrim !== null, "the dialog has its scrim")
+                compare(Qt.colorEqual(scrim.color, Qt.rgba(0, 0, 0, 0.38)), true, "black at 38 %: " + scrim.color)
+                dialog.close()
+                tryCompare(dialog, "visible", false)
+            }
         }
     }
 }
