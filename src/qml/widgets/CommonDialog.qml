@@ -88,7 +88,7 @@ Dialog {
         textFormat: Text.PlainText
         padding: 24
         bottomPadding: 16
-        font.pixelSize: 22
+        font: Theme.titleLarge
         color: Scheme.onSurface
         wrapMode: Text.Wrap
     }

@@ -91,7 +91,7 @@ Item {
                 text: scaffold.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 22
+                font: Theme.titleLarge
                 color: Scheme.onSurface
             }
             TextField {
@@ -100,7 +100,7 @@ Item {
                 visible: scaffoldModel.searching
                 Layout.fillWidth: true
                 placeholderText: L10n.texts.search
-                font.pixelSize: 22
+                font: Theme.titleLarge
                 background: null
                 text: scaffoldModel.searchText
                 onTextEdited: scaffoldModel.setSearchText(text)

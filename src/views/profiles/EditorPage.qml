@@ -99,7 +99,7 @@ Item {
                 placeholderText: L10n.texts.unnamed
                 enabled: page.titleEditable
                 maximumLength: model.titleMaxLength
-                font.pixelSize: 22
+                font: Theme.titleLarge
                 color: Scheme.onSurface
                 background: null
                 onTextEdited: model.title = text

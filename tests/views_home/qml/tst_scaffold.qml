@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Vantrel.Widgets
+import Vantrel.Test
 
 // The page scaffold's search mode, keywords and back handling.
 Item {
@@ -37,6 +38,18 @@ Item {
         when: windowShown
         property var navigator: null
         property var page: null
+
+        // The title and the search field grow with the text scale.
+        function test_titleAndSearchFollowTheTextScale() {
+            const title = findChild(page, "title")
+            const search = findChild(page, "searchField")
+            compare(title.font.pixelSize, 22)
+            TestHome.setTheme(false, 1.4)
+            tryVerify(() => title.font.pixelSize > 30, 2000, "title at 1.4: " + title.font.pixelSize)
+            compare(search.font.pixelSize, title.font.pixelSize)
+            TestHome.setTheme(false, 1)
+            tryCompare(title.font, "pixelSize", 22)
+        }
 
         function init() {
             recorder.searches = []
