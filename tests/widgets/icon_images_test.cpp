@@ -139,6 +139,19 @@ TEST_F(IconImagesTest, TheFirstDownloadIsRecordedOnceAndLaterViewsUseTheCache) {
     EXPECT_EQ(records().size(), 1u);
 }
 
+TEST_F(IconImagesTest, ADownloadOfAnAddressAlreadyRecordedLeavesItsRecordAsItWas) {
+    m_server.on("/b.png", Reply{.status = 200, .body = kPng});
+    const QString url = m_server.url("/b.png", "localhost");
+    test::runTask(m_database.iconRecordsDao().put(url));
+    const qint64 before = records().front().lastAccessed;
+    test::spinFor(20ms);
+    QSignalSpy recorded(&m_images, &IconImages::recorded);
+    auto view = m_images.watch(url, [](const CachedFile&) {});
+    ASSERT_TRUE(test::waitUntil([&] { return recorded.count() == 1; }));
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records().front().lastAccessed, before);
+}
+
 TEST_F(IconImagesTest, AFailedDownloadShowsNothingRecordsNothingAndIsTriedAgainLater) {
     timings().iconDownloadTimeout = 300ms;
     m_server.on("/slow.png", Reply{.never = true});

@@ -71,7 +71,8 @@ QCoro::Task<> IconImages::record(QString url) {
     const QPointer<IconImages> self(this);
     // The address may carry a key in its query: the log shows it without.
     appLog(QStringLiteral("The icon has been recorded: ") + redactedUrl(QUrl(url)));
-    if (m_records) co_await m_records->put(url);
+    // An address already recorded (picked in the icon editor, say) keeps its record.
+    if (m_records) co_await m_records->putIfAbsent(url);
     if (self) emit recorded(url);
 }
 
