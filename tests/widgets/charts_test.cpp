@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"speed samples", {{0, 0}, {1, 0}, {2, 300}, {3, 150}, {4, 600}},
                       {{0, 0}, {0.25, 0}, {0.5, 0.5}, {0.75, 0.25}, {1, 1}}},
         NormaliseCase{"a flat series lies on the bottom line", {{0, 5}, {1, 5}, {2, 5}}, {{0, 0}, {0.5, 0}, {1, 0}}},
-        NormaliseCase{"a single point", {{7, 9}}, {{0, 0}}},
+        NormaliseCase{"a single point gives nothing", {{7, 9}}, {}},
         NormaliseCase{"a value without a finite range", {{0, 1}, {1, kChartInf}}, {{0, 0}, {1, 0}}},
         NormaliseCase{"unordered x", {{2, 1}, {0, 3}}, {{1, 0}, {0, 1}}}), CaseName());
 
@@ -77,14 +77,10 @@ TEST(LineChart, TheLineUsesTheTopSeventyPercentAndTheFillRunsBelowTheBox) {
     const QPainterPath peak = line_chart::linePath(line_chart::getRenderPoints({{0, 0}, {1, 8}}), box);
     EXPECT_EQ(peak.boundingRect(), QRectF(0, 0, 200, 70));
 
-    // One point: a line of no length at the left edge, and the fill's triangle.
+    // One point draws nothing: neither a line nor a fill.
     const QPainterPath single = line_chart::linePath(line_chart::getRenderPoints({{5, 5}}), box);
-    const QPainterPath fill = line_chart::fillPath(single, box);
-    EXPECT_EQ(QPointF(fill.elementAt(0)), QPointF(0, 70));
-    EXPECT_EQ(fill.boundingRect(), QRectF(0, 70, 200, 34));
-    EXPECT_TRUE(fill.contains(QPointF(150, 100)));
-    EXPECT_FALSE(fill.contains(QPointF(150, 75)));
-
+    EXPECT_TRUE(single.isEmpty());
+    EXPECT_TRUE(line_chart::fillPath(single, box).isEmpty());
     EXPECT_TRUE(line_chart::fillPath(line_chart::linePath({}, box), box).isEmpty());
 }
 

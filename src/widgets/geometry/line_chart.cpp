@@ -17,7 +17,8 @@ double unit(double value, double low, double high) {
 }  // namespace
 
 std::vector<QPointF> getRenderPoints(const std::vector<QPointF>& points) {
-    if (points.empty()) return {};
+    // One point makes no curve: nothing is drawn until a second one comes.
+    if (points.size() < 2) return {};
     const auto [minX, maxX] = std::minmax_element(points.begin(), points.end(),
                                                   [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
     const auto [minY, maxY] = std::minmax_element(points.begin(), points.end(),
