@@ -16,8 +16,14 @@ SegmentedControl {
     // The selected segment's text; the others keep the default colour.
     property color selectedTextColor: Material.foreground
     property real labelPixelSize: 13
+    // Values that cannot be chosen: drawn in grey and never reported.
+    property var disabledChildren: []
 
     signal valueChanged(var value)
+
+    function isDisabled(index) {
+        return index >= 0 && index < model.length && disabledChildren.indexOf(model[index].value) !== -1
+    }
 
     function indexOfValue(value) {
         for (let i = 0; i < model.length; ++i) {
@@ -30,7 +36,7 @@ SegmentedControl {
     count: model.length
     groupIndex: indexOfValue(groupValue)
     rightToLeft: LayoutMirroring.enabled
-    onSegmentChosen: index => control.valueChanged(control.model[index].value)
+    onSegmentChosen: index => { if (!control.isDisabled(index)) control.valueChanged(control.model[index].value) }
 
     // A hairline rim, then the thumb.
     Rectangle {
@@ -78,6 +84,7 @@ SegmentedControl {
             // The label shrinks toward the control's outer edges.
             readonly property bool leftmost: control.rightToLeft ? last : first
             readonly property bool rightmost: control.rightToLeft ? first : last && !first
+            readonly property bool enabledValue: !control.isDisabled(index)
 
             x: box.x
             y: box.y
@@ -87,7 +94,7 @@ SegmentedControl {
             Accessible.role: Accessible.PageTab
             Accessible.name: modelData.text
             Accessible.selected: index === control.groupIndex
-            Accessible.onPressAction: control.activate(index)
+            Accessible.onPressAction: if (segment.enabledValue) control.activate(index)
 
             // The segment is sized for its label at its boldest.
             TextMetrics {
@@ -108,13 +115,22 @@ SegmentedControl {
                 anchors.centerIn: parent
                 text: segment.modelData.text
                 textFormat: Text.PlainText
-                color: segment.index === control.groupIndex ? control.selectedTextColor : Material.foreground
+                objectName: "segmentLabel"
+                color: !segment.enabledValue ? Qt.rgba(122 / 255, 122 / 255, 122 / 255, 115 / 255)
+                       : segment.index === control.groupIndex ? control.selectedTextColor : Material.foreground
                 font.pixelSize: control.labelPixelSize
                 font.weight: segment.highlighted ? Font.DemiBold : Font.Medium
                 opacity: segment.pressed && !segment.highlighted ? 0.2 : 1
                 scale: pressScale.value
                 transformOrigin: segment.leftmost ? Item.Left : segment.rightmost ? Item.Right : Item.Center
 
+                Behavior on color {
+                    ColorAnimation {
+                        duration: 200
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: Curves.ease
+                    }
+                }
                 Behavior on font.weight {
                     NumberAnimation {
                         duration: 200
