@@ -41,12 +41,14 @@ CommonDialog {
     Column {
         width: parent.width
         spacing: 16
-        TextField {
+        // Room for the first field's raised label inside the scrolled box.
+        topPadding: 8
+        OutlinedTextField {
             id: keyField
             objectName: "keyField"
             visible: dialog.hasKey
             width: parent.width
-            placeholderText: dialog.keyLabel
+            labelText: dialog.keyLabel
             text: dialog.keyValue
             onTextEdited: dialog.touched = true
         }
@@ -57,11 +59,11 @@ CommonDialog {
             textFormat: Text.PlainText
             color: Scheme.error
         }
-        TextField {
+        OutlinedTextField {
             id: valueField
             objectName: "valueField"
             width: parent.width
-            placeholderText: dialog.valueLabel
+            labelText: dialog.valueLabel
             text: dialog.valueValue
             focus: true
             onTextEdited: dialog.touched = true

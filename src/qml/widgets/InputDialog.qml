@@ -37,22 +37,25 @@ CommonDialog {
     Column {
         width: parent.width
         spacing: 8
-        TextField {
+        // Room for the first field's raised label inside the scrolled box.
+        topPadding: 8
+        OutlinedTextField {
             id: field
             objectName: "inputField"
             width: parent.width
             text: dialog.value
-            placeholderText: dialog.hintText !== "" ? dialog.hintText : dialog.labelText
+            labelText: dialog.labelText
+            hintText: dialog.hintText
             maximumLength: dialog.maxLength > 0 ? dialog.maxLength : 32767
             inputMethodHints: Qt.ImhUrlCharactersOnly
             focus: true
             onTextEdited: dialog.touched = true
             onAccepted: dialog.submit()
-            rightPadding: suffix.visible ? suffix.width + 8 : 0
+            rightPadding: suffix.visible ? suffix.width + 24 : 16
             Label {
                 id: suffix
                 visible: dialog.suffixText !== ""
-                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
                 text: dialog.suffixText
                 textFormat: Text.PlainText
                 color: Scheme.onSurfaceVariant

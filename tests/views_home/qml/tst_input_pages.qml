@@ -180,6 +180,10 @@ Item {
         id: inputDialog
         InputDialog { title: "Port" }
     }
+    Component {
+        id: addDialog
+        AddDialog { title: "Hosts"; hasKey: true; keyLabel: "Key"; valueLabel: "Value" }
+    }
 
     TestCase {
         name: "InputDialog"
@@ -199,6 +203,39 @@ Item {
             verify(!same.offersReset)
             const none = createTemporaryObject(inputDialog, root, { value: "x" })
             verify(!none.offersReset)
+        }
+
+        // A field keeps its label while it holds text: on the outline's top
+        // edge, not as a placeholder that the text hides.
+        function test_filledFieldsKeepTheirLabels() {
+            const input = createTemporaryObject(inputDialog, root, { value: "8080", labelText: "Port" })
+            input.open()
+            tryCompare(input, "opened", true)
+            const field = findChild(input.contentItem, "inputField")
+            const label = findChild(field, "fieldLabel")
+            verify(label.visible)
+            compare(label.text, "Port")
+            verify(field.labelRaised)
+            verify(label.y < 0, "on the outline: " + label.y)
+            input.close()
+
+            const entry = createTemporaryObject(addDialog, root, { keyValue: "example.com", valueValue: "127.0.0.1" })
+            entry.open()
+            tryCompare(entry, "opened", true)
+            for (const [name, text] of [["keyField", "Key"], ["valueField", "Value"]]) {
+                const f = findChild(entry.contentItem, name)
+                const l = findChild(f, "fieldLabel")
+                verify(l.visible && l.text === text && f.labelRaised, name)
+            }
+            // Emptied and unfocused, the label sits inside the field again.
+            const key = findChild(entry.contentItem, "keyField")
+            key.text = ""
+            key.focus = false
+            findChild(entry.contentItem, "valueField").forceActiveFocus()
+            tryVerify(() => !key.labelRaised)
+            const keyLabel = findChild(key, "fieldLabel")
+            tryVerify(() => keyLabel.y > 0)
+            entry.close()
         }
 
         function findScrim(item) {
