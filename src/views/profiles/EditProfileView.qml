@@ -70,10 +70,11 @@ AdaptiveSheetScaffold {
                 width: flick.width - 32
                 spacing: 24
 
-                TextField {
+                OutlinedTextField {
                     objectName: "nameField"
                     Layout.fillWidth: true
-                    placeholderText: L10n.texts.name
+                    labelText: L10n.texts.name
+                    labelBackground: Scheme.surface
                     text: editForm.label
                     onTextEdited: editForm.label = text
                 }
@@ -84,11 +85,12 @@ AdaptiveSheetScaffold {
                     color: Scheme.error
                     Layout.topMargin: -20
                 }
-                TextArea {
+                OutlinedTextArea {
                     objectName: "urlField"
                     visible: editForm.isUrlProfile
                     Layout.fillWidth: true
-                    placeholderText: L10n.texts.url
+                    labelText: L10n.texts.url
+                    labelBackground: Scheme.surface
                     text: editForm.url
                     wrapMode: TextEdit.WrapAnywhere
                     inputMethodHints: Qt.ImhUrlCharactersOnly
@@ -112,11 +114,12 @@ AdaptiveSheetScaffold {
                         onChanged: (value) => editForm.autoUpdate = value
                     }
                 }
-                TextField {
+                OutlinedTextField {
                     objectName: "intervalField"
                     visible: editForm.isUrlProfile && editForm.autoUpdate
                     Layout.fillWidth: true
-                    placeholderText: L10n.texts.autoUpdateInterval
+                    labelText: L10n.texts.autoUpdateInterval
+                    labelBackground: Scheme.surface
                     text: editForm.interval
                     inputMethodHints: Qt.ImhDigitsOnly
                     onTextEdited: editForm.interval = text
