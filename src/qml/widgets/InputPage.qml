@@ -74,9 +74,13 @@ CommonScaffold {
             onClicked: rows.selecting ? rows.deleteSelected() : page.confirmReset()
         },
         Item { visible: rows.selecting || rows.changed; width: 2; height: 1 },
+        // "Add" is tonal; "Select all" a plain text button beside the tonal delete.
         Button {
             objectName: rows.selecting ? "selectAllButton" : "addButton"
-            highlighted: rows.selecting
+            flat: rows.selecting
+            Material.background: rows.selecting ? "transparent" : Scheme.secondaryContainer
+            Material.foreground: rows.selecting ? Scheme.primary : Scheme.onSecondaryContainer
+            Material.elevation: 0
             text: rows.selecting ? L10n.texts.selectAll : L10n.texts.add
             onClicked: rows.selecting ? rows.selectAll() : page.openEditor(-1)
         },

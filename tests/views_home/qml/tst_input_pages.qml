@@ -120,7 +120,14 @@ Item {
 
         function test_selectAllTogglesAndBackClearsTheSelectionFirst() {
             open(listPage, { items: ["1", "2", "3"] })
+            // "Add" is the tonal button; "Select all" is text in the primary colour, readable in both themes.
+            const add = findChild(page, "addButton")
+            verify(Qt.colorEqual(add.Material.background, Scheme.secondaryContainer))
+            verify(Qt.colorEqual(add.Material.foreground, Scheme.onSecondaryContainer))
             mouseClick(findChild(page, "row0").trailing)
+            const selectAll = findChild(page, "selectAllButton")
+            verify(selectAll.flat)
+            verify(Qt.colorEqual(selectAll.Material.foreground, Scheme.primary))
             wait(500)  // two clicks, not a double click
             mouseClick(findChild(page, "row1").trailing)
             verify(page.model.isSelected(0) && page.model.isSelected(1))
