@@ -11,6 +11,7 @@
 
 #include "providers/notice_queue.h"
 #include "qml/shell/shell_module.h"
+#include "qml/widgets/widgets_module.h"
 #include "shell/qml/shell_bridge.h"
 #include "support/temp_home.h"
 
@@ -23,6 +24,7 @@ public:
 public slots:
     void applicationAvailable() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
+        vantrel::registerWidgetsQmlModule();
         vantrel::registerShellQmlModule();
         m_notices = std::make_unique<vantrel::NoticeQueue>();
         vantrel::ShellContext context;

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vantrel.Shell
+import Vantrel.Widgets
 
 // The notice card of the overlay: the text and at most one action button;
 // dragged sideways it follows the pointer, and past 40 % of its width it goes.
@@ -25,8 +26,9 @@ Pane {
     padding: 0
     Material.elevation: 10
     background: Rectangle {
+        objectName: "noticeBackground"
         radius: 14
-        color: card.Material.dialogColor
+        color: Scheme.surfaceContainerHigh
         border.color: Qt.rgba(0, 0, 0, 0.08)
     }
     opacity: visible ? 1 : 0
@@ -42,6 +44,37 @@ Pane {
         settle.stop()
         slideOut.stop()
         dragOffset = 0
+    }
+
+    // A notice that follows another fades through it.
+    property string shownText: Shell.noticeText
+    property string lastText
+    onShownTextChanged: {
+        // The queue empties the shown list before it shows the next notice:
+        // only a list still empty once that is done ends the run of notices.
+        if (shownText === "") {
+            Qt.callLater(() => { if (card.shownText === "") card.lastText = "" })
+            return
+        }
+        if (lastText !== "" && lastText !== shownText) {
+            outgoing.text = lastText
+            fadeThrough.restart()
+        }
+        lastText = shownText
+    }
+
+    // Fade-through: the old text goes in the first 35 % of 300 ms, the new one
+    // comes in the rest, growing from 92 %.
+    SequentialAnimation {
+        id: fadeThrough
+        PropertyAction { target: outgoing; property: "opacity"; value: 1 }
+        PropertyAction { target: row; property: "opacity"; value: 0 }
+        PropertyAction { target: row; property: "scale"; value: 0.92 }
+        NumberAnimation { target: outgoing; property: "opacity"; to: 0; duration: 105; easing.type: Easing.OutCubic }
+        ParallelAnimation {
+            NumberAnimation { target: row; property: "opacity"; to: 1; duration: 195; easing.type: Easing.OutCubic }
+            NumberAnimation { target: row; property: "scale"; to: 1; duration: 195; easing.type: Easing.OutCubic }
+        }
     }
 
     function release() {
@@ -70,6 +103,24 @@ Pane {
         id: swipe
         implicitHeight: Math.max(54, row.implicitHeight + 16)
 
+        Label {
+            id: outgoing
+            objectName: "noticeOutgoingText"
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            opacity: 0
+            visible: opacity > 0
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 12
+            elide: Text.ElideRight
+            font: Theme.labelLarge
+            color: Scheme.onSurfaceVariant
+        }
+
         Row {
             id: row
             anchors.verticalCenter: parent.verticalCenter
@@ -89,9 +140,8 @@ Pane {
                 // Whole, as long as it stays a notice: it is up for as long as it takes to read.
                 maximumLineCount: 12
                 elide: Text.ElideRight
-                font.pixelSize: 14
-                font.weight: Font.Medium
-                color: Material.secondaryTextColor
+                font: Theme.labelLarge
+                color: Scheme.onSurfaceVariant
             }
             Button {
                 id: actionButton
@@ -99,8 +149,13 @@ Pane {
                 visible: Shell.noticeActionLabel !== ""
                 anchors.verticalCenter: parent.verticalCenter
                 text: Shell.noticeActionLabel
+                // Tonal and compact.
                 flat: false
-                highlighted: true
+                Material.background: Scheme.secondaryContainer
+                Material.foreground: Scheme.onSecondaryContainer
+                Material.elevation: 0
+                leftPadding: 8
+                rightPadding: 8
                 onClicked: Shell.triggerNoticeAction(card.noticeId)
             }
         }

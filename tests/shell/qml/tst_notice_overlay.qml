@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vantrel.Shell
+import Vantrel.Widgets
 
 // The notice card dragged sideways with the mouse: it follows the pointer,
 // settles back after a short drag, and goes only after a drag past 40 % of
@@ -85,6 +86,23 @@ Item {
         }
 
         // The card is made with the first notice; that one fades in as the later ones do.
+        // The next notice fades through the one before; the card is in the
+        // scheme's high container colour, whatever the theme.
+        function test_aFollowingNoticeFadesThroughTheOneBefore() {
+            const c = card()
+            verify(Qt.colorEqual(findChild(c, "noticeBackground").color, Scheme.surfaceContainerHigh))
+            Shell.cancelNotice(Shell.noticeId)
+            tryCompare(Shell, "noticeText", "Second")
+            const outgoing = findChild(c, "noticeOutgoingText")
+            compare(outgoing.text, "First")
+            verify(outgoing.visible)
+            const incoming = findChild(c, "noticeText")
+            verify(incoming.parent.opacity < 1)
+            tryVerify(() => !outgoing.visible)
+            tryCompare(incoming.parent, "opacity", 1)
+            compare(incoming.parent.scale, 1)
+        }
+
         function test_theFirstNoticeFadesIn() {
             cleanup()
             const fresh = createTemporaryObject(overlayComponent, root)
