@@ -8,6 +8,9 @@ Text {
     // Rows that size their icons by the text scale recognise it by this.
     readonly property bool materialIcon: true
     text: name
+    // Readable in both themes where the user of the icon gives no colour
+    // (a Text is black by default).
+    color: Scheme.onSurfaceVariant
     // The face is built into the app and loaded once by Theme.
     font.family: Theme.iconFamily
     font.pixelSize: size

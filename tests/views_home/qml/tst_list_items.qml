@@ -262,6 +262,18 @@ Item {
             const later = createTemporaryObject(iconRow, root)
             fuzzyCompare(findChild(later, "rowIcon").size, data.size, 0.01)
         }
+
+        // An icon given no colour takes the scheme's, so it shows on a dark page too.
+        function test_aLeadingIconWithoutAColourIsReadableInBothThemes() {
+            const row = createTemporaryObject(iconRow, root)
+            const icon = findChild(row, "rowIcon")
+            for (const dark of [false, true]) {
+                Scheme.dark = dark
+                tryVerify(() => Qt.colorEqual(icon.color, Scheme.onSurfaceVariant), 1000, "dark " + dark + ": " + icon.color)
+            }
+            verify(icon.color.hslLightness > 0.5, "light on the dark page: " + icon.color)
+            Scheme.dark = false
+        }
     }
 
     TestCase {
