@@ -22,7 +22,7 @@
 #include "providers/global_state.h"
 #include "shell/window_service.h"
 #include "support/test_support.h"
-#include "views/dashboard/dashboard_models.h"
+#include "views/dashboard/connect_button_model.h"
 #include "loopback_servers.h"
 #include "quick_items.h"
 #include "service_app.h"

@@ -8,8 +8,11 @@
 
 #include "l10n/qml/l10n_singleton.h"
 #include "profiles_rig.h"
+#include "views/profiles/code_editor_model.h"
 #include "views/profiles/code_highlighter.h"
 #include "views/profiles/code_view.h"
+#include "views/profiles/profile_preview_model.h"
+#include "views/profiles/profiles_views.h"
 #include "widgets/quick_fixture.h"
 
 using namespace vantrel;

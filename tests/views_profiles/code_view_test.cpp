@@ -11,6 +11,7 @@
 
 #include "l10n/qml/l10n_singleton.h"
 #include "views/profiles/code_document.h"
+#include "views/profiles/code_editor_model.h"
 #include "views/profiles/code_highlighter.h"
 #include "views/profiles/code_view.h"
 #include "views/profiles/profiles_views.h"

@@ -5,6 +5,7 @@
 #include "common/timings.h"
 #include "models/download_progress.h"
 #include "profiles_rig.h"
+#include "views/profiles/profile_edit_form.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

@@ -6,6 +6,7 @@
 #include "common/app_path.h"
 #include "profiles_rig.h"
 #include "views/profiles/profiles_logic.h"
+#include "views/profiles/profiles_page_model.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

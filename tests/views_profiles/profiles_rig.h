@@ -8,7 +8,7 @@
 #include "loopback_servers.h"
 #include "platform/picker.h"
 #include "providers/global_state.h"
-#include "views/profiles/profiles_views.h"
+#include "views/profiles/profiles_deps.h"
 
 // The profiles pages over the stand-in core, a loopback subscription server
 // and the home's database; the pages' dependencies point at them.

@@ -10,7 +10,10 @@
 
 #include "settings_rig.h"
 #include "views/settings/network_settings_model.h"
-#include "views/settings/settings_models.h"
+#include "views/settings/app_settings_model.h"
+#include "views/settings/dns_settings_model.h"
+#include "views/settings/general_settings_model.h"
+#include "views/settings/port_dialog_form.h"
 #include "views/settings/settings_validation.h"
 
 using namespace vantrel;

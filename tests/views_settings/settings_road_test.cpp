@@ -19,7 +19,8 @@
 #include "platform/linux_commands.h"
 #include "platform/system_proxy.h"
 #include "settings_rig.h"
-#include "views/settings/settings_models.h"
+#include "views/settings/general_settings_model.h"
+#include "views/settings/port_dialog_form.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

@@ -61,7 +61,7 @@
 #include "view_detection.h"
 #include "view_service.h"
 #include "views/logs/tracker_infos_view_model.h"
-#include "views/profiles/profiles_views.h"
+#include "views/profiles/profiles_deps.h"
 #include "views/service/service_views.h"
 #include "views/shop/shop_services.h"
 #include "marlowen/update/win_installer.h"

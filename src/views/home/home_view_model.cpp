@@ -9,7 +9,7 @@
 #include "providers/global_state.h"
 #include "providers/navigation.h"
 #include "views/logs/logs_views.h"
-#include "views/dashboard/dashboard_models.h"
+#include "views/dashboard/dashboard_model.h"
 #include "views/settings/network_settings_model.h"
 
 void qml_register_types_Vantrel_Pages();
