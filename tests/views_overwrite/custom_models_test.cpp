@@ -7,8 +7,16 @@
 #include "actions_test_support.h"
 #include "common/app_path.h"
 #include "support/test_support.h"
+#include "views/overwrite/custom_content_model.h"
+#include "views/overwrite/custom_groups_model.h"
+#include "views/overwrite/custom_overwrite_data.h"
+#include "views/overwrite/custom_rule_editor.h"
+#include "views/overwrite/custom_rules_model.h"
 #include "views/overwrite/custom_timings.h"
-#include "views/overwrite/custom_views.h"
+#include "views/overwrite/group_candidates_model.h"
+#include "views/overwrite/group_names_model.h"
+#include "views/overwrite/overwrite_deps.h"
+#include "views/overwrite/proxy_group_editor.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

@@ -7,7 +7,11 @@
 #include "actions_test_support.h"
 #include "common/app_path.h"
 #include "support/test_support.h"
-#include "views/overwrite/overwrite_views.h"
+#include "views/overwrite/global_rule_switches_model.h"
+#include "views/overwrite/overwrite_deps.h"
+#include "views/overwrite/overwrite_page_model.h"
+#include "views/overwrite/rule_editor.h"
+#include "views/overwrite/standard_rules_model.h"
 
 using namespace vantrel;
 using namespace vantrel::test;

@@ -2,7 +2,7 @@
 
 #include <QSignalSpy>
 
-#include "views/overwrite/overwrite_views.h"
+#include "views/overwrite/rule_editor.h"
 #include "views/overwrite/rule_logic.h"
 
 using namespace vantrel;

@@ -9,7 +9,8 @@
 #include <QAbstractItemModelTester>
 
 #include "settings_rig.h"
-#include "views/overwrite/overwrite_views.h"
+#include "views/overwrite/rule_editor.h"
+#include "views/overwrite/standard_rules_model.h"
 
 using namespace vantrel;
 using namespace vantrel::test;
