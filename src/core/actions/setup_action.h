@@ -24,7 +24,8 @@ struct ActionContext;
 // Turns the current profile and the settings into a running core
 // configuration and keeps the proxy running: the apply, TUN authorisation and
 // its fallback to the system proxy, start and stop with the running-state
-// monitors, and the outbound mode.
+// monitors, and the outbound mode. The apply and the TUN authorisation are in
+// setup_action_apply.cpp, the rest in setup_action.cpp.
 class SetupAction {
 public:
     using Step = std::function<QCoro::Task<>()>;
