@@ -2,6 +2,9 @@
 // proxy and the outbound mode. The apply is in setup_action_apply.cpp.
 #include "core/actions/setup_action.h"
 
+#include <QEventLoop>
+#include <QScopeGuard>
+
 #include "common/log.h"
 #include "common/task.h"
 #include "common/text_form.h"
@@ -37,6 +40,40 @@ SetupAction::~SetupAction() = default;
 ActionContext& SetupAction::context() const { return m_actions.context(); }
 
 QDateTime SetupAction::now() const { return context().now(); }
+
+// ---- started work -------------------------------------------------------------------
+
+void SetupAction::spawnOwn(QCoro::Task<> task, const QString& title) {
+    spawn(countedIn(m_startedWork, std::move(task)), title);
+}
+
+QCoro::Task<> SetupAction::countedIn(std::shared_ptr<StartedWork> work, QCoro::Task<> task) {
+    ++work->running;
+    const auto ended = qScopeGuard([work] {
+        if (--work->running == 0 && work->waiting) work->waiting->quit();
+    });
+    co_await std::move(task);
+}
+
+void SetupAction::finishStartedWork() {
+    // Debounced and after-frame calls find the action gone, and the run's
+    // timers tick no more.
+    m_lifetime.reset();
+    if (m_statusTimer) m_statusTimer->stop();
+    if (m_keepaliveTimer) m_keepaliveTimer->stop();
+    const std::shared_ptr<StartedWork> work = m_startedWork;
+    if (work->running == 0) return;
+    // Like the exit's own wait: the event loop runs until the work has ended,
+    // at most as long as the exit may take.
+    QEventLoop loop;
+    work->waiting = &loop;
+    QTimer::singleShot(timings().exitFallback, &loop, &QEventLoop::quit);
+    loop.exec();
+    work->waiting = nullptr;
+    if (work->running > 0)
+        appLog(QStringLiteral("the setup action ends with %1 of its tasks still running").arg(work->running),
+               LogLevel::warning);
+}
 
 // ---- start and stop -----------------------------------------------------------------
 
@@ -145,7 +182,7 @@ QCoro::Task<> SetupAction::_handleStart() {
     }
     CommonAction& common = m_actions.commonAction();
     common.updateRunTime();
-    spawn(common.updateTraffic(), QStringLiteral("update traffic"));
+    spawnOwn(common.updateTraffic(), QStringLiteral("update traffic"));
     if (c.container.derived.suspendProvider()) {
         pending.set(false);  // nothing to wait for: the ports open when the suspension ends
     } else {
@@ -177,11 +214,11 @@ QCoro::Task<> SetupAction::_handleStart() {
 void SetupAction::tick() {
     CommonAction& common = m_actions.commonAction();
     common.updateRunTime();
-    spawn(common.updateTraffic(), QStringLiteral("update traffic"));
+    spawnOwn(common.updateTraffic(), QStringLiteral("update traffic"));
     ++m_tickCount;
     if (m_tickCount % 3 != 0) return;
-    spawn(_verifyDesktopTunConnected(), QStringLiteral("TUN probe"));
-    spawn(_verifyDesktopSystemProxyConnected(), QStringLiteral("system proxy probe"));
+    spawnOwn(_verifyDesktopTunConnected(), QStringLiteral("TUN probe"));
+    spawnOwn(_verifyDesktopSystemProxyConnected(), QStringLiteral("system proxy probe"));
 }
 
 void SetupAction::endRun() {
@@ -229,7 +266,7 @@ void SetupAction::_startDesktopKeepalive() {
     m_keepaliveFailureCount = 0;
     m_keepaliveTimer->setInterval(timings().keepaliveInterval);
     QObject::connect(m_keepaliveTimer.get(), &QTimer::timeout,
-                     [this] { spawn(_desktopKeepaliveTick(), QStringLiteral("keepalive")); });
+                     [this] { spawnOwn(_desktopKeepaliveTick(), QStringLiteral("keepalive")); });
     m_keepaliveTimer->start();
 }
 
@@ -378,7 +415,7 @@ void SetupAction::changeMode(Mode mode) {
     });
     if (mode == Mode::global) {
         m_actions.proxiesAction().updateCurrentGroupName(kGlobal);
-        spawn(repairGlobalBinding(), QStringLiteral("global binding"));
+        spawnOwn(repairGlobalBinding(), QStringLiteral("global binding"));
     }
     c.container.app.addCheckIpNum();
 }

@@ -141,14 +141,14 @@ SetupParams SetupAction::_setupParams() const {
 void SetupAction::applyProfileDebounce(bool force) {
     std::weak_ptr<int> alive = m_lifetime;
     debouncer().call(FunctionTag::applyProfile, [this, alive, force] {
-        if (alive.lock()) spawn(applyProfile(force, {}, true), QStringLiteral("apply profile"));
+        if (alive.lock()) spawnOwn(applyProfile(force, {}, true), QStringLiteral("apply profile"));
     });
 }
 
 void SetupAction::autoApplyProfile() {
     std::weak_ptr<int> alive = m_lifetime;
     context().seams.afterFrame([this, alive] {
-        if (alive.lock()) spawn(applyProfile(), QStringLiteral("apply profile"));
+        if (alive.lock()) spawnOwn(applyProfile(), QStringLiteral("apply profile"));
     });
 }
 
@@ -208,7 +208,7 @@ void SetupAction::fullSetup() {
     AppContainer& container = context().container;
     if (!container.app.initProvider()) return;
     container.app.delayDataSourceProvider.set(DelayMap{});
-    spawn(applyProfile(true), QStringLiteral("apply profile"));
+    spawnOwn(applyProfile(true), QStringLiteral("apply profile"));
     container.app.logsProvider.set(std::make_shared<const FixedList<Log>>(500));
     container.app.requestsProvider.set(std::make_shared<const FixedList<TrackerInfo>>(500));
 }
@@ -216,12 +216,16 @@ void SetupAction::fullSetup() {
 void SetupAction::updateConfigDebounce() {
     std::weak_ptr<int> alive = m_lifetime;
     debouncer().call(FunctionTag::updateConfig, [this, alive] {
-        if (!alive.lock()) return;
-        std::function<QCoro::Task<>()> push = [this] { return updateConfig(); };
-        SafeRunOptions options;
-        options.silence = true;
-        spawn(context().globalState.safeRun<void>(std::move(push), std::move(options)), QStringLiteral("update config"));
+        if (alive.lock()) spawnOwn(updateConfigSilently(), QStringLiteral("update config"));
     });
+}
+
+QCoro::Task<> SetupAction::updateConfigSilently() {
+    std::function<QCoro::Task<>()> push = [this] { return updateConfig(); };
+    SafeRunOptions options;
+    options.silence = true;
+    auto pushing = context().globalState.safeRun<void>(std::move(push), std::move(options));
+    co_await std::move(pushing);
 }
 
 QCoro::Task<> SetupAction::updateConfig() {
