@@ -226,6 +226,8 @@ private:
 
 }  // namespace
 
+// ---- start-up and teardown ----------------------------------------------------------
+
 // The start-up steps that belong to the shell, in GlobalState's order.
 class ShellStartHooks : public CoreStartHooks {
 public:
@@ -372,27 +374,60 @@ void AppRoot::teardownChain() {
     m_appActions.reset();
 }
 
+// ---- the wiring ---------------------------------------------------------------------
+// Each area in a function of its own, called in the order the parts are made:
+// a part is made after what it uses, and the members are destroyed in the
+// reverse order of app_root.h, which the exit depends on.
+
 void AppRoot::buildChain() {
     AppContainer& c = globalState().container();
+    wireSystemProxyChannel();
+    wireServiceClient(c);
+    wireGroupIcons();
+    wireUpdateInstaller();
+    if (m_withCoreActions) wireActions(c);
+    wireShellActions(c);
+    wireTheme(c);
+    wireWindowTrayAndHotKeys(c);
+    wirePageServices(c);
+    wireAppState(c);
+    wireCoreEvents();
+    wireConnectivity(c);
+    wireLinksAndProfileUpdates();
+}
+
+// The system proxy's channel: the system action, the proxy manager and the
+// detection page set and read the system proxy through it.
+void AppRoot::wireSystemProxyChannel() {
     m_proxy = std::make_unique<ProxyChannel>();
     detectionEnvironment().proxy = m_proxy.get();
+}
 
+// The HTTP service and the service client's sign-in; work that waits for a
+// sign-in runs once somebody is signed in.
+void AppRoot::wireServiceClient(AppContainer& c) {
     RequestSettings requestSettings;
     requestSettings.packageVersion = globalState().packageInfo().version;
     applyServiceEnvironment(requestSettings);
     m_request = std::make_unique<Request>(*m_httpOverrides, c.settings.patchClashConfigProvider, requestSettings);
-    Request* request = m_request.get();
     m_marlowen = std::make_unique<MarlowenSession>(m_request->appClient(), requestSettings, m_preferences.secrets(),
                                                    m_preferences);
     setMarlowenSession(m_marlowen.get());
-    MarlowenSession* marlowen = m_marlowen.get();
     m_signInWatch = m_marlowen->auth().state().listen([this](const MarlowenAuthState&, const MarlowenAuthState& next) {
         if (next.status != MarlowenAuthStatus::loggedIn) return;
         for (const std::function<void()>& work : std::exchange(m_afterSignIn, {})) work();
     });
+}
+
+// The proxy groups' icons, downloaded and kept in the cache folder.
+void AppRoot::wireGroupIcons() {
     m_iconImages = std::make_unique<IconImages>(m_request->appClient(), &m_database.iconRecordsDao(),
                                                 appPath().cacheDirPath() + QStringLiteral("/icons"));
     setIconImages(m_iconImages.get());
+}
+
+// The update installer: download, publisher check and start.
+void AppRoot::wireUpdateInstaller() {
     m_installerVerifier = createInstallerVerifier();
     m_installerLauncher = createInstallerLauncher();
     WinInstaller::Deps installerDeps;
@@ -402,30 +437,39 @@ void AppRoot::buildChain() {
     installerDeps.launcher = m_installerLauncher.get();
     m_winInstaller = std::make_unique<WinInstaller>(std::move(installerDeps));
     setWinInstaller(m_winInstaller.get());
-    if (m_withCoreActions) {
-        ActionSeams seams;
-        seams.openUpdateSheet = [](const QString& downloadUrl, const QString& version) {
-            UpdateSheetRequests::instance().open(downloadUrl, version);
-        };
-        seams.isMarlowenProfile = [marlowen](const Profile& profile) { return marlowen->markers().isMarlowenProfile(profile); };
-        seams.fetchSubscribeBytes = [marlowen](QString url) { return fetchServiceSubscription(marlowen, std::move(url)); };
-        seams.afterFrame = [this](std::function<void()> callback) { afterNextFrame(std::move(callback)); };
-        seams.isForeground = [] { return window().qwindow() && window().qwindow()->isVisible() && window().qwindow()->isActive(); };
-        seams.popToHome = [this] { popToHome(); };
-        seams.afterSignIn = [this](std::function<void()> work) { afterSignIn(std::move(work)); };
-        // The system action is made below; the exit needs it only later.
-        seams.handleExit = [this] { spawn(m_systemAction->handleExit(), QStringLiteral("exit")); };
-        ActionContext context{globalState(), c, coreController(), systemOps(), *request,
-                              [request] { return request->checkForUpdate(); }, seams};
-        context.preferences = &m_preferences;
-        context.httpClient = &request->appClient();
-        m_appActions = std::make_unique<AppActions>(std::move(context));
-        setAppActions(m_appActions.get());
-        m_hooks->setActions(m_appActions.get());
-        if (!m_actionsGiven) m_actions = std::make_unique<AppShellActions>(m_preferences, *m_appActions, *m_marlowen);
-        m_marlowen->attachProfiles(c, m_appActions->profilesAction(), coreController());
-    }
+}
 
+// The action layer over the core link, with the seams through which it
+// reaches the shell and the service client; the shell's commands go to it.
+void AppRoot::wireActions(AppContainer& c) {
+    Request* request = m_request.get();
+    MarlowenSession* marlowen = m_marlowen.get();
+    ActionSeams seams;
+    seams.openUpdateSheet = [](const QString& downloadUrl, const QString& version) {
+        UpdateSheetRequests::instance().open(downloadUrl, version);
+    };
+    seams.isMarlowenProfile = [marlowen](const Profile& profile) { return marlowen->markers().isMarlowenProfile(profile); };
+    seams.fetchSubscribeBytes = [marlowen](QString url) { return fetchServiceSubscription(marlowen, std::move(url)); };
+    seams.afterFrame = [this](std::function<void()> callback) { afterNextFrame(std::move(callback)); };
+    seams.isForeground = [] { return window().qwindow() && window().qwindow()->isVisible() && window().qwindow()->isActive(); };
+    seams.popToHome = [this] { popToHome(); };
+    seams.afterSignIn = [this](std::function<void()> work) { afterSignIn(std::move(work)); };
+    // The system action is made below; the exit needs it only later.
+    seams.handleExit = [this] { spawn(m_systemAction->handleExit(), QStringLiteral("exit")); };
+    ActionContext context{globalState(), c, coreController(), systemOps(), *request,
+                          [request] { return request->checkForUpdate(); }, seams};
+    context.preferences = &m_preferences;
+    context.httpClient = &request->appClient();
+    m_appActions = std::make_unique<AppActions>(std::move(context));
+    setAppActions(m_appActions.get());
+    m_hooks->setActions(m_appActions.get());
+    if (!m_actionsGiven) m_actions = std::make_unique<AppShellActions>(m_preferences, *m_appActions, *m_marlowen);
+    m_marlowen->attachProfiles(c, m_appActions->profilesAction(), coreController());
+}
+
+// The shell's own actions (the exit, the system proxy, the tray's state, the
+// theme) and the tray menu's commands.
+void AppRoot::wireShellActions(AppContainer& c) {
     SystemAction::Services services;
     services.proxy = m_proxy.get();
     services.tray = &tray();
@@ -451,7 +495,10 @@ void AppRoot::buildChain() {
         [system] { system->updateAutoLaunch(); },
         [system] { spawn(system->handleExit(), QStringLiteral("exit")); },
     });
+}
 
+// The theme's text scale and the context the shell's views read.
+void AppRoot::wireTheme(AppContainer& c) {
     // ThemeManager: measuring and the layout scale follow the text scale of the theme settings.
     const auto makeMeasure = [this, &c] {
         const double scale = appTextScale(c.settings.themeSettingProvider().textScale);
@@ -464,14 +511,24 @@ void AppRoot::buildChain() {
         ShellBridge::instance().setContext(shellContext());
     });
     ShellBridge::instance().setContext(shellContext());
+}
 
+// The managers that tie the settings and the state to the window, the tray,
+// the global hot keys and the system proxy.
+void AppRoot::wireWindowTrayAndHotKeys(AppContainer& c) {
     m_windowManager = std::make_unique<WindowManager>(window(), windowExtManager(), c.settings, *m_systemAction,
                                                       *m_actions, [](bool enabled) { autoLaunch().updateStatus(enabled); });
     m_trayManager = std::make_unique<TrayManager>(tray(), window(), *m_systemAction, c.derived.trayStateProvider);
     m_hotKeyManager = std::make_unique<HotKeyManager>(hotKeyService(), c.settings.hotKeyActionsProvider, *m_actions,
                                                       *m_systemAction);
     m_proxyManager = std::make_unique<ProxyManager>(c.derived.proxyStateProvider, *m_proxy);
+}
 
+// What the pages are served by: the exit-address check of the dashboard,
+// the update check, the home page's services and the permissions.
+void AppRoot::wirePageServices(AppContainer& c) {
+    Request* request = m_request.get();
+    MarlowenSession* marlowen = m_marlowen.get();
     m_networkDetection = std::make_unique<NetworkDetection>(c.app.networkDetectionProvider, c.app.initProvider,
                                                             c.derived.isStartProvider,
                                                             [request](CancelToken token) { return request->checkIp(token); });
@@ -488,7 +545,11 @@ void AppRoot::buildChain() {
     m_permissions = std::make_unique<Permissions>(c.app.batteryOptimizationDisableProvider,
                                                   globalState().loading(LoadingTag::batteryOptimization));
     m_permissionsView = m_permissions.get();
+}
 
+// The app's life cycle: what a change of the running state, the settings or
+// the suspension sets off.
+void AppRoot::wireAppState(AppContainer& c) {
     AppStateManager::Inputs inputs;
     inputs.checkIp = m_checkIp.get();
     inputs.config = &c.settings.configProvider;
@@ -508,9 +569,17 @@ void AppRoot::buildChain() {
     stateServices.silentCheckUpdate = [updateCheck](std::optional<Millis> delay) { return updateCheck->run(delay); };
     stateServices.afterNextFrame = [this](std::function<void()> callback) { afterNextFrame(std::move(callback)); };
     m_appStateManager = std::make_unique<AppStateManager>(c.app, inputs, *m_actions, *m_themeAction, stateServices);
+}
 
+// The core link's events, carried out by the actions.
+void AppRoot::wireCoreEvents() {
     m_coreManager = m_actions->createCoreManager();
+}
 
+// The network's connectivity: the local address, the Wi-Fi name and what the
+// service client asks of the platform.
+void AppRoot::wireConnectivity(AppContainer& c) {
+    SystemAction* system = m_systemAction.get();
     if (!m_connectivity) m_connectivity = std::make_unique<NetworkInformationConnectivity>();
     ConnectivityReaction reaction(c.app, [system] { spawn(system->updateLocalIp(), QStringLiteral("local ip")); });
     m_connectivityManager = std::make_unique<ConnectivityManager>(*m_connectivity, WifiSsidManager::instance(), c.app,
@@ -526,7 +595,11 @@ void AppRoot::buildChain() {
             return connectivity->current();
         },
         [](const QUrl& url) { return QDesktopServices::openUrl(url); });
+}
 
+// Subscription links, held until a sign-in, and the profiles' auto-update.
+void AppRoot::wireLinksAndProfileUpdates() {
+    ShellActions* actions = m_actions.get();
     m_linkManager = std::make_unique<LinkManager>(deepLinkServer());
     m_linkSignInWatch = m_marlowen->auth().state().listen([this](const MarlowenAuthState& previous, const MarlowenAuthState& next) {
         if (previous.status != next.status)
@@ -534,6 +607,8 @@ void AppRoot::buildChain() {
     });
     m_autoUpdateTimer = std::make_unique<ProfileAutoUpdateTimer>([actions] { return actions->autoUpdateProfiles(); });
 }
+
+// ---- the running app ----------------------------------------------------------------
 
 QCoro::Task<> AppRoot::flushSaves() {
     if (m_windowManager) m_windowManager->flushAutoLaunch();
@@ -611,6 +686,8 @@ QCoro::Task<> AppRoot::onFirstFrame() {
     m_autoUpdateTimer->start();
     listenForLinks();
 }
+
+// ---- subscription links -------------------------------------------------------------
 
 void AppRoot::listenForLinks() {
     if (!m_linkManager || m_linkManager->isListening()) return;

@@ -22,6 +22,7 @@ namespace db {
 class Database;
 }
 class AppActions;
+class AppContainer;
 struct AppLink;
 class AppStateManager;
 class ConnectivityManager;
@@ -97,7 +98,22 @@ public:
     void setWithCoreActions(bool withCoreActions) { m_withCoreActions = withCoreActions; }
 
 private:
+    // Makes every part below the state container and ties them together,
+    // one area after the other (see app_root.cpp).
     void buildChain();
+    void wireSystemProxyChannel();
+    void wireServiceClient(AppContainer& c);
+    void wireGroupIcons();
+    void wireUpdateInstaller();
+    void wireActions(AppContainer& c);
+    void wireShellActions(AppContainer& c);
+    void wireTheme(AppContainer& c);
+    void wireWindowTrayAndHotKeys(AppContainer& c);
+    void wirePageServices(AppContainer& c);
+    void wireAppState(AppContainer& c);
+    void wireCoreEvents();
+    void wireConnectivity(AppContainer& c);
+    void wireLinksAndProfileUpdates();
     void teardownChain();
     ShellContext shellContext();
     bool loadWindow();

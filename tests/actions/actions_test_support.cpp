@@ -136,7 +136,7 @@ void ActionsRig::settleDatabase() {
 ActionsRig::~ActionsRig() {
     // Everything still waiting on the core ends now, while the actions live;
     // what it asks afterwards gives up at once.
-    actions->setupAction().handleCoreLost();
+    if (actions) actions->setupAction().handleCoreLost();
     timings().requestTimeout = 20ms;
     timings().timeoutCleanUpDelay = 10ms;
     timings().coreConnectTimeout = 20ms;

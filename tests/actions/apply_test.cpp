@@ -132,6 +132,31 @@ TEST(Apply, FullSetupWaitsForStartUpThenStartsOver) {
     EXPECT_TRUE(waitUntil([&] { return rig.journal.count("setupConfig") == 1; }));
 }
 
+// An apply resumes into the actions that started it: they go only once it
+// has ended, held at the hand-over or at the groups read after it, and
+// nothing of it runs afterwards.
+TEST(Apply, TheActionsGoOnlyAfterTheApplyTheyStartedHasEnded) {
+    for (const char* held : {"setupConfig", "getProxies"}) {
+        SCOPED_TRACE(held);
+        ActionsRig rig({{"VANTREL_CORE_DELAY_REPLY", QByteArray(held) + ":150"}});
+        rig.addProfile(1);
+        rig.connect();
+        rig.markInitialised();
+        const int asked = rig.journal.count(held);
+        rig.setup().fullSetup();
+        ASSERT_TRUE(waitUntil([&] { return rig.journal.count(held) > asked; }));
+
+        rig.actions.reset();
+        EXPECT_TRUE(rig.globalState.lastConfigHash.has_value());
+        EXPECT_FALSE(rig.container.app.groupsProvider().empty());
+        const QStringList asks = rig.journal.methods();
+        const qsizetype lines = rig.logs.lines().size();
+        spinFor(250ms);
+        EXPECT_EQ(rig.journal.methods(), asks);
+        EXPECT_EQ(rig.logs.lines().size(), lines);
+    }
+}
+
 TEST(Apply, CoreParametersArePushedWithTheRealTunState) {
     ActionsRig rig;
     rig.connect();

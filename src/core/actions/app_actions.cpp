@@ -85,6 +85,8 @@ AppActions::AppActions(ActionContext context) : m_context(std::move(context)) {
 }
 
 AppActions::~AppActions() {
+    // While every action is still whole.
+    m_setup->finishStartedWork();
     if (g_actions == this) g_actions = nullptr;
 }
 

@@ -16,6 +16,8 @@
 #include "models/group.h"
 #include "platform/probe_watch.h"
 
+class QEventLoop;
+
 namespace vantrel {
 
 class AppActions;
@@ -24,7 +26,8 @@ struct ActionContext;
 // Turns the current profile and the settings into a running core
 // configuration and keeps the proxy running: the apply, TUN authorisation and
 // its fallback to the system proxy, start and stop with the running-state
-// monitors, and the outbound mode.
+// monitors, and the outbound mode. The apply and the TUN authorisation are in
+// setup_action_apply.cpp, the rest in setup_action.cpp.
 class SetupAction {
 public:
     using Step = std::function<QCoro::Task<>()>;
@@ -80,6 +83,13 @@ public:
     static std::optional<QString> _resolveConcreteProxy(const std::vector<Group>& groups,
                                                         std::optional<QString> name);
 
+    // ---- the end ----
+    // What this action started resumes into it and its siblings, so the
+    // actions call this before they go: nothing new starts from then on, and
+    // the event loop runs until the started work has ended, at most the
+    // exit's time limit.
+    void finishStartedWork();
+
     // ---- state, for CommonAction and tests ----
     const std::optional<QDateTime>& startTime() const { return m_startTime; }
     const std::optional<QDateTime>& transportStartTime() const { return m_transportStartTime; }
@@ -99,11 +109,23 @@ public:
     bool keepaliveTimerActive() const { return m_keepaliveTimer != nullptr; }
 
 private:
+    // The work spawnOwn started that has not ended yet. The work holds it
+    // too, so it counts its end even after a wait gave up on it.
+    struct StartedWork {
+        int running = 0;
+        QEventLoop* waiting = nullptr;  // quit when none is left
+    };
+    // Starts work that resumes into this object, counted for finishStartedWork.
+    void spawnOwn(QCoro::Task<> task, const QString& title);
+    static QCoro::Task<> countedIn(std::shared_ptr<StartedWork> work, QCoro::Task<> task);
+
     QCoro::Task<> _setupConfig(bool force, Step afterApply, Step preloadInvoke, bool silence);
     QCoro::Task<> writeConfig(QByteArray text, QString digest, Step afterApply, Step preloadInvoke);
     QCoro::Task<> afterApply();
     SetupParams _setupParams() const;
     QCoro::Task<> updateConfig();
+    // updateConfig with a failure logged and told in a notice.
+    QCoro::Task<> updateConfigSilently();
     void _ensureFallbackTransport(const QString& reason);
     // TUN cannot be had until the user does something about it: the setting
     // goes off, so the switch shows what is in effect and no later start or
@@ -158,6 +180,7 @@ private:
     std::optional<QDateTime> m_graceLogged;
     std::optional<QString> m_controllerSecret;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+    std::shared_ptr<StartedWork> m_startedWork = std::make_shared<StartedWork>();
 };
 
 }  // namespace vantrel
