@@ -317,6 +317,9 @@ AppRoot::AppRoot(QQmlApplicationEngine& engine, db::Database& database, Preferen
 AppRoot::~AppRoot() {
     setHomeServices(nullptr);
     setWinInstaller(nullptr);
+    // The work the actions started ends now, while the core, the service
+    // client and the chain it uses are still here.
+    if (m_appActions) m_appActions->setupAction().finishStartedWork();
     setMarlowenSession(nullptr);
     if (m_appActions) setAppActions(nullptr);
     if (m_linkManager) m_linkManager->destroy();

@@ -65,6 +65,17 @@ GlobalState::~GlobalState() {
     if (m_isAttached) commonPrint().setAttachedSink(nullptr);
 }
 
+void GlobalState::release() {
+    if (m_isAttached) commonPrint().setAttachedSink(nullptr);
+    m_localeWatch.reset();
+    m_container.reset();
+    m_hooks = nullptr;
+    m_isAttached = false;
+    m_attaching = false;
+    lastConfigHash.reset();
+    needInitStatus = true;
+}
+
 AppContainer& GlobalState::container() {
     if (!m_container) throw AppError(QStringLiteral("the app state is read before start-up made it"));
     return *m_container;

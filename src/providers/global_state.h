@@ -106,6 +106,10 @@ public:
     // After the first frame, once: connects the core and applies the profile.
     QCoro::Task<> attach();
 
+    // Ends what the start made, so another start can run in this process.
+    // Tests only: the app starts once.
+    void release();
+
     bool hasContainer() const { return bool(m_container); }
     AppContainer& container();
     // The container, or null before it is attached (a view drawn on its own).

@@ -810,3 +810,15 @@ TEST_F(AppFixture, LiveChatAsTheSuperuserOpensInTheBrowserAndTheAppRunsOn) {
     EXPECT_NE(find("csFallback"), nullptr);
     EXPECT_TRUE(find("csFallback")->isVisible());
 }
+
+TEST_F(WiredAppFixture, AnApplyStillRunningWhenTheAppEndsFinishesWhileWhatItUsesIsThere) {
+    Profile profile = Profile::normal(server.url("/sub"), "current");
+    db::Batch batch;
+    database->profilesDao().putAllWithBatch(batch, {db::toCompanion(profile, 0)});
+    test::runTask(database->commit(std::move(batch)));
+    startApp();
+    const int before = spawnedTasksRunning();  // the silent update check sleeps on
+    appActions().setupAction().fullSetup();    // the apply is on its way to the core
+    root.reset();
+    EXPECT_LE(spawnedTasksRunning(), before) << "the apply ended with the app";
+}

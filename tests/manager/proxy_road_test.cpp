@@ -12,6 +12,7 @@
 #include "actions_test_support.h"
 #include "common/app_path.h"
 #include "common/file_ext.h"
+#include "common/task.h"
 #include "core/actions/core_start_hooks.h"
 #include "loopback_servers.h"
 #include "manager/core_manager.h"
@@ -70,6 +71,7 @@ struct SystemProxyFile {
 }  // namespace
 
 TEST(ProxyRoad, ConnectApplyStartChangeFallBackCrashAndStop) {
+    const int spawnedBefore = spawnedTasksRunning();  // an earlier test's are not this one's
     TimingsScope timingsScope;
     Timings& t = timings();
     t.debounceDefault = 100ms;
@@ -228,8 +230,13 @@ TEST(ProxyRoad, ConnectApplyStartChangeFallBackCrashAndStop) {
     ASSERT_TRUE(waitUntil([&] { return !systemProxy.enabled(); }));
     EXPECT_TRUE(waitUntil([&] { return proxyManager.idle(); }));
 
-    // Everything still waiting on the core ends while the actions live.
+    // Everything still waiting on the core ends while the actions live; what
+    // is asked of it afterwards gives up at once.
     timings().requestTimeout = 20ms;
+    timings().coreConnectTimeout = 20ms;
     runTask(service->destroy());
     spinFor(150ms);
+    // A task the actions started would resume in whatever runs the event loop next.
+    EXPECT_TRUE(waitUntil([&] { return spawnedTasksRunning() <= spawnedBefore; }, 10s))
+        << "tasks the actions started are still running";
 }

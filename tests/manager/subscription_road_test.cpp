@@ -9,6 +9,7 @@
 #include "actions_test_support.h"
 #include "common/app_path.h"
 #include "common/file_ext.h"
+#include "common/task.h"
 #include "core/actions/core_start_hooks.h"
 #include "loopback_servers.h"
 #include "manager/core_manager.h"
@@ -39,6 +40,7 @@ ScriptedHttpServer::Reply subscription(const QString& node) {
 }  // namespace
 
 TEST(SubscriptionRoad, ALinkBecomesTheAppliedProfileAndStaysCurrent) {
+    const int spawnedBefore = spawnedTasksRunning();  // an earlier test's are not this one's
     TimingsScope timingsScope;
     timings().debounceDefault = 100ms;
     timings().loadingMinimum = 0ms;
@@ -134,7 +136,13 @@ TEST(SubscriptionRoad, ALinkBecomesTheAppliedProfileAndStaysCurrent) {
     EXPECT_EQ(container.settings.currentProfileIdProvider(), second);
     ASSERT_TRUE(waitUntil([&] { return readFile(appPath().configFilePath()).contains("second-node"); }, 10s));
 
+    // Everything still waiting on the core ends while the actions live; what
+    // is asked of it afterwards gives up at once.
     timings().requestTimeout = 20ms;
+    timings().coreConnectTimeout = 20ms;
     runTask(service->destroy());
     spinFor(150ms);
+    // A task the actions started would resume in whatever runs the event loop next.
+    EXPECT_TRUE(waitUntil([&] { return spawnedTasksRunning() <= spawnedBefore; }, 10s))
+        << "tasks the actions started are still running";
 }

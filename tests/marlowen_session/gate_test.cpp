@@ -15,6 +15,7 @@ namespace {
 // (the restore of a stored sign-in is still running or just done).
 struct GateRig : SessionRig {
     GateRig() { world.startCore(); }
+    ~GateRig() { waitForItsTasks(); }
     void startApp() {
         gate.reset();
         restart.reset();
@@ -64,7 +65,7 @@ TEST(MarlowenGate, TheSplashShowsWhileTheStoredSignInIsRead) {
     ASSERT_TRUE(waitUntil([&] { return gate.page() == MarlowenGatePage::signIn; }));
     EXPECT_FALSE(gate.restored());
     // The store's late answer ends before it goes.
-    waitUntil([] { return spawnedTasksRunning() == 0; }, 2s);
+    rig.waitForItsTasks();
 }
 
 TEST(MarlowenGate, APasswordSignInShowsHomeAndImportsOnceEvenOverACurrentProfile) {

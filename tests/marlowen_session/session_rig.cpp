@@ -57,9 +57,14 @@ SessionRig::SessionRig(std::optional<Json> seed) : service(std::move(seed)) {
 }
 
 SessionRig::~SessionRig() {
+    // A request still running would resume into a session that is gone.
+    waitForItsTasks();
     m_session.reset();
-    // Tasks of the session still running end before the parts they use go.
-    waitUntil([] { return spawnedTasksRunning() == 0; }, 3s);
+}
+
+void SessionRig::waitForItsTasks() {
+    EXPECT_TRUE(waitUntil([this] { return spawnedTasksRunning() <= spawnedBefore; }, 10s))
+        << "tasks the session started are still running";
 }
 
 MarlowenSession& SessionRig::start() {

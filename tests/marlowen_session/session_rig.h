@@ -10,6 +10,7 @@
 #include "action_test_support.h"
 #include "core/actions/profiles_action.h"
 #include "marlowen/session/marlowen_session.h"
+#include "common/task.h"
 #include "common/timings.h"
 #include "models/subscription_fetcher.h"
 #include "service_harness.h"
@@ -58,6 +59,11 @@ struct SessionRig {
     explicit SessionRig(std::optional<Json> seed = std::nullopt);
     ~SessionRig();
 
+    // Waits until the tasks started since the rig came have ended. The rig
+    // does so before it ends the session; a rig with a session of its own
+    // does so before that one goes.
+    void waitForItsTasks();
+
     // Makes the session (its restore starts) and waits until it restored.
     MarlowenSession& start();
     MarlowenSession& session() { return *m_session; }
@@ -67,6 +73,8 @@ struct SessionRig {
     // The preferences file as it is on disk.
     QByteArray preferencesFile();
 
+    // Tasks an earlier test left running are not this rig's.
+    const int spawnedBefore = spawnedTasksRunning();
     TimingsScope timingsScope;
     LogRecorder logs;
     ActionWorld world;
