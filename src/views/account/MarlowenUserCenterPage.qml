@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vantrel.Account
 import Vantrel.L10n
+import Vantrel.Pages
 import Vantrel.Service
 import Vantrel.Widgets
 
@@ -201,7 +202,7 @@ CommonScaffold {
                     objectName: "shopTile"
                     icon: "storefront"
                     title: L10n.texts.mwBuyOrRenewPlan
-                    onTapped: center.openShop()
+                    onTapped: MarlowenShop.open(page)
                 }
                 ActionTile {
                     objectName: "ordersTile"

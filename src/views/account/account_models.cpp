@@ -150,8 +150,6 @@ QCoro::Task<> UserCenterModel::signOutAsync() {
     if (signedOutNow && !alive.expired()) emit signedOut();
 }
 
-void UserCenterModel::openShop() { homeServices().contentOverlay().set(ContentOverlay::shop); }
-
 
 // ---- onboarding -------------------------------------------------------------------------
 

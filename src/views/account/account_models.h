@@ -51,9 +51,6 @@ public:
     Q_INVOKABLE void resetSubscription();
     Q_INVOKABLE void changePassword(const QString& current, const QString& newPassword, const QString& confirmation);
     Q_INVOKABLE void signOut();
-    // The shop and the orders belong to other pages: one hook each.
-    Q_INVOKABLE void openShop();
-
     // The same, for a caller that waits.
     QCoro::Task<> loadBalance();
     QCoro::Task<> resetSubscriptionAsync();

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrel.Widgets
 import Vantrel.L10n
+import Vantrel.Pages
 
 // The signed-in account: avatar, e-mail, plan, expiry, data left and the
 // shop pill; red once the plan expired or its data is used up.
@@ -126,7 +127,7 @@ CommonCard {
                     font.weight: Font.DemiBold
                     color: card.accent
                 }
-                MouseArea { objectName: "accountShopTap"; anchors.fill: parent; onClicked: account.openShop() }
+                MouseArea { objectName: "accountShopTap"; anchors.fill: parent; onClicked: MarlowenShop.open(card) }
             }
         }
         Item { visible: account.hasUser; Layout.preferredHeight: 6 }

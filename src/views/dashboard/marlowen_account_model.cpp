@@ -42,8 +42,6 @@ bool MarlowenAccountModel::openUserCenter(qreal windowWidth) {
     return false;
 }
 
-void MarlowenAccountModel::openShop() { homeServices().contentOverlay().set(ContentOverlay::shop); }
-
 void MarlowenAccountModel::selectAvatar(const QString& id) {
     if (MarlowenSession* session = marlowenSession()) session->avatar().select(id);
 }

@@ -43,7 +43,6 @@ public:
     // The user centre over the content, or as a page of its own in a window
     // narrower than 640 px; true for the page.
     Q_INVOKABLE bool openUserCenter(qreal windowWidth);
-    Q_INVOKABLE void openShop();
     Q_INVOKABLE void selectAvatar(const QString& id);
     // Judges expiry again against now.
     Q_INVOKABLE void refresh();

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Vantrel.L10n
 import Vantrel.Widgets
 import Vantrel.Me
+import Vantrel.Pages
 
 // The "Me" page: the account and its subscription, the service's pages, the
 // logs, the settings and, at its end, about, the version check and sign-out.
@@ -73,7 +74,7 @@ CommonScaffold {
                 Layout.rightMargin: 16
                 Layout.topMargin: 12
                 Layout.bottomMargin: 8
-                onBuy: tools.openShop()
+                onBuy: MarlowenShop.open(page)
                 onSupport: if (!tools.openSupport(page.Window.width))
                                BaseNavigator.push(page, ComponentCache.of(tools.supportPageSource()))
             }

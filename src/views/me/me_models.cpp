@@ -270,8 +270,6 @@ void ToolsViewModel::signOut() {
     }(), QStringLiteral("sign out"));
 }
 
-void ToolsViewModel::openShop() { homeServices().contentOverlay().set(ContentOverlay::shop); }
-
 bool ToolsViewModel::openSupport(double windowWidth) {
     if (!csPanelAsOverlay(windowWidth)) return false;
     homeServices().contentOverlay().set(ContentOverlay::cs);

@@ -158,7 +158,6 @@ public:
     // Asks, then removes the service's profiles and only then the sign-in;
     // a failure keeps the user signed in and says why.
     Q_INVOKABLE void signOut();
-    Q_INVOKABLE void openShop();
     // The support panel over the content in a wide window; false: the page
     // pushes it (supportPageSource) itself.
     Q_INVOKABLE bool openSupport(double windowWidth);

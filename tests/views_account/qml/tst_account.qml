@@ -12,6 +12,9 @@ Item {
 
     Component { id: centerPage; MarlowenUserCenterPage { width: 900; height: 760 } }
     Component { id: invitePage; MarlowenInvitePage { width: 900; height: 760 } }
+    // The account page as the wide window shows it over the content: the
+    // first page of a navigator of its own.
+    Component { id: overlayNavigator; Navigator { width: 900; height: 760; home: centerPage } }
     Component { id: onboardingSheet; MarlowenOnboardingSheet { width: 360; height: 760 } }
 
     TestCase {
@@ -122,6 +125,25 @@ Item {
             verify(secondary.visible)
             compare(secondary.text, "Already bought? Refresh subscription")
             verify(!itemOf(sheet, "onboardingLoading").visible)
+        }
+
+        function test_shopOpensAsAPageAndBackReturnsToTheAccountPage() {
+            const navigator = createTemporaryObject(overlayNavigator, root)
+            tryVerify(() => navigator.currentItem !== null && findChild(navigator.currentItem, "userCenterPage") !== null)
+            const center = findChild(navigator.currentItem, "userCenterPage")
+            waitForRendering(center)
+            mouseClick(itemOf(center, "shopTile"))
+            tryCompare(navigator, "depth", 2)
+            tryVerify(() => !navigator.busy)
+            const shop = findChild(navigator.currentItem, "marlowenShopPage")
+            verify(shop, "the shop is the page on top")
+
+            const back = itemOf(shop, "mrwBackButton")
+            verify(back.visible, "the pushed shop offers back")
+            mouseClick(back)
+            tryCompare(navigator, "depth", 1)
+            tryVerify(() => !navigator.busy)
+            verify(findChild(navigator.currentItem, "userCenterPage") === center, "back lands on the account page")
         }
     }
 }
