@@ -12,6 +12,8 @@
 #include "l10n/app_localizations.h"
 #include "marlowen/lenient.h"
 #include "models/subscription_fetcher.h"
+#include "network/icon_download.h"
+#include "network/loopback_trust.h"
 
 namespace vantrel {
 
@@ -24,11 +26,12 @@ namespace {
 
 const AppLocalizations& texts() { return AppLocalizations::current(); }
 
-bool isLoopbackHost(const QUrl& url) {
-    const QString host = url.host();
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+// A test CA is trusted on loopback hosts only, beside the system's.
+void trustOnLoopback(QNetworkRequest& request, const QList<QSslCertificate>& authorities) {
+    if (authorities.isEmpty() || !isLoopbackUrl(request.url())) return;
+    QSslConfiguration tls = request.sslConfiguration();
+    tls.addCaCertificates(authorities);
+    request.setSslConfiguration(tls);
 }
 
 QString percentEncoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
@@ -127,12 +130,14 @@ QNetworkRequest MarlowenApi::requestFor(const QUrl& url) const {
     // Whether a request went out decides whether a change may go to another
     // mirror; Qt tells it for HTTP/1.1.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    if (!m_settings.testCaCertificates.isEmpty() && isLoopbackHost(url)) {
-        QSslConfiguration tls = request.sslConfiguration();
-        tls.addCaCertificates(m_settings.testCaCertificates);
-        request.setSslConfiguration(tls);
-    }
+    trustOnLoopback(request, m_settings.testCaCertificates);
     return request;
+}
+
+QCoro::Task<QByteArray> MarlowenApi::downloadPicture(QString url) {
+    QNetworkRequest request(QUrl(url, QUrl::StrictMode));
+    trustOnLoopback(request, m_settings.testCaCertificates);
+    return downloadIcon(m_client, std::move(request));
 }
 
 QCoro::Task<MarlowenApiReply> MarlowenApi::tryRequest(QString path, Call call) {

@@ -81,11 +81,18 @@ public:
     const QList<QUrl>& mirrorBases() const { return m_settings.marlowenMirrorBases; }
     // The origin of the service's web pages: the setting, else the first mirror's.
     QUrl webOrigin() const;
+    // A developer run's test CA, trusted on loopback hosts only; none in a release.
+    const QList<QSslCertificate>& testCaCertificates() const { return m_settings.testCaCertificates; }
 
     // The fail-over request: `path` (starting with "/") below each base's
     // "/api/v1". Gives the first reply below status 500 (401 and 403 move
     // on with `retryOn401`), or raises.
     QCoro::Task<MarlowenApiReply> tryRequest(QString path, Call call);
+
+    // A picture the service names (a payment method's icon, say) over
+    // http(s), within the icon download's size and time limits, its
+    // certificate checked. Raises an AppError.
+    QCoro::Task<QByteArray> downloadPicture(QString url);
 
     QCoro::Task<MarlowenAuthResult> login(QString email, QString password);
     // The body carries the invite and e-mail codes only when they are not blank.

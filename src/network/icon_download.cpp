@@ -28,13 +28,16 @@ enum class Stop { none, timedOut, tooLarge };
 }  // namespace
 
 QCoro::Task<QByteArray> downloadIcon(QNetworkAccessManager& client, QString url, qint64 maxBytes) {
-    const QUrl target(url);
+    return downloadIcon(client, QNetworkRequest(QUrl(url)), maxBytes);
+}
+
+QCoro::Task<QByteArray> downloadIcon(QNetworkAccessManager& client, QNetworkRequest request, qint64 maxBytes) {
+    const QUrl target = request.url();
     const QString shown = redactedUrl(target);
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || target.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
         throw AppError(QStringLiteral("Not an icon address: ") + shown);
 
-    QNetworkRequest request(target);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client.get(request));
     QNetworkReply* const raw = reply.get();

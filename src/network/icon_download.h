@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QString>
 
 namespace vantrel {
@@ -15,5 +16,8 @@ inline constexpr qint64 kIconMaxBytes = 1024 * 1024;
 // timings().iconDownloadTimeout and at most `maxBytes`. Raises an AppError
 // naming the URL without its secrets.
 QCoro::Task<QByteArray> downloadIcon(QNetworkAccessManager& client, QString url, qint64 maxBytes = kIconMaxBytes);
+// The same for a request its caller prepared (its TLS setup, say).
+QCoro::Task<QByteArray> downloadIcon(QNetworkAccessManager& client, QNetworkRequest request,
+                                     qint64 maxBytes = kIconMaxBytes);
 
 }  // namespace vantrel

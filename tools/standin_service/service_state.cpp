@@ -130,6 +130,8 @@ ServiceState::ServiceState(const Json& seed) {
     if (seed.contains("plans")) m_plans = seed.at("plans");
     if (seed.contains("payment_methods")) m_paymentMethods = seed.at("payment_methods");
     if (seed.contains("notices")) m_notices = seed.at("notices");
+    if (seed.contains("icon_files")) m_iconFiles = seed.at("icon_files");
+    if (!m_iconFiles.is_object()) throw std::runtime_error("icon_files must be an object");
     if (!m_plans.is_array() || !m_paymentMethods.is_array() || !m_notices.is_array())
         throw std::runtime_error("plans, payment_methods and notices must be lists");
     m_trial = seed.value("trial", Json::object());
@@ -248,6 +250,7 @@ void ServiceState::addTicket(qint64 userId, const QString& subject, qint64 level
 Answer ServiceState::handle(const Incoming& in) {
     static const QString apiPrefix = QStringLiteral("/api/v1");
     if (in.path.startsWith(QStringLiteral("/pay/"))) return paymentPage(in, in.path.mid(5));
+    if (in.method == "GET" && in.path.startsWith(QStringLiteral("/icons/"))) return iconFile(in.path.mid(7));
     if (!in.path.startsWith(apiPrefix + QLatin1Char('/'))) return fail(404, QStringLiteral("Not found"));
     const QString path = in.path.mid(apiPrefix.size());
     if (in.method == "GET" && path == u"/client/subscribe") return subscription(in);
@@ -445,13 +448,35 @@ Answer ServiceState::saveOrder(const Incoming& in, User* user) {
     return ok(std_(order.tradeNo));
 }
 
-Answer ServiceState::paymentMethods(const Incoming&, User*) {
+namespace {
+
+// A seeded icon link may start with "{mirror}": the mirror that answers.
+Json withMirror(const Json& icon, const QUrl& mirrorBase) {
+    if (!icon.is_string()) return icon;
+    QString link = str(icon);
+    if (link.startsWith(QStringLiteral("{mirror}"))) link.replace(0, 8, mirrorBase.toString());
+    return std_(link);
+}
+
+}  // namespace
+
+Answer ServiceState::iconFile(const QString& name) const {
+    const auto file = m_iconFiles.find(name.toStdString());
+    if (file == m_iconFiles.end() || !file->is_object()) return fail(404, QStringLiteral("Not found"));
+    const std::string type = file->value("content_type", std::string("application/octet-stream"));
+    const QByteArray body = file->contains("base64")
+                                ? QByteArray::fromBase64(QByteArray::fromStdString(file->value("base64", std::string())))
+                                : QByteArray::fromStdString(file->value("body", std::string()));
+    return Answer{200, body, QByteArray::fromStdString(type)};
+}
+
+Answer ServiceState::paymentMethods(const Incoming& in, User*) {
     Json methods = Json::array();
     for (const Json& method : m_paymentMethods)
         methods.push_back(Json{{"id", method.value("id", Json(0))},
                                {"name", method.value("name", Json())},
                                {"payment", method.value("kind", Json("url"))},
-                               {"icon", method.value("icon", Json())},
+                               {"icon", withMirror(method.value("icon", Json()), in.mirrorBase)},
                                {"handling_fee_fixed", nullptr},
                                {"handling_fee_percent", nullptr}});
     return ok(methods);

@@ -139,6 +139,8 @@ private:
     // Outside the API: the subscription file and the payment page of a link checkout.
     Answer subscription(const Incoming& in);
     Answer paymentPage(const Incoming& in, const QString& tradeNo);
+    // A file of the seed's "icon_files" (payment method icons), by its name.
+    Answer iconFile(const QString& name) const;
 
     User* userByEmail(const QString& email);
     User* userById(qint64 id);
@@ -159,6 +161,7 @@ private:
     Json m_plans = Json::array();
     Json m_paymentMethods = Json::array();
     Json m_notices = Json::array();
+    Json m_iconFiles = Json::object();
     Json m_trial;
     std::optional<QString> m_fixedEmailCode;
     std::optional<QString> m_subscriptionYaml;

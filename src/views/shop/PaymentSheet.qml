@@ -27,6 +27,7 @@ Popup {
         id: tile
         property string title
         property string leadingKind
+        property string leadingLink
         property bool active: true
         signal tapped()
         Layout.fillWidth: true
@@ -39,6 +40,7 @@ Popup {
             spacing: 14
             PayLeading {
                 kind: tile.leadingKind
+                link: tile.leadingLink
                 color: tile.active ? Scheme.onPrimary : Scheme.onSurfaceVariant
                 opacity: tile.active ? 1 : 0.5
             }
@@ -103,6 +105,7 @@ Popup {
                         objectName: "methodTile_" + modelData.id
                         title: modelData.name
                         leadingKind: modelData.leading
+                        leadingLink: modelData.icon
                         onTapped: sheet.flow.pay(modelData.id)
                     }
                 }

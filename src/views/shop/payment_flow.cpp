@@ -42,7 +42,8 @@ QVariantList MarlowenPaymentFlow::methods() const {
     for (const MarlowenPayMethod& m : m_methods)
         list << QVariantMap{{QStringLiteral("id"), QString::number(m.id)},
                             {QStringLiteral("name"), m.name},
-                            {QStringLiteral("leading"), shop::payLeading(m.name)}};
+                            {QStringLiteral("leading"), shop::payLeading(m.name)},
+                            {QStringLiteral("icon"), m.icon.value_or(QString())}};
     return list;
 }
 

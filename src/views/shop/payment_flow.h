@@ -32,7 +32,7 @@ class MarlowenPaymentFlow : public QObject {
     Q_PROPERTY(bool balanceCovers READ balanceCovers NOTIFY balanceChanged)
     Q_PROPERTY(QString balanceTileTitle READ balanceTileTitle NOTIFY balanceChanged)
     Q_PROPERTY(QString balanceLeading READ balanceLeading NOTIFY balanceChanged)
-    // Of each method: "id" (as text), "name", "leading".
+    // Of each method: "id" (as text), "name", "leading", "icon" (its picture link).
     Q_PROPERTY(QVariantList methods READ methods NOTIFY methodsChanged)
     Q_PROPERTY(QString busyText READ busyText NOTIFY busyTextChanged)
     // The wait shows a QR code (else the payment is in the browser).

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <qrencode.h>
 
@@ -86,6 +87,24 @@ QString payLeading(const QString& title) {
     if (title.contains(QStringLiteral("余额"))) return QStringLiteral("wallet");
     const QString kind = payIconKind(title);
     return kind.isEmpty() ? QStringLiteral("credit_card") : kind;
+}
+
+PayIconLink payIconLink(const QString& link) {
+    using Kind = PayIconLink::Kind;
+    if (link.startsWith(QLatin1String("data:image/svg+xml"))) {
+        const QByteArray payload = link.mid(link.lastIndexOf(QLatin1Char(',')) + 1).toLatin1();
+        auto decoded = QByteArray::fromBase64Encoding(payload, QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || decoded.decoded.isEmpty()) return {};
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8(decoded.decoded);
+        if (utf8.hasError()) return {};
+        return {Kind::svg, decoded.decoded};
+    }
+    if (link.startsWith(QLatin1String("http"))) {
+        const bool svg = link.contains(QLatin1String(".svg")) || link.contains(QLatin1String("simpleicons"));
+        return {svg ? Kind::svgDownload : Kind::pictureDownload, {}};
+    }
+    return {};
 }
 
 QString orderDateText(qint64 createdAt) {

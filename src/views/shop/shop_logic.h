@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -34,6 +35,16 @@ bool isWebLink(const QUrl& url);
 QString payIconKind(const QString& name);
 // What leads a payment tile: "wallet", a built-in picture, or "credit_card".
 QString payLeading(const QString& title);
+
+// What a payment method's icon link gives its tile: nothing to draw (the
+// tile shows its fallback), SVG text, or a picture to download first.
+struct PayIconLink {
+    enum class Kind { fallback, svg, svgDownload, pictureDownload };
+    Kind kind = Kind::fallback;
+    QByteArray svg;  // the SVG text of a data link
+    bool operator==(const PayIconLink&) const = default;
+};
+PayIconLink payIconLink(const QString& link);
 
 // "yyyy-MM-dd HH:mm" in local time; "" for 0.
 QString orderDateText(qint64 createdAt);
