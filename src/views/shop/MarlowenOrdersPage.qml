@@ -46,13 +46,22 @@ Rectangle {
         running: visible
     }
 
-    ColumnLayout {
+    // Scrollable, so that an empty list can be pulled to refresh too.
+    Flickable {
+        id: emptyView
         objectName: "ordersEmpty"
-        anchors.centerIn: parent
+        anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: parent.bottom }
         visible: !orders.loading && orders.orders.count === 0
-        spacing: 8
-        MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "receipt_long"; size: 48; color: Scheme.onSurfaceVariant }
-        Label { Layout.alignment: Qt.AlignHCenter; text: L10n.texts.mwNoOrders; color: Scheme.onSurfaceVariant }
+        contentHeight: height + 1
+        boundsBehavior: Flickable.DragOverBounds
+        clip: true
+        ColumnLayout {
+            width: emptyView.width
+            y: (emptyView.height - implicitHeight) / 2 - bar.height / 2
+            spacing: 8
+            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "receipt_long"; size: 48; color: Scheme.onSurfaceVariant }
+            Label { Layout.alignment: Qt.AlignHCenter; text: L10n.texts.mwNoOrders; color: Scheme.onSurfaceVariant }
+        }
     }
 
     ListView {
@@ -65,13 +74,26 @@ Rectangle {
         clip: true
         spacing: 10
         model: orders.orders
+        boundsBehavior: Flickable.DragOverBounds
         ScrollBar.vertical: ScrollBar {}
-        onDragEnded: if (contentY < -topMargin - 64 && !orders.loading) orders.load()
         delegate: OrderCard {
             width: list.width
             onContinuePay: row => orders.continuePay(row)
             onCancel: row => page.askCancel(row)
         }
+    }
+
+    PullRefresh {
+        objectName: "ordersPull"
+        flickable: list
+        loading: orders.loading
+        onRefresh: orders.load()
+    }
+    PullRefresh {
+        objectName: "ordersEmptyPull"
+        flickable: emptyView
+        loading: orders.loading
+        onRefresh: orders.load()
     }
 
     Dialog {

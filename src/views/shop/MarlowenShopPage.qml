@@ -56,9 +56,8 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: parent.bottom }
         contentHeight: column.implicitHeight + 32
         clip: true
+        boundsBehavior: Flickable.DragOverBounds
         ScrollBar.vertical: ScrollBar {}
-        // Pull down past the top to reload.
-        onDragEnded: if (contentY < -64 && !shop.loading) shop.load()
 
         ColumnLayout {
             id: column
@@ -179,6 +178,13 @@ Rectangle {
                 }
             }
         }
+    }
+
+    PullRefresh {
+        objectName: "shopPull"
+        flickable: list
+        loading: shop.loading
+        onRefresh: shop.load()
     }
 
     PlanSheet {
