@@ -111,6 +111,45 @@ CommonScaffold {
         }
     }
 
+    // The page's filled and outlined buttons: one shape, a 40 px pill, so
+    // the two side by side line up.
+    component PillButton: Button {
+        id: pill
+        property bool outlined: false
+        property string iconName
+        readonly property color ink: !enabled ? Qt.rgba(Scheme.onSurface.r, Scheme.onSurface.g, Scheme.onSurface.b, 0.38)
+                                              : outlined ? Scheme.primary : Scheme.onPrimary
+        topInset: 0
+        bottomInset: 0
+        leftInset: 0
+        rightInset: 0
+        padding: 0
+        horizontalPadding: 16
+        implicitHeight: 40
+        contentItem: Item {
+            implicitWidth: pillLabel.implicitWidth
+            implicitHeight: pillLabel.implicitHeight
+            IconLabel {
+                id: pillLabel
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width)
+                icon: pill.iconName
+                text: pill.text
+                color: pill.ink
+            }
+        }
+        background: Rectangle {
+            objectName: "pillBackground"
+            implicitHeight: 40
+            radius: 20
+            color: pill.outlined ? "transparent"
+                                 : !pill.enabled ? Qt.rgba(Scheme.onSurface.r, Scheme.onSurface.g, Scheme.onSurface.b, 0.12)
+                                 : pill.down ? Qt.darker(Scheme.primary, 1.1) : Scheme.primary
+            border.width: pill.outlined ? 1 : 0
+            border.color: pill.enabled ? Scheme.outline : Qt.rgba(Scheme.onSurface.r, Scheme.onSurface.g, Scheme.onSurface.b, 0.12)
+        }
+    }
+
     component Heading: Label {
         Layout.fillWidth: true
         Layout.topMargin: 8
@@ -179,39 +218,23 @@ CommonScaffold {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                Button {
+                PillButton {
                     objectName: "transferButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    highlighted: true
                     enabled: invites.canMoveMoney
+                    iconName: "swap_horiz"
                     text: L10n.texts.mwTransferToBalance
-                    contentItem: Item {
-                        implicitWidth: iconLabel1.implicitWidth
-                        implicitHeight: iconLabel1.implicitHeight
-                        IconLabel { id: iconLabel1; anchors.centerIn: parent; icon: "swap_horiz"; text: L10n.texts.mwTransferToBalance; color: parent.parent.enabled ? Scheme.onPrimary : Scheme.onSurfaceVariant }
-                    }
                     onClicked: page.askTransfer()
                 }
-                Button {
+                PillButton {
                     objectName: "withdrawButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    flat: true
+                    outlined: true
                     enabled: invites.canMoveMoney
+                    iconName: "account_balance"
                     text: L10n.texts.mwWithdraw
-                    contentItem: Item {
-                        implicitWidth: iconLabel2.implicitWidth
-                        implicitHeight: iconLabel2.implicitHeight
-                        IconLabel { id: iconLabel2; anchors.centerIn: parent; icon: "account_balance"; text: L10n.texts.mwWithdraw; color: parent.parent.enabled ? Scheme.primary : Scheme.onSurfaceVariant }
-                    }
-                    background: Rectangle {
-                        implicitHeight: 40
-                        radius: 20
-                        color: "transparent"
-                        border.width: 1
-                        border.color: parent.enabled ? Scheme.outline : Scheme.outlineVariant
-                    }
                     onClicked: page.askWithdraw()
                 }
             }
@@ -281,17 +304,12 @@ CommonScaffold {
                         clip: true
                         FontMetrics { id: fontMetrics; font: Theme.bodyMedium }
                     }
-                    Button {
+                    PillButton {
                         objectName: "copyLinkButton"
                         Layout.fillWidth: true
-                        highlighted: true
                         enabled: invites.link !== ""
+                        iconName: "link"
                         text: L10n.texts.mwCopyReferralLink
-                        contentItem: Item {
-                            implicitWidth: iconLabel4.implicitWidth
-                            implicitHeight: iconLabel4.implicitHeight
-                            IconLabel { id: iconLabel4; anchors.centerIn: parent; icon: "link"; text: L10n.texts.mwCopyReferralLink; color: parent.parent.enabled ? Scheme.onPrimary : Scheme.onSurfaceVariant }
-                        }
                         onClicked: invites.copy(invites.link, L10n.texts.mwReferralLink)
                     }
                 }

@@ -113,6 +113,25 @@ Item {
             verify(!itemOf(page, "inviteList").visible)
         }
 
+        function test_inviteButtonsShareOneShape() {
+            const page = createTemporaryObject(invitePage, root)
+            waitForRendering(page)
+            const filled = itemOf(page, "transferButton")
+            const outlined = itemOf(page, "withdrawButton")
+            const link = itemOf(page, "copyLinkButton")
+            for (const button of [outlined, link]) {
+                compare(button.height, filled.height, button.objectName)
+                compare(button.background.height, filled.background.height, button.objectName)
+                compare(button.background.radius, filled.background.radius, button.objectName)
+                compare(button.background.y, filled.background.y, button.objectName)
+            }
+            compare(outlined.y, filled.y)
+            compare(outlined.width, filled.width)
+            compare(filled.background.radius * 2, filled.background.height, "a pill")
+            verify(outlined.background.border.width > 0)
+            compare(filled.background.border.width, 0)
+        }
+
         function test_onboardingWithoutAStatusOffersTheStarterPack() {
             const sheet = createTemporaryObject(onboardingSheet, root)
             waitForRendering(sheet)
