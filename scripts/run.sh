@@ -54,6 +54,10 @@ if [ -z "$mirrors" ]; then
   exit 1
 fi
 echo "run.sh: stand-in service at $mirrors (demo@marlowen.example / marlowen-demo)"
+# The service's web pages (the browser sign-in, "Forgot password?", the web
+# shop) are the stand-in's too, over HTTPS with this run's CA: the app's
+# support chat trusts it on loopback, a browser asks first.
+echo "run.sh: its web pages use this run's CA, $work/ca.pem: let the browser accept the certificate of 127.0.0.1 (or import the CA) when it asks"
 
 # The app runs beside this script, which passes a stopping signal on to it:
 # the app's own exit clears the system proxy, and the stand-in service is

@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -323,6 +324,96 @@ TEST(MarlowenBrowserSignIn, EndsWithoutATokenAsTheUserShouldHear) {
         EXPECT_EQ(rig.toastTexts().back(), texts().mwCannotOpenBrowser());
         EXPECT_FALSE(rig.form->browserWaiting());
     }
+}
+
+// A browser that trusts the stand-in's CA and does not follow redirects:
+// the status, the "Location" and the body of one request.
+struct WebAnswer {
+    int status = 0;
+    QByteArray location;
+    QByteArray body;
+};
+WebAnswer visit(const ServiceHarness& service, const QUrl& url, const QByteArray& form = {}) {
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QSslConfiguration tls = request.sslConfiguration();
+    tls.addCaCertificates(service.tls().authorities());
+    request.setSslConfiguration(tls);
+    QNetworkReply* reply;
+    if (form.isNull()) {
+        reply = manager.get(request);
+    } else {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        reply = manager.post(request, form);
+    }
+    waitUntil([reply] { return reply->isFinished(); });
+    WebAnswer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->rawHeader("Location"),
+                     reply->readAll()};
+    reply->deleteLater();
+    return answer;
+}
+
+// An HTML form's fields as a browser sends them.
+QByteArray formOf(const std::vector<std::pair<QString, QString>>& fields) {
+    QByteArray body;
+    for (const auto& [name, value] : fields) {
+        if (!body.isEmpty()) body += '&';
+        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    body.replace("%20", "+");
+    return body;
+}
+
+TEST(MarlowenBrowserSignIn, TheStandInsSignInPageLeadsBackToTheApp) {
+    FormRig rig;
+    auto flow = rig.form->signInWithBrowserAsync();
+    ASSERT_TRUE(waitUntil([&] { return rig.form->browserWaiting(); }));
+    const QUrl page = rig.opened.back();
+    const QString callback = rig.callback().toString(QUrl::FullyEncoded);
+
+    // The page the browser opens: a form that carries the app's callback.
+    const WebAnswer form = visit(rig.service, page);
+    EXPECT_EQ(form.status, 200);
+    EXPECT_TRUE(form.body.contains("<form method=\"post\">"));
+    EXPECT_TRUE(form.body.contains("name=\"password\""));
+    EXPECT_TRUE(form.body.contains(callback.toHtmlEscaped().toUtf8())) << form.body.toStdString();
+
+    // A wrong password: the form again, and the app still waits.
+    const WebAnswer wrong =
+        visit(rig.service, page, formOf({{"redirect", callback}, {"email", kEmail}, {"password", "not it"}}));
+    EXPECT_EQ(wrong.status, 200);
+    EXPECT_TRUE(wrong.body.contains("Incorrect e-mail or password"));
+    EXPECT_TRUE(wrong.location.isEmpty());
+    EXPECT_TRUE(rig.form->browserWaiting());
+
+    // Only the app on this computer is sent a token.
+    for (const char* elsewhere : {"https://127.0.0.1:9/cb/x", "http://attacker.example:80/cb", "http://127.0.0.1/cb/x",
+                                  "http://user@127.0.0.1:9/cb", "javascript:alert(1)"}) {
+        SCOPED_TRACE(elsewhere);
+        QUrl shown = page;
+        shown.setQuery(QStringLiteral("redirect=") + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(elsewhere))));
+        EXPECT_EQ(visit(rig.service, shown).status, 400);
+        const WebAnswer refused = visit(
+            rig.service, page, formOf({{"redirect", QString::fromLatin1(elsewhere)}, {"email", kEmail}, {"password", kPassword}}));
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_TRUE(refused.location.isEmpty());
+    }
+
+    // The right password sends the browser to the callback with the token,
+    // and the browser's visit there signs the app in.
+    const WebAnswer signedIn =
+        visit(rig.service, page, formOf({{"redirect", callback}, {"email", kEmail}, {"password", kPassword}}));
+    EXPECT_EQ(signedIn.status, 303);
+    const QUrl back = QUrl::fromEncoded(signedIn.location);
+    EXPECT_EQ(back.adjusted(QUrl::RemoveQuery), rig.callback());
+    const auto [status, landing] = browse(back);
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(runTask(std::move(flow)));
+    EXPECT_EQ(rig.auth().get().status, MarlowenAuthStatus::loggedIn);
+    EXPECT_EQ(rig.auth().get().authData,
+              QUrlQuery(back).queryItemValue(QStringLiteral("auth_data"), QUrl::FullyDecoded));
+    EXPECT_EQ(rig.toasts->count(), 0);
 }
 
 }  // namespace

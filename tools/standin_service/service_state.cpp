@@ -251,6 +251,10 @@ Answer ServiceState::handle(const Incoming& in) {
     static const QString apiPrefix = QStringLiteral("/api/v1");
     if (in.path.startsWith(QStringLiteral("/pay/"))) return paymentPage(in, in.path.mid(5));
     if (in.method == "GET" && in.path.startsWith(QStringLiteral("/icons/"))) return iconFile(in.path.mid(7));
+    // The service's web pages, for a person trying the app.
+    if (in.path == u"/api/v2/passport/auth/google") return webSignIn(in);
+    if (in.method == "GET" && in.path == u"/cs.html") return supportPage(in);
+    if (in.method == "GET" && in.path == u"/") return webHome(in);
     if (!in.path.startsWith(apiPrefix + QLatin1Char('/'))) return fail(404, QStringLiteral("Not found"));
     const QString path = in.path.mid(apiPrefix.size());
     if (in.method == "GET" && path == u"/client/subscribe") return subscription(in);
@@ -298,9 +302,14 @@ ServiceState::Ticket* ServiceState::ticketOf(qint64 id, qint64 userId) {
 
 // ---- accounts -----------------------------------------------------------------------
 
-Answer ServiceState::signedInAnswer(User& user) {
+QString ServiceState::newSession(const User& user) {
     const QString authData = QStringLiteral("Bearer ") + randomHex(24);
     m_sessions[authData] = user.id;
+    return authData;
+}
+
+Answer ServiceState::signedInAnswer(User& user) {
+    const QString authData = newSession(user);
     return ok(Json{{"token", std_(user.subscribeToken)}, {"is_admin", 0}, {"auth_data", std_(authData)}});
 }
 

@@ -148,6 +148,15 @@ private:
     Order* orderOf(const QString& tradeNo, qint64 userId);
     Ticket* ticketOf(qint64 id, qint64 userId);
     Answer signedInAnswer(User& user);
+    // A new sign-in of the user: its "auth_data".
+    QString newSession(const User& user);
+
+    // The web pages (web_pages.cpp): the browser sign-in, which returns to
+    // the app's loopback callback; the web home with the shop, the sign-up
+    // and the password reset; the support chat.
+    Answer webSignIn(const Incoming& in);
+    Answer webHome(const Incoming& in);
+    Answer supportPage(const Incoming& in);
     void applyPlan(User& user, qint64 planId, const QString& period);
     bool planIsActive(const User& user) const;
     Json userSubscribe(const User& user, const QUrl& mirrorBase) const;

@@ -16,6 +16,14 @@ WebEngineView {
     webChannelWorld: WebEngineScript.ApplicationWorld
     WebChannel { id: channel }
 
+    // A developer run's stand-in service has a CA of its own: trusted on
+    // loopback only, once the app's own handshake verifies against it.
+    onCertificateError: error => {
+        error.defer()
+        view.panelModel.checkCertificate(error.url, error.type === WebEngineCertificateError.CertificateAuthorityInvalid,
+                                         trusted => trusted ? error.acceptCertificate() : error.rejectCertificate())
+    }
+
     onLoadingChanged: request => {
         if (request.status === WebEngineView.LoadStartedStatus) view.panelModel.viewAccepted()
     }

@@ -5,6 +5,7 @@
 #include "common/log.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
+#include "network/loopback_trust.h"
 #include "views/support/support_logic.h"
 #include "views/support/support_services.h"
 
@@ -58,6 +59,22 @@ QString MarlowenCsPanelModel::channelScript() {
 })();
 )JS")
                .arg(QLatin1String(kMessageEvent));
+}
+
+void MarlowenCsPanelModel::checkCertificate(const QUrl& url, bool onlyUnknownAuthority, const QJSValue& answer) {
+    spawn([](QUrl url, bool onlyUnknownAuthority, QJSValue answer) -> QCoro::Task<> {
+        auto checking = certificateTrusted(std::move(url), onlyUnknownAuthority);
+        const bool trusted = co_await std::move(checking);
+        if (answer.isCallable()) answer.call({QJSValue(trusted)});
+    }(url, onlyUnknownAuthority, answer), QStringLiteral("support page certificate"));
+}
+
+QCoro::Task<bool> MarlowenCsPanelModel::certificateTrusted(QUrl url, bool onlyUnknownAuthority) {
+    const SupportServices& s = supportServices();
+    const QList<QSslCertificate> authorities = s.testAuthorities ? s.testAuthorities() : QList<QSslCertificate>();
+    if (!onlyUnknownAuthority || authorities.isEmpty()) co_return false;
+    auto checking = loopbackServerTrusted(std::move(url), authorities);
+    co_return co_await std::move(checking);
 }
 
 bool MarlowenCsPanelModel::webViewAllowed() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -67,6 +69,12 @@ public:
     Q_INVOKABLE bool hasPage() const { return m_pageUrl.isValid() && !m_pageUrl.host().isEmpty(); }
     // Shows nothing more once the panel is gone.
     Q_INVOKABLE void detach() { m_shown = false; }
+    // A certificate the web view refused at `url`: trusted only when an
+    // unknown authority is all that is wrong with it, on a loopback host,
+    // and a handshake of our own with that server verifies against the
+    // run's test CA. Calls `answer` with true or false.
+    Q_INVOKABLE void checkCertificate(const QUrl& url, bool onlyUnknownAuthority, const QJSValue& answer);
+    static QCoro::Task<bool> certificateTrusted(QUrl url, bool onlyUnknownAuthority);
 
     void handleMessage(const QString& origin, const QString& message);
 

@@ -48,6 +48,10 @@ SupportServices defaults() {
         MarlowenSession* session = marlowenSession();
         return session ? support::supportPage(session->api().webOrigin()) : QUrl();
     };
+    s.testAuthorities = []() -> QList<QSslCertificate> {
+        MarlowenSession* session = marlowenSession();
+        return session ? session->api().testCaCertificates() : QList<QSslCertificate>();
+    };
     s.openLink = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     s.notify = [](const QString& text) { globalState().showNotifier(text); };
     s.installer = [] { return installedInstaller(); };

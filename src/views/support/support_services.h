@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
@@ -18,6 +20,9 @@ struct SupportServices {
     std::function<QString()> email;
     // The support page ("/cs.html" on the service's web origin).
     std::function<QUrl()> supportPage;
+    // A developer run's test CA, which the web view trusts on loopback hosts
+    // only, as the service's client does (none in a release).
+    std::function<QList<QSslCertificate>()> testAuthorities;
     // Opens an address in the external browser; false when it could not.
     std::function<bool(const QUrl&)> openLink;
     // A short notice at the bottom of the window.
