@@ -17,6 +17,7 @@
 
 #include "common/app_path.h"
 #include "loopback_server.h"
+#include "loopback_servers.h"
 #include "marlowen/update/win_installer.h"
 #include "views/home/home_services.h"
 #include "platform/installer_launch.h"
@@ -112,6 +113,10 @@ protected:
         r.page = QUrl(QString::fromLatin1(server->base() + "/cs.html"));
         r.email = QStringLiteral("demo@marlowen.example");
         r.install();
+        showPanel();
+    }
+
+    void showPanel() {
         engine.addImportPath(QStringLiteral("qrc:/"));
         engine.loadData(R"(
             import QtQuick
@@ -187,6 +192,46 @@ TEST_F(CsWebViewTest, TheBridgeActsOnlyForThePagesOriginAndOpensOnlyWebLinks) {
     EXPECT_FALSE(handled.at(1).at(1).toBool());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(feedback.count(), 1);
+}
+
+// A developer run's service pages come over HTTPS with the run's own CA: the
+// web view shows them once the app's own handshake verifies against that CA,
+// and refuses them without it (as a release, which has none, always does).
+class CsWebViewTlsTest : public CsWebViewTest {
+protected:
+    void SetUp() override {}
+    void show(QList<QSslCertificate> authorities) {
+        tls.on(QStringLiteral("/cs.html"), {200, "<!doctype html><html><head><title>/cs.html</title></head><body>Support</body></html>",
+                                            {{"Content-Type", "text/html"}}});
+        r.page = QUrl(tls.url(QStringLiteral("/cs.html")));
+        r.install();
+        SupportServices s = supportServices();
+        s.testAuthorities = [authorities] { return authorities; };
+        setSupportServices(s);
+        showPanel();
+        ASSERT_TRUE(waitUntil([&] { return model->ready() || model->failed(); }, 30s));
+        ASSERT_TRUE(model->ready()) << "the web view failed";
+    }
+    bool showsThePage() const { return view()->property("title").toString() == QLatin1String("/cs.html") && loaded(); }
+
+    vantrel::test::ScriptedHttpServer tls{vantrel::test::testServerTls()};
+};
+
+// First: the web engine remembers a certificate it accepted for its host
+// until the process ends.
+TEST_F(CsWebViewTlsTest, WithoutTheCaThePageIsRefused) {
+    show({});
+    // The refusal is at once; give a wrongly accepted page time to show.
+    EXPECT_FALSE(waitUntil([&] { return showsThePage(); }, 3s));
+    EXPECT_EQ(tls.count(QStringLiteral("/cs.html")), 0);
+}
+
+TEST_F(CsWebViewTlsTest, TheRunsCaIsTrustedOnLoopback) {
+    QFile ca(QStringLiteral(VANTREL_TEST_DATA_DIR "/network/test-ca.pem"));
+    ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
+    show(QSslCertificate::fromData(ca.readAll()));
+    EXPECT_TRUE(waitUntil([&] { return showsThePage(); }, 30s));
+    EXPECT_GE(tls.count(QStringLiteral("/cs.html")), 1);
 }
 
 // Where the web engine would end the app (as the superuser without its
