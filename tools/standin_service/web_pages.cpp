@@ -17,7 +17,7 @@ constexpr const char* kStyle =
     "<style>body{font-family:system-ui,sans-serif;background:#0B0B12;color:#f4f4f8;margin:0;display:flex;"
     "justify-content:center}main{width:min(420px,92vw);margin-top:8vh}h1{font-size:22px}"
     "label{display:block;margin:14px 0 6px;font-size:14px;color:#b8b8c8}"
-    "input{box-sizing:border-box;width:100%;padding:10px 12px;border-radius:10px;border:1px solid #444;"
+    "button,input{font-family:inherit}input{box-sizing:border-box;width:100%;padding:10px 12px;border-radius:10px;border:1px solid #444;"
     "background:#16161f;color:inherit;font-size:15px}button{margin-top:18px;width:100%;padding:11px;"
     "border:0;border-radius:22px;background:#7C5CFF;color:#fff;font-size:15px;font-weight:600}"
     ".error{color:#ff8a8a}.muted{color:#9a9aae;font-size:13px}a{color:#a995ff}"

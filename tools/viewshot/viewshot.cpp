@@ -804,6 +804,10 @@ const std::map<QString, Picture>& pictures() {
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenCsPanel {} } }"),
           QStringLiteral("the support chat panel: a loopback chat page in the web view"), false, {},
           {}, 6000}},
+        {QStringLiteral("support_panel_standin"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenCsPanel {} } }"),
+          QStringLiteral("the support chat panel over the stand-in service's own page, trusted through the run's test CA"),
+          true, {}, {}, 6000}},
         {QStringLiteral("support_panel_fallback"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { MarlowenCsPanel {} } }"),
           QStringLiteral("the support panel when no web view can be made: the way to the browser"), false, {},
@@ -1166,7 +1170,8 @@ int main(int argc, char* argv[]) {
                                                                                        : QStringLiteral("/cs.html"));
         vantrel::SupportServices support = vantrel::supportServices();
         const QUrl page = fallback ? QUrl() : QUrl(supportServer.base() + QStringLiteral("/cs.html"));
-        support.supportPage = [page] { return page; };
+        // Over the stand-in service: its own page, as the app finds it.
+        if (options->picture != QLatin1String("support_panel_standin")) support.supportPage = [page] { return page; };
         support.email = [] { return QStringLiteral("demo@marlowen.example"); };
         support.openLink = [](const QUrl&) { return true; };
         vantrel::WinInstaller* installer = pictureInstaller.get();
