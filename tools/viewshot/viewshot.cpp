@@ -766,6 +766,19 @@ const std::map<QString, Picture>& pictures() {
          {QStringLiteral("MarlowenShopOverlay { anchors.fill: parent }"),
           QStringLiteral("the shop of the signed-in demo account: balance, orders, plans and their prices"), true, {}, {},
           3500}},
+        {QStringLiteral("shop_pull"),
+         {QStringLiteral("MarlowenShopOverlay { anchors.fill: parent }"),
+          QStringLiteral("the shop pulled down past the top: the refresh indicator ready to reload"), true, {},
+          [](QQuickItem* root, const QJsonObject&) {
+              QQuickItem* page = findItem(root, QStringLiteral("marlowenShopPage"));
+              QObject* shop = page ? page->property("model").value<QObject*>() : nullptr;
+              QQuickItem* list = page ? findItem(page, QStringLiteral("shopList")) : nullptr;
+              if (!shop || !list) return;
+              // Held where a finger would hold it, short of letting go.
+              whenReady(shop, [shop] { return !shop->property("loading").toBool(); },
+                        [list] { list->setProperty("contentY", -72); });
+          },
+          3500}},
         {QStringLiteral("shop_plan_sheet"),
          {QStringLiteral("MarlowenShopOverlay { anchors.fill: parent }"),
           QStringLiteral("the shop with the periods of its first plan"), true, {},
