@@ -6,13 +6,16 @@ import Vantrel.Overwrite
 // The custom overwrite's pages for pictures, over profile 1's seeded groups
 // and rules: "groups", "groupForm", "groupMembers", "groupIcon", "groupType"
 // (the type dialog open), "groupMidTransition" (the members page stopped
-// half way in), "rules", "ruleEditor", "ruleTarget" and "ruleType".
+// half way in), "groupIconPreview" (the icon page previewing `iconBase`'s
+// group.png), "rules", "ruleEditor", "ruleTarget" and "ruleType".
 Item {
     id: root
     property string view: "groups"
     // The seeded group and rule the editors open.
     property string groupId: "9003"
     property string ruleId: "9102"
+    // The loopback folder of icons, for the preview.
+    property string iconBase
     readonly property bool rules: view.startsWith("rule")
 
     Navigator {
@@ -55,6 +58,10 @@ Item {
             }
             else if (root.view === "groupType") content.navigator.currentItem.page.showTypeOptions()
             else if (root.view === "groupIcon") content.openIcon()
+            else if (root.view === "groupIconPreview") {
+                content.editor.setIcon(root.iconBase + "group.png")
+                content.openIcon()
+            }
             else if (root.view === "ruleTarget") content.pick("target")
             else if (root.view === "ruleType") content.pick("type")
         }
