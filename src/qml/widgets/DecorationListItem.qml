@@ -13,6 +13,7 @@ Item {
     property Item trailing: null
     property bool isSelected: false
     property bool isWarning: false
+    property color titleColor: isWarning ? Scheme.error : Scheme.onSurface
     // "start", "middle", "end", "startAndEnd", or "" outside a section; the
     // nearest ItemPositionProvider's unless given.
     property string position: positionScope ? positionScope.position : ""
@@ -63,7 +64,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Theme.bodyLarge
-                    color: row.isWarning ? Scheme.error : Scheme.onSurface
+                    color: row.titleColor
                 }
                 Label {
                     Layout.fillWidth: true

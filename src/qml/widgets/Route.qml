@@ -12,6 +12,10 @@ Item {
     height: parent ? parent.height : 0
     // "axis" (the mobile layout's shared-axis motion) or "fade".
     property string kind: "fade"
+    // Driven by a navigator that draws its own page transition: 0 → 1 while
+    // the page comes in, and while another page covers it.
+    property real animation: 1
+    property real secondaryAnimation: 0
     property var result
     readonly property alias popScopes: scopes
     property Item page

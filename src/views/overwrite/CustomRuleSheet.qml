@@ -13,6 +13,7 @@ Item {
     property string ruleId
     readonly property alias editor: ruleEditor
     readonly property alias navigator: pages
+    readonly property alias motion: motion
     property Item modal: null
     implicitWidth: 400
 
@@ -73,11 +74,19 @@ Item {
                 objectName: "rulePages"
                 anchors.fill: parent
                 clip: true
+                pushEnter: motion.pushEnter
+                pushExit: motion.pushExit
+                popEnter: motion.popEnter
+                popExit: motion.popExit
                 home: Component {
                     RuleFormPage { editor: ruleEditor; sheet: root }
                 }
             }
         }
+    }
+    FadeAndSlideTransition {
+        id: motion
+        navigator: pages
     }
     Shortcut {
         sequence: StandardKey.Cancel

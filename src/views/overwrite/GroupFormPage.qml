@@ -17,6 +17,22 @@ AdaptiveSheetScaffold {
     scrollTarget: flick
 
     function save() { if (editor.save()) sheet.closeNow() }
+    // The titled choice of the five types; closed without a choice, nothing changes.
+    function showTypeOptions() {
+        const dialog = typeDialog.createObject(page, { value: editor.typeName })
+        dialog.open()
+        return dialog
+    }
+    Component {
+        id: typeDialog
+        OptionsDialog {
+            objectName: "groupTypeDialog"
+            title: L10n.texts.proxyType
+            destroyOnClose: true
+            options: page.editor.typeOptions
+            onChosen: value => page.editor.typeIndex = page.editor.typeOptions.indexOf(value)
+        }
+    }
 
     actions: [
         ToolButton {
@@ -82,24 +98,8 @@ AdaptiveSheetScaffold {
                 objectName: "typeRow"
                 position: "middle"
                 title: L10n.texts.proxyType
-                onPressed: typeMenu.open()
-                trailing: RowLayout {
-                    Label { text: page.editor.typeName; color: Scheme.onSurfaceVariant }
-                    Menu {
-                        id: typeMenu
-                        Repeater {
-                            model: page.editor.typeOptions
-                            MenuItem {
-                                required property int index
-                                required property string modelData
-                                text: modelData
-                                checkable: true
-                                checked: index === page.editor.typeIndex
-                                onTriggered: page.editor.typeIndex = index
-                            }
-                        }
-                    }
-                }
+                onPressed: page.showTypeOptions()
+                trailing: Label { text: page.editor.typeName; color: Scheme.onSurfaceVariant }
             }
             FormRow {
                 objectName: "iconRow"
@@ -225,6 +225,7 @@ AdaptiveSheetScaffold {
                 visible: !page.editor.isNew
                 position: "startAndEnd"
                 title: L10n.texts["delete"]
+                titleColor: Scheme.error
                 onPressed: page.editor.deleteGroup()
             }
         }

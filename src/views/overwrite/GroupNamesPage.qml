@@ -49,9 +49,15 @@ AdaptiveSheetScaffold {
                     font: Theme.bodyLarge
                     color: Scheme.onSurface
                 }
-                InfoMessageButton {
-                    iconSize: 16
-                    message: page.providers ? L10n.texts.includeAllProxyProvidersTip : L10n.texts.includeAllProxiesTip
+                // A tip, not an error: muted, and its dialog only confirms.
+                ToolButton {
+                    objectName: "includeAllTip"
+                    implicitWidth: Theme.ap(16) + 12
+                    implicitHeight: Theme.ap(16) + 12
+                    padding: 0
+                    contentItem: MaterialIcon { name: "info"; size: Theme.ap(16); color: Scheme.onSurfaceVariant }
+                    onClicked: OverwriteMessages.showTip(page.providers ? L10n.texts.includeAllProxyProvidersTip
+                                                                        : L10n.texts.includeAllProxiesTip)
                 }
                 Item { Layout.fillWidth: true }
                 Switch {

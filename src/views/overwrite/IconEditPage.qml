@@ -32,14 +32,65 @@ AdaptiveSheetScaffold {
             Layout.preferredHeight: Theme.lineHeight("bodyLarge") + 28
             // A nested layout fills by default; the field keeps its one line.
             Layout.fillHeight: false
-            spacing: 12
-            CommonCard {
-                visible: icons.previewable
-                type: "filled"
-                radius: 20
-                Layout.preferredWidth: parent.height
-                Layout.preferredHeight: parent.height
-                CommonTargetIcon { anchors.fill: parent; anchors.margins: 8; src: icons.previewable ? icons.text : "" }
+            spacing: 0
+            // The preview slot: on a file's arrival it first opens, then the
+            // image fades and grows in; hiding runs the same way back, and
+            // the file goes only once it has closed.
+            Item {
+                id: slot
+                objectName: "iconPreview"
+                readonly property real size: parent.height
+                property string shownFile: ""
+                property real progress: 0
+                readonly property real layoutFactor: Curves.at("easeInOut", Math.min(1, progress / 0.6))
+                readonly property real grow: Curves.at("easeOutBack", Math.max(0, (progress - 0.6) / 0.4))
+                readonly property bool shown: shownFile !== "" && progress > 0
+                Layout.preferredWidth: (size + 12) * layoutFactor
+                Layout.fillHeight: true
+                clip: true
+                function animateTo(value) {
+                    motion.stop()
+                    motion.to = value
+                    motion.duration = 600 * Math.abs(value - progress)
+                    motion.start()
+                }
+                function follow() {
+                    if (icons.previewFile !== "") {
+                        if (shownFile === icons.previewFile) preview.reload()
+                        shownFile = icons.previewFile
+                        animateTo(1)
+                    } else {
+                        animateTo(0)
+                    }
+                }
+                NumberAnimation {
+                    id: motion
+                    target: slot
+                    property: "progress"
+                    onFinished: if (slot.progress === 0) slot.shownFile = ""
+                }
+                Connections {
+                    target: icons
+                    function onPreviewFileChanged() { slot.follow() }
+                }
+                Component.onCompleted: follow()
+                CommonCard {
+                    visible: slot.shownFile !== ""
+                    type: "filled"
+                    radius: 20
+                    width: slot.size
+                    height: slot.size
+                    opacity: Math.max(0, Math.min(1, slot.grow))
+                    scale: 0.5 + 0.5 * slot.grow
+                    CommonImage {
+                        id: preview
+                        objectName: "previewImage"
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        file: slot.shownFile
+                        isSvg: icons.previewSvg
+                    }
+                }
             }
             CommonCard {
                 type: "filled"

@@ -1,10 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import Vantrel.Widgets
+import Vantrel.Overwrite
 
-// The error-coloured info icon beside an invalid entry; a press shows its message.
+// The error-coloured info icon beside an invalid entry; a press shows its
+// message in the app's message dialog.
 ToolButton {
     id: button
+    objectName: "infoMessageButton"
     property string message
     property real iconSize: 20
     implicitWidth: Theme.ap(iconSize) + 12
@@ -15,9 +18,5 @@ ToolButton {
         size: Theme.ap(button.iconSize)
         color: Scheme.error
     }
-    onClicked: messageDialog.createObject(button, { text: button.message, destroyOnClose: true }).open()
-    Component {
-        id: messageDialog
-        MessageDialog {}
-    }
+    onClicked: OverwriteMessages.show(button.message)
 }

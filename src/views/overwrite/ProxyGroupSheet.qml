@@ -15,6 +15,7 @@ Item {
     property string groupId
     readonly property alias editor: groupEditor
     readonly property alias navigator: pages
+    readonly property alias motion: motion
     property Item modal: null
     implicitWidth: 400
 
@@ -77,11 +78,19 @@ Item {
                 objectName: "groupPages"
                 anchors.fill: parent
                 clip: true
+                pushEnter: motion.pushEnter
+                pushExit: motion.pushExit
+                popEnter: motion.popEnter
+                popExit: motion.popExit
                 home: Component {
                     GroupFormPage { editor: groupEditor; sheet: root }
                 }
             }
         }
+    }
+    FadeAndSlideTransition {
+        id: motion
+        navigator: pages
     }
     Shortcut {
         sequence: StandardKey.Cancel

@@ -128,6 +128,15 @@ AdaptiveSheetScaffold {
             onPressed: page.editor.src = !page.editor.src
             trailing: Switch { checked: page.editor.src; onToggled: page.editor.src = checked }
         }
+        Section { visible: !page.editor.isNew; text: L10n.texts.action }
+        FormRow {
+            objectName: "deleteRuleRow"
+            visible: !page.editor.isNew
+            position: "startAndEnd"
+            title: L10n.texts["delete"]
+            titleColor: Scheme.error
+            onPressed: page.editor.deleteRule()
+        }
     }
     }
 }

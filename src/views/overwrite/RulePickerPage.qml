@@ -20,9 +20,13 @@ AdaptiveSheetScaffold {
         if (kind === "type") {
             for (const t of editor.typeOptions) out.push({ name: t.name, subtitle: t.desc, section: "" })
         } else if (kind === "target") {
+            // Each section keeps its header, with rows or without.
+            out.push({ header: L10n.texts.basicStrategy, section: "basic" })
             out.push({ name: "DIRECT", subtitle: "", section: "basic" })
             out.push({ name: "REJECT", subtitle: "", section: "basic" })
+            out.push({ header: L10n.texts.ruleTarget, section: "groups" })
             for (const g of editor.groupTargets) out.push({ name: g.name, subtitle: g.subtitle, section: "groups" })
+            out.push({ header: L10n.texts.proxies, section: "proxies" })
             for (const p of editor.proxyTargets) out.push({ name: p.name, subtitle: p.subtitle, section: "proxies" })
         } else {
             for (const n of (kind === "ruleSet" ? editor.ruleSets : editor.subRules)) out.push({ name: n, subtitle: "", section: "" })
@@ -34,8 +38,9 @@ AdaptiveSheetScaffold {
 
     function positionOf(index) {
         const section = rows[index].section
-        const first = index === 0 || rows[index - 1].section !== section
-        const last = index === rows.length - 1 || rows[index + 1].section !== section
+        const sameRow = i => i >= 0 && i < rows.length && rows[i].section === section && rows[i].header === undefined
+        const first = !sameRow(index - 1)
+        const last = !sameRow(index + 1)
         return first && last ? "startAndEnd" : first ? "start" : last ? "end" : "middle"
     }
 
@@ -52,32 +57,39 @@ AdaptiveSheetScaffold {
             model: page.rows
             clip: true
             bottomMargin: 16
-            section.property: "section"
-            section.delegate: InfoHeader {
-                required property string section
-                width: list.width
-                visible: section !== ""
-                height: section !== "" ? implicitHeight : 0
-                info: ({ label: section === "basic" ? L10n.texts.basicStrategy
-                              : section === "groups" ? L10n.texts.ruleTarget : L10n.texts.proxies })
-            }
-            delegate: DecorationListItem {
+            delegate: Item {
+                id: entry
                 required property int index
                 required property var modelData
-                objectName: "pick_" + modelData.name
-                x: 16
-                width: list.width - 32
-                title: modelData.name
-                subtitle: modelData.subtitle
-                isSelected: modelData.name === page.current
-                position: page.positionOf(index)
-                trailing: MaterialIcon {
-                    visible: modelData.name === page.current
-                    name: "check"
-                    size: 18
-                    color: Scheme.primary
+                readonly property bool isHeader: modelData.header !== undefined
+                width: list.width
+                height: isHeader ? sectionHeader.implicitHeight : choiceRow.implicitHeight
+                InfoHeader {
+                    id: sectionHeader
+                    objectName: entry.isHeader ? "header_" + entry.modelData.section : ""
+                    visible: entry.isHeader
+                    width: list.width
+                    info: ({ label: entry.isHeader ? entry.modelData.header : "" })
                 }
-                onPressed: BaseNavigator.pop(page, modelData.name)
+                DecorationListItem {
+                    id: choiceRow
+                    readonly property var modelData: entry.modelData
+                    visible: !entry.isHeader
+                    objectName: entry.isHeader ? "" : "pick_" + modelData.name
+                    x: 16
+                    width: list.width - 32
+                    title: entry.isHeader ? "" : modelData.name
+                    subtitle: entry.isHeader ? "" : modelData.subtitle
+                    isSelected: modelData.name === page.current
+                    position: entry.isHeader ? "" : page.positionOf(entry.index)
+                    trailing: MaterialIcon {
+                        visible: choiceRow.modelData.name === page.current
+                        name: "check"
+                        size: 18
+                        color: Scheme.primary
+                    }
+                    onPressed: BaseNavigator.pop(page, modelData.name)
+                }
             }
         }
     }

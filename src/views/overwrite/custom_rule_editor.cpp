@@ -180,6 +180,19 @@ bool CustomRuleEditor::save() {
     return true;
 }
 
+void CustomRuleEditor::deleteRule() { spawn(runDelete(), QStringLiteral("delete custom rule")); }
+
+QCoro::Task<> CustomRuleEditor::runDelete() {
+    if (isNew() || !m_profileId || !m_deps.container) co_return;
+    const auto& l = AppLocalizations::current();
+    std::weak_ptr<int> alive = m_alive;
+    auto asking = globalState().showMessage(l.deleteTip(l.rule()));
+    const std::optional<bool> answer = co_await std::move(asking);
+    if (!alive.lock() || !answer || !*answer) co_return;
+    m_deps.container->overwrite.profileCustomRulesProvider(*m_profileId).delAll({m_rule.id});
+    emit closeRequested();
+}
+
 void CustomRuleEditor::requestExit(bool fromOutside, bool deeper) {
     spawn(runExit(fromOutside, deeper), QStringLiteral("leave rule editor"));
 }

@@ -88,6 +88,9 @@ public:
     // sub-rule; a content that would split the line is refused), then stores
     // the rule; false, with the reason shown, when refused.
     Q_INVOKABLE bool save();
+    // A stored rule only: asks, then deletes it and closes the sheet.
+    Q_INVOKABLE void deleteRule();
+    QCoro::Task<> runDelete();
     Q_INVOKABLE void requestExit(bool fromOutside, bool deeper);
     QCoro::Task<> runExit(bool fromOutside, bool deeper);
     Q_INVOKABLE void dismiss();

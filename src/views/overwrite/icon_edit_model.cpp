@@ -1,12 +1,15 @@
 #include "views/overwrite/icon_edit_model.h"
 
-#include <QUrl>
+#include <QPointer>
 
 #include "common/debounce.h"
+#include "common/file_cache.h"
 #include "common/log.h"
+#include "common/string_ext.h"
 #include "common/task.h"
 #include "providers/app_container.h"
 #include "views/overwrite/custom_timings.h"
+#include "widgets/models/icon_images.h"
 
 namespace vantrel {
 
@@ -22,22 +25,46 @@ void IconEditModel::setText(const QString& text) {
     debouncer().call(
         Tag("_IconEditDialogState_search"),
         [this, alive] {
-            if (alive.lock()) spawn(search(), QStringLiteral("icon records"));
+            if (alive.lock()) follow();
         },
         customTimings().iconSearchDebounce);
 }
 
-bool IconEditModel::previewable() const {
-    const QUrl url(m_text);
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp")) &&
-           !url.host().isEmpty();
-}
+bool IconEditModel::previewSvg() const { return isSvg(m_text); }
 
 void IconEditModel::start(const QString& text) {
     m_text = text;
     emit textChanged();
+    follow();
+}
+
+void IconEditModel::follow() {
     spawn(search(), QStringLiteral("icon records"));
+    preview();
+}
+
+// Through the app's icon store: its cache first, then a download when there
+// is none or it is stale. A failed download leaves the preview hidden; the
+// preview alone records nothing.
+void IconEditModel::preview() {
+    m_previewWatch.reset();
+    setPreviewFile(QString());
+    if (!isUrl(m_text)) return;
+    IconImages* images = iconImages();
+    if (!images) return;
+    const QPointer<IconEditModel> self(this);
+    m_previewWatch = images->watch(
+        m_text,
+        [self](const CachedFile& file) {
+            if (self) self->setPreviewFile(file.path);
+        },
+        false);
+}
+
+void IconEditModel::setPreviewFile(const QString& file) {
+    if (file.isEmpty() && m_previewFile.isEmpty()) return;
+    m_previewFile = file;
+    emit previewFileChanged();
 }
 
 QCoro::Task<> IconEditModel::search() {

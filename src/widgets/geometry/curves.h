@@ -41,6 +41,8 @@ inline constexpr Cubic easeOut{0.0, 0.0, 0.58, 1.0};
 inline constexpr Cubic easeInOut{0.42, 0.0, 0.58, 1.0};
 inline constexpr Cubic easeOutBack{0.175, 0.885, 0.32, 1.275};
 inline constexpr Cubic easeInBack{0.6, -0.28, 0.735, 0.045};
+inline constexpr Cubic easeInExpo{0.95, 0.05, 0.795, 0.035};
+inline constexpr Cubic easeOutExpo{0.19, 1.0, 0.22, 1.0};
 inline constexpr Cubic legacy{0.4, 0.0, 0.2, 1.0};
 inline constexpr Cubic legacyDecelerate{0.0, 0.0, 0.2, 1.0};
 inline constexpr Cubic legacyAccelerate{0.4, 0.0, 1.0, 1.0};

@@ -40,6 +40,8 @@ qreal Curves::at(const QString& name, qreal t) const {
         {QStringLiteral("easeInOut"), curves::easeInOut},
         {QStringLiteral("easeOutBack"), curves::easeOutBack},
         {QStringLiteral("easeInBack"), curves::easeInBack},
+        {QStringLiteral("easeInExpo"), curves::easeInExpo},
+        {QStringLiteral("easeOutExpo"), curves::easeOutExpo},
         {QStringLiteral("legacy"), curves::legacy},
         {QStringLiteral("legacyDecelerate"), curves::legacyDecelerate},
         {QStringLiteral("legacyAccelerate"), curves::legacyAccelerate},

@@ -21,6 +21,7 @@ void setIconImages(IconImages* images) { g_iconImages = images; }
 struct IconImages::Stream {
     std::vector<std::weak_ptr<Listener>> listeners;
     std::optional<CachedFile> last;
+    bool record = false;
 
     void emitFile(const CachedFile& file) {
         last = file;
@@ -41,14 +42,16 @@ IconImages::~IconImages() {
     if (g_iconImages == this) g_iconImages = nullptr;
 }
 
-std::shared_ptr<IconImages::Listener> IconImages::watch(const QString& url, Listener listener) {
+std::shared_ptr<IconImages::Listener> IconImages::watch(const QString& url, Listener listener, bool recordDownload) {
     auto handle = std::make_shared<Listener>(std::move(listener));
     if (const auto running = m_streams.value(url)) {
+        running->record = running->record || recordDownload;
         running->listeners.push_back(handle);
         if (running->last) (*handle)(*running->last);
         return handle;
     }
     auto stream = std::make_shared<Stream>();
+    stream->record = recordDownload;
     stream->listeners.push_back(handle);
     m_streams.insert(url, stream);
     spawn(run(url, stream), QStringLiteral("icon"));
@@ -64,7 +67,7 @@ QCoro::Task<> IconImages::run(QString url, std::shared_ptr<Stream> stream) {
     co_await std::move(files);
     if (!self) co_return;
     m_streams.remove(url);
-    if (downloaded) co_await record(url);
+    if (downloaded && stream->record) co_await record(url);
 }
 
 QCoro::Task<> IconImages::record(QString url) {

@@ -31,8 +31,9 @@ public:
     using Listener = std::function<void(const CachedFile&)>;
     // Calls `listener` with the cached file of `url` and then with a fresh
     // download when there was none or it is stale; nothing when the download
-    // fails. Drop the handle to stop listening.
-    std::shared_ptr<Listener> watch(const QString& url, Listener listener);
+    // fails. Drop the handle to stop listening. A download that only a
+    // watcher without `recordDownload` asked for is not recorded.
+    std::shared_ptr<Listener> watch(const QString& url, Listener listener, bool recordDownload = true);
 
 signals:
     // After the first download of a URL has been recorded (tests wait on it).
