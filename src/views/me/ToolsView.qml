@@ -47,7 +47,7 @@ CommonScaffold {
         contentHeight: column.implicitHeight + 20
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CommonScrollBar {}
 
         ColumnLayout {
             id: column

@@ -65,7 +65,7 @@ Rectangle {
         clip: true
         spacing: 10
         model: orders.orders
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CommonScrollBar {}
         onDragEnded: if (contentY < -topMargin - 64 && !orders.loading) orders.load()
         delegate: OrderCard {
             width: list.width

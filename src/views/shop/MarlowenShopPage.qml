@@ -56,7 +56,7 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: parent.bottom }
         contentHeight: column.implicitHeight + 32
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CommonScrollBar {}
         // Pull down past the top to reload.
         onDragEnded: if (contentY < -64 && !shop.loading) shop.load()
 
