@@ -26,6 +26,19 @@ Item {
         id: headerComponent
         InfoHeader { width: 300 }
     }
+    Component { id: infoTile; SettingInfoCard { tile: ({ label: "Delay", iconName: "network_ping" }) } }
+    Component { id: textTile; SettingTextCard { text: "Standard" } }
+    Component { id: selectMark; SelectIcon {} }
+    Component {
+        id: cardSection
+        FilledCardSection {
+            width: 400
+            title: "Options"
+            CommonCard { objectName: "c0"; width: parent.width; height: 50 }
+            CommonCard { objectName: "c1"; width: parent.width; height: 50 }
+            CommonCard { objectName: "c2"; width: parent.width; height: 50 }
+        }
+    }
     Component { id: actionButton; ToolButton { text: "A" } }
     Component { id: fabAlone; CommonFloatingActionButton { iconName: "add"; label: "Add" } }
     Component {
@@ -95,6 +108,59 @@ Item {
             card.isSelected = false
             tryCompare(card, "isSelected", false)
             tryVerify(() => findChild(card, "selectOverlay") === null)
+        }
+
+        // The setting tiles: icon beside the label (not above it), 12 of
+        // padding, the card's colours, and a tap reaches the owner.
+        function test_settingTiles() {
+            const info = createTemporaryObject(infoTile, root, { x: 10, y: 10 })
+            const icon = findChild(info, "tileIcon")
+            const label = findChild(info, "tileLabel")
+            const iconAt = icon.mapToItem(info, 0, 0)
+            const labelAt = label.mapToItem(info, 0, 0)
+            fuzzyCompare(labelAt.x, iconAt.x + icon.width + 8, 0.5)
+            fuzzyCompare(iconAt.y + icon.height / 2, labelAt.y + label.height / 2, 1)
+            fuzzyCompare(iconAt.x, 12, 0.5)
+            compare(info.height, Math.max(icon.height, label.height) + 24)
+            compare(icon.color, info.iconColor)
+            compare(label.color, info.foreground)
+
+            const text = createTemporaryObject(textTile, root, { x: 10, y: 120 })
+            const textLabel = findChild(text, "tileLabel")
+            compare(text.width, textLabel.implicitWidth + 24)
+            let taps = 0
+            text.pressed.connect(() => ++taps)
+            mouseClick(text)
+            compare(taps, 1)
+            text.isSelected = true
+            tryCompare(textLabel, "color", text.foreground)
+        }
+
+        // The check mark: 16 on a circle of the inverse primary colour, in both themes.
+        function test_selectIcon() {
+            const mark = createTemporaryObject(selectMark, root)
+            compare(mark.width, 24)
+            compare(mark.radius, 12)
+            for (const dark of [false, true]) {
+                Scheme.dark = dark
+                tryVerify(() => Qt.colorEqual(mark.color, Scheme.inversePrimary), 1000, "dark " + dark)
+            }
+            Scheme.dark = false
+        }
+
+        // The card-style section: filled cards 2 apart, the block rounded 18
+        // at its ends and 4 between cards; a card that hides re-rounds the rest.
+        function test_filledCardSectionRoundsTheBlock() {
+            const section = createTemporaryObject(cardSection, root)
+            const cards = ["c0", "c1", "c2"].map(name => findChild(section, name))
+            const corners = () => cards.filter(c => c.visible).map(c => [c.topRadius, c.bottomRadius])
+            compare(corners(), [[18, 4], [4, 4], [4, 18]])
+            verify(cards.every(c => c.type === "filled"))
+            tryVerify(() => cards[1].y - (cards[0].y + cards[0].height) === 2, 1000, "2 apart")
+            cards[2].visible = false
+            tryCompare(cards[1], "bottomRadius", 18)
+            cards[0].visible = false
+            tryCompare(cards[1], "topRadius", 18)
         }
 
         function test_subscriptionUsage() {
