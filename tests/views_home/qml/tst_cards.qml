@@ -29,6 +29,7 @@ Item {
     Component { id: infoTile; SettingInfoCard { tile: ({ label: "Delay", iconName: "network_ping" }) } }
     Component { id: textTile; SettingTextCard { text: "Standard" } }
     Component { id: selectMark; SelectIcon {} }
+    Component { id: selectedRow; CommonSelectedListItem { width: 400; title: "DIRECT" } }
     Component {
         id: cardSection
         FilledCardSection {
@@ -161,6 +162,27 @@ Item {
             tryCompare(cards[1], "bottomRadius", 18)
             cards[0].visible = false
             tryCompare(cards[1], "topRadius", 18)
+        }
+
+        // The selectable row: a filled card 16 in and 4 down, a tap on it
+        // presses, a tap on its check box asks for the other selection only.
+        function test_selectedListItem() {
+            const row = createTemporaryObject(selectedRow, root, { y: 150 })
+            const card = findChild(row, "selectedRowCard")
+            compare([card.x, card.y, card.width], [16, 4, 400 - 32])
+            compare(card.type, "filled")
+            verify(card.height >= Theme.lineHeight("bodyMedium") + 32)
+            let presses = 0
+            const answers = []
+            row.pressed.connect(() => ++presses)
+            row.selected.connect(value => answers.push(value))
+            mouseClick(card, 40, card.height / 2)
+            compare(presses, 1)
+            mouseClick(findChild(row, "selectedRowCheck"))
+            compare(answers, [true])
+            compare(presses, 1)
+            row.isSelected = true
+            verify(card.isSelected && findChild(row, "selectedRowCheck").checked)
         }
 
         function test_subscriptionUsage() {
