@@ -20,7 +20,7 @@ CommonCard {
             visible: !!card.tile.iconName
             anchors.verticalCenter: parent.verticalCenter
             name: card.tile.iconName || ""
-            size: Theme.ap(20)
+            size: 20 * Theme.layoutScale
             color: card.iconColor
         }
         Label {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Vantrel.Widgets
+import Vantrel.Test
 
 // Cards and the info views: the border through hover, focus and press, taps
 // only with a press action, the selected overlay, usage and emoji text.
@@ -29,6 +30,17 @@ Item {
     Component { id: infoTile; SettingInfoCard { tile: ({ label: "Delay", iconName: "network_ping" }) } }
     Component { id: textTile; SettingTextCard { text: "Standard" } }
     Component { id: selectMark; SelectIcon {} }
+    Component {
+        id: compactButtons
+        Row {
+            property alias filled: filled
+            property alias icon: icon
+            property alias plain: plain
+            Button { id: plain; text: "Update" }
+            CommonMinFilledButtonTheme { Button { id: filled; text: "Update" } }
+            CommonMinIconButtonTheme { ToolButton { id: icon; contentItem: MaterialIcon { name: "info" } } }
+        }
+    }
     Component { id: selectedRow; CommonSelectedListItem { width: 400; title: "DIRECT" } }
     Component {
         id: cardSection
@@ -183,6 +195,23 @@ Item {
             compare(presses, 1)
             row.isSelected = true
             verify(card.isSelected && findChild(row, "selectedRowCheck").checked)
+        }
+
+        // The compact themes: the filled button 8 at the sides and none above
+        // and below, no taller than it is drawn; the icon button 4 at the
+        // sides with an icon of 20 that grows with the text scale.
+        function test_compactButtonThemes() {
+            const row = createTemporaryObject(compactButtons, root)
+            compare([row.filled.leftPadding, row.filled.rightPadding, row.filled.topPadding, row.filled.bottomPadding],
+                     [8, 8, 0, 0])
+            compare([row.filled.topInset, row.filled.bottomInset], [0, 0])
+            verify(row.filled.height < row.plain.height, row.filled.height + " vs " + row.plain.height)
+            compare(row.filled.parent.height, row.filled.height)
+            compare([row.icon.leftPadding, row.icon.rightPadding, row.icon.topPadding], [4, 4, 0])
+            compare(row.icon.contentItem.size, 20)
+            TestHome.setTheme(false, 1.4)
+            tryCompare(row.icon.contentItem, "size", 24)
+            TestHome.setTheme(false, 1)
         }
 
         function test_subscriptionUsage() {
