@@ -144,11 +144,13 @@ TEST(DonutRing, ABoxOf100AtTextScale1) {
     EXPECT_NEAR(2 * ring.arcs[0].sweepAngle + 2 * gap, 2 * kPi, 1e-12);
 }
 
-TEST(DonutRing, SlicesWithoutAnAngleAreSkippedAndNothingToShowDrawsNothing) {
+TEST(DonutRing, SlicesWithoutAnAngleAreSkippedAndOneSliceOrNothingToShowDrawsNothing) {
     const donut_chart::Ring ring = donut_chart::ring(slices({1, 0, 1}), QSizeF(100, 100), 10);
     ASSERT_EQ(ring.arcs.size(), 2u);
     EXPECT_DOUBLE_EQ(ring.arcs[1].startAngle, ring.arcs[0].startAngle + ring.arcs[0].sweepAngle + ring.gapAngle);
     EXPECT_TRUE(donut_chart::ring({}, QSizeF(100, 100), 10).arcs.empty());
+    EXPECT_TRUE(donut_chart::ring(slices({5}), QSizeF(100, 100), 10).arcs.empty());
+    EXPECT_TRUE(donut_chart::ring(slices({1e9}), QSizeF(300, 300), 10).arcs.empty());
     EXPECT_TRUE(donut_chart::ring(slices({0, 0}), QSizeF(100, 100), 10).arcs.empty());
     EXPECT_TRUE(donut_chart::ring(slices({-1, 0.5}), QSizeF(100, 100), 10).arcs.empty());
 }

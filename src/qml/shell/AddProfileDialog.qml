@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Vantrel.Widgets
 
 // Asks before a profile is made from a link: the link's URL shows in the
 // primary colour, underlined, between the two texts.
@@ -26,7 +27,9 @@ Pane {
             width: parent.width
             text: dialog.title
             textFormat: Text.PlainText
-            font.pixelSize: 22
+            objectName: "dialogTitle"
+            font: Theme.titleLarge
+            color: Scheme.onSurface
         }
         Flow {
             width: parent.width

@@ -36,10 +36,12 @@ Item {
                     item.source = Qt.binding(() => host.backdrop)
                 }
             }
+            // Black at 38 % in both themes, as behind the views' own dialogs.
             Rectangle {
+                objectName: "dialogScrim"
                 anchors.fill: parent
                 visible: !entry.popupView
-                color: Qt.rgba(0, 0, 0, 0.4)
+                color: Qt.rgba(0, 0, 0, 0.38)
                 MouseArea {
                     anchors.fill: parent
                     onClicked: if (entry.modelData.cancelable) Shell.closeDialog(entry.modelData.id, undefined)

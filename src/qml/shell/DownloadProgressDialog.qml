@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vantrel.Shell
+import Vantrel.Widgets
 
 // A download under way: how much has arrived, and a way to stop it. The app
 // closes the dialog when the download ends, whichever way.
@@ -25,7 +26,9 @@ Pane {
             width: parent.width
             text: dialog.title
             textFormat: Text.PlainText
-            font.pixelSize: 22
+            objectName: "dialogTitle"
+            font: Theme.titleLarge
+            color: Scheme.onSurface
             wrapMode: Text.Wrap
         }
         Label {

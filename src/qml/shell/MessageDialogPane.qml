@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vantrel.Shell
+import Vantrel.Widgets
 
 // A message dialog of the dialog host: the title, the text, Cancel where the
 // dialog may be cancelled, and Confirm. The text can be selected, and scrolls
@@ -31,7 +32,9 @@ Pane {
             width: parent.width
             text: messagePane.dialog.title
             textFormat: Text.PlainText
-            font.pixelSize: 22
+            objectName: "dialogTitle"
+            font: Theme.titleLarge
+            color: Scheme.onSurface
             wrapMode: Text.Wrap
         }
         Flickable {

@@ -143,20 +143,20 @@ Pane {
                 font: Theme.labelLarge
                 color: Scheme.onSurfaceVariant
             }
-            Button {
-                id: actionButton
-                objectName: "noticeAction"
+            CommonMinFilledButtonTheme {
                 visible: Shell.noticeActionLabel !== ""
                 anchors.verticalCenter: parent.verticalCenter
-                text: Shell.noticeActionLabel
-                // Tonal and compact.
-                flat: false
-                Material.background: Scheme.secondaryContainer
-                Material.foreground: Scheme.onSecondaryContainer
-                Material.elevation: 0
-                leftPadding: 8
-                rightPadding: 8
-                onClicked: Shell.triggerNoticeAction(card.noticeId)
+                Button {
+                    id: actionButton
+                    objectName: "noticeAction"
+                    text: Shell.noticeActionLabel
+                    // Tonal.
+                    flat: false
+                    Material.background: Scheme.secondaryContainer
+                    Material.foreground: Scheme.onSecondaryContainer
+                    Material.elevation: 0
+                    onClicked: Shell.triggerNoticeAction(card.noticeId)
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Vantrel.Widgets
 
 // The failures of an update of many profiles or providers, one row each: the
 // name above its message. The list scrolls beyond 200 pixels.
@@ -26,7 +27,9 @@ Pane {
             width: parent.width - 48
             text: dialog.title
             textFormat: Text.PlainText
-            font.pixelSize: 22
+            objectName: "dialogTitle"
+            font: Theme.titleLarge
+            color: Scheme.onSurface
             wrapMode: Text.Wrap
         }
         ListView {

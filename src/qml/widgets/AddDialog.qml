@@ -43,9 +43,10 @@ CommonDialog {
         spacing: 16
         // Room for the first field's raised label inside the scrolled box.
         topPadding: 8
-        OutlinedTextField {
+        OutlinedTextArea {
             id: keyField
             objectName: "keyField"
+            maximumLineCount: 3
             visible: dialog.hasKey
             width: parent.width
             labelText: dialog.keyLabel
@@ -59,9 +60,10 @@ CommonDialog {
             textFormat: Text.PlainText
             color: Scheme.error
         }
-        OutlinedTextField {
+        OutlinedTextArea {
             id: valueField
             objectName: "valueField"
+            maximumLineCount: 3
             width: parent.width
             labelText: dialog.valueLabel
             text: dialog.valueValue

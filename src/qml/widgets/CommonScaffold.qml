@@ -19,7 +19,7 @@ Item {
     // Replaces the built app bar.
     property Item appBar: null
     property Item floatingActionButton: null
-    // The body's list, so scrolling it folds the floating button.
+    // A list outside the body whose scrolling also folds the floating button.
     property Flickable scrollTarget: null
     default property alias body: bodyHolder.data
     property alias actions: actionRow.data
@@ -170,14 +170,49 @@ Item {
         }
     }
 
-    Connections {
-        target: scaffold.scrollTarget
-        property real lastY: 0
-        function onContentYChanged() {
-            const y = scaffold.scrollTarget.contentY
-            if (scaffold.scrollTarget.dragging || scaffold.scrollTarget.flicking)
+    // Every list of the body gets the app's scroll bar when it has none, and
+    // any list that the user scrolls folds or unfolds the floating button, so
+    // pages need not hand their list in. Lists made later (a loaded tab) are
+    // found at the next press or change of body.
+    property var watchedLists: []
+    Component { id: appScrollBar; CommonScrollBar {} }
+    function watchList(flick) {
+        if (!flick || watchedLists.indexOf(flick) >= 0) return
+        watchedLists.push(flick)
+        scaffoldModel.giveScrollBar(flick, appScrollBar)
+        let lastY = flick.contentY
+        flick.contentYChanged.connect(() => {
+            const y = flick.contentY
+            if (flick.dragging || flick.flicking || flick.moving)
                 scaffoldModel.userScrolled(y > lastY ? 1 : (y < lastY ? -1 : 0))
             lastY = y
+        })
+    }
+    function findBodyLists(item) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (child.contentY !== undefined && child.flicking !== undefined) watchList(child)
+            findBodyLists(child)
+        }
+    }
+    function rescanBody() {
+        watchedLists = watchedLists.filter(flick => flick !== null)
+        watchList(scaffold.scrollTarget)
+        findBodyLists(bodyHolder)
+    }
+    Component.onCompleted: Qt.callLater(rescanBody)
+    onScrollTargetChanged: watchList(scrollTarget)
+    Connections {
+        target: bodyHolder
+        function onChildrenChanged() { Qt.callLater(scaffold.rescanBody) }
+    }
+    // Over the body, taking nothing from the lists under it.
+    Item {
+        anchors.fill: parent
+        z: 1
+        PointHandler {
+            target: null
+            onActiveChanged: if (active) scaffold.rescanBody()
         }
     }
 

@@ -39,14 +39,15 @@ CommonDialog {
         spacing: 8
         // Room for the first field's raised label inside the scrolled box.
         topPadding: 8
-        OutlinedTextField {
+        OutlinedTextArea {
             id: field
             objectName: "inputField"
+            maximumLineCount: 5
             width: parent.width
             text: dialog.value
             labelText: dialog.labelText
             hintText: dialog.hintText
-            maximumLength: dialog.maxLength > 0 ? dialog.maxLength : 32767
+            maximumLength: dialog.maxLength
             inputMethodHints: Qt.ImhUrlCharactersOnly
             focus: true
             onTextEdited: dialog.touched = true

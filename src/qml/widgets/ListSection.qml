@@ -6,7 +6,8 @@ import Vantrel.Widgets
 // and the rows, separated by thin dividers unless `separated` is off; with
 // `isFirst` the header's top padding is 8. With `cards` the rows are card
 // rows told their place, so the section's first and last round their corners.
-ColumnLayout {
+// A plain column, not a layout: pages read its height as soon as it is made.
+Column {
     id: section
     property string title
     property bool isFirst: false
@@ -14,6 +15,16 @@ ColumnLayout {
     property bool cards: false
     default property alias rows: holder.data
     spacing: 0
+
+    // The rows the column places: it skips hidden and empty ones.
+    readonly property var laidOutRows: {
+        const shown = []
+        for (let i = 0; i < holder.children.length; ++i) {
+            const row = holder.children[i]
+            if (row.visible && row.width > 0 && row.height > 0) shown.push(row)
+        }
+        return shown
+    }
 
     function placeRows() {
         if (!section.cards) return
@@ -25,19 +36,36 @@ ColumnLayout {
 
     ListHeader {
         visible: section.title !== "" && holder.children.length > 0
-        Layout.fillWidth: true
+        width: section.width
         title: section.title
         topPadding: section.isFirst ? Theme.ap(8) : Theme.mAp(24)
     }
-    Column {
-        id: holder
-        Layout.fillWidth: true
+    Item {
         // Rows take the section's width; theirs must not feed back into it.
-        Layout.preferredWidth: 0
-        Layout.leftMargin: section.cards ? 16 : 0
-        Layout.rightMargin: section.cards ? 16 : 0
-        spacing: section.separated && !section.cards ? 1 : 0
-        onChildrenChanged: section.placeRows()
+        x: section.cards ? 16 : 0
+        width: section.width - 2 * x
+        height: holder.height
+
+        Column {
+            id: holder
+            width: parent.width
+            spacing: section.separated && !section.cards ? 1 : 0
+            onChildrenChanged: section.placeRows()
+        }
+        // A hairline in each 1-px gap between the rows the column lays out.
+        Repeater {
+            model: section.separated && !section.cards ? Math.max(0, section.laidOutRows.length - 1) : 0
+            Rectangle {
+                required property int index
+                objectName: "sectionDivider"
+                readonly property Item below: section.laidOutRows[index + 1] ?? null
+                visible: below !== null
+                width: holder.width
+                height: 1
+                y: below ? below.y - 1 : 0
+                color: Scheme.outlineVariant
+            }
+        }
     }
     onCardsChanged: placeRows()
     Component.onCompleted: placeRows()

@@ -27,7 +27,7 @@ BaseScaffold {
         contentHeight: column.implicitHeight + 32
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CommonScrollBar {}
 
         ColumnLayout {
             id: column

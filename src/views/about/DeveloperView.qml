@@ -20,13 +20,9 @@ BaseScaffold {
         property alias delegate: item.delegate
         property alias rowName: item.objectName
         signal tapped()
-        Layout.fillWidth: true
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
-        Layout.bottomMargin: 8
+        width: parent ? parent.width : 0
         implicitHeight: item.implicitHeight
         type: "filled"
-        radius: 18
         pressable: false
         ListItem {
             id: item
@@ -41,7 +37,7 @@ BaseScaffold {
         contentHeight: column.implicitHeight + 32
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CommonScrollBar {}
 
         ColumnLayout {
             id: column
@@ -49,46 +45,50 @@ BaseScaffold {
             width: list.width
             spacing: 0
 
-            CardRow {
-                rowName: "developerModeRow"
-                title: L10n.texts.developerMode
-                delegate: SwitchDelegate {
-                    value: developer.developerMode
-                    onChanged: value => developer.developerMode = value
+            FilledCardSection {
+                Layout.fillWidth: true
+                CardRow {
+                    rowName: "developerModeRow"
+                    title: L10n.texts.developerMode
+                    delegate: SwitchDelegate {
+                        value: developer.developerMode
+                        onChanged: value => developer.developerMode = value
+                    }
                 }
             }
 
             Item { implicitHeight: 16 }
 
-            ListHeader {
+            FilledCardSection {
+                objectName: "optionsSection"
                 Layout.fillWidth: true
                 title: L10n.texts.options
-            }
-            CardRow {
-                rowName: "messageTestRow"
-                title: L10n.texts.messageTest
-                onTapped: developer.messageTest()
-            }
-            CardRow {
-                rowName: "logsTestRow"
-                title: L10n.texts.logsTest
-                onTapped: developer.logsTest()
-            }
-            CardRow {
-                rowName: "crashTestRow"
-                visible: developer.crashTestEnabled
-                title: L10n.texts.crashTest
-                onTapped: developer.crashTest()
-            }
-            CardRow {
-                rowName: "clearDataRow"
-                title: L10n.texts.clearData
-                onTapped: developer.clearData()
-            }
-            CardRow {
-                rowName: "pruneCacheRow"
-                title: L10n.texts.pruneCache
-                onTapped: developer.pruneCache()
+                CardRow {
+                    rowName: "messageTestRow"
+                    title: L10n.texts.messageTest
+                    onTapped: developer.messageTest()
+                }
+                CardRow {
+                    rowName: "logsTestRow"
+                    title: L10n.texts.logsTest
+                    onTapped: developer.logsTest()
+                }
+                CardRow {
+                    rowName: "crashTestRow"
+                    visible: developer.crashTestEnabled
+                    title: L10n.texts.crashTest
+                    onTapped: developer.crashTest()
+                }
+                CardRow {
+                    rowName: "clearDataRow"
+                    title: L10n.texts.clearData
+                    onTapped: developer.clearData()
+                }
+                CardRow {
+                    rowName: "pruneCacheRow"
+                    title: L10n.texts.pruneCache
+                    onTapped: developer.pruneCache()
+                }
             }
         }
     }

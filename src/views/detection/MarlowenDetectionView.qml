@@ -41,7 +41,7 @@ CommonScaffold {
         anchors.fill: parent
         contentHeight: column.implicitHeight + 32
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CommonScrollBar {}
 
         ColumnLayout {
             id: column

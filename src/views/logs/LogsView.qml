@@ -66,8 +66,9 @@ CommonScaffold {
             // No current row: entries arrive at the top, and a current row
             // shifted by each one makes the view animate towards it.
             currentIndex: -1
-            boundsBehavior: Flickable.StopAtBounds
             model: page.viewModel.entries
+            // A list cut shorter lands on its end at once.
+            NextClampingScrollPhysics { flickable: list }
             ScrollBar.vertical: CommonScrollBar {}
             delegate: LogItem {
                 width: ListView.view.width

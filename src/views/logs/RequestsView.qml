@@ -60,8 +60,9 @@ CommonScaffold {
             // No current row: rows come and go above it, and each shift of a
             // current row makes the view animate towards it.
             currentIndex: -1
-            boundsBehavior: Flickable.StopAtBounds
             model: page.viewModel.entries
+            // A list cut shorter lands on its end at once.
+            NextClampingScrollPhysics { flickable: list }
             ScrollBar.vertical: CommonScrollBar {}
             delegate: TrackerInfoItem {
                 width: ListView.view.width

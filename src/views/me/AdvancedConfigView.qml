@@ -19,7 +19,7 @@ BaseScaffold {
         contentHeight: column.implicitHeight + 20
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CommonScrollBar {}
         Column {
             id: column
             width: list.width

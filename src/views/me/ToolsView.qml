@@ -48,7 +48,7 @@ CommonScaffold {
         contentHeight: column.implicitHeight + 20
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CommonScrollBar {}
 
         ColumnLayout {
             id: column

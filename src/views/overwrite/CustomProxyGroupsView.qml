@@ -64,7 +64,7 @@ CommonScaffold {
         clip: true
         topMargin: 12
         bottomMargin: 24
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CommonScrollBar {}
         delegate: Item {
             id: rowItem
             required property int index

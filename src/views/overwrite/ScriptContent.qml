@@ -15,7 +15,7 @@ ListView {
     boundsBehavior: Flickable.DragOverBounds
     clip: true
     spacing: 4
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: CommonScrollBar {}
     property bool userScrolled: false
     onMovementStarted: userScrolled = true
 

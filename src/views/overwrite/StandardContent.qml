@@ -23,7 +23,7 @@ ListView {
     model: rules
     clip: true
     boundsBehavior: Flickable.DragOverBounds
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: CommonScrollBar {}
     property bool userScrolled: false
     onMovementStarted: userScrolled = true
 
@@ -184,7 +184,10 @@ ListView {
         height: list.rowHeight
         y: list.dragY + list.contentY - height / 2
         radius: 12
-        scale: 1.02
+        objectName: "dragImage"
+        // Lifts as the drag starts, eased in and out.
+        scale: list.dragFrom >= 0 ? 1.02 : 1
+        Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
         color: Scheme.surfaceContainerHighest
         border.color: Scheme.primary
         Label {

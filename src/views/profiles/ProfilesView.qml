@@ -58,7 +58,7 @@ CommonScaffold {
         cellWidth: Math.floor(width / page.columns)
         cellHeight: 118 + 14
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CommonScrollBar {}
         delegate: Item {
             id: cell
             required property string profileId

@@ -43,30 +43,24 @@ Flickable {
                 spacing: 16
                 Repeater {
                     model: row.options
-                    CommonCard {
+                    Loader {
                         required property var modelData
                         objectName: "option_" + modelData.value
-                        width: Math.max(Theme.ap(92), content.implicitWidth + 32)
-                        height: modelData.icon ? Theme.ap(76) : Theme.ap(48)
-                        isSelected: row.value === modelData.value
-                        onPressed: row.chosen(modelData.value)
-                        Column {
-                            id: content
-                            anchors.centerIn: parent
-                            spacing: 6
-                            MaterialIcon {
-                                visible: !!modelData.icon
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                name: modelData.icon || ""
-                                size: Theme.ap(22)
-                                color: Scheme.onSurfaceVariant
+                        sourceComponent: modelData.icon ? infoCard : textCard
+                        Component {
+                            id: infoCard
+                            SettingInfoCard {
+                                tile: ({ label: modelData.label, iconName: modelData.icon })
+                                isSelected: row.value === modelData.value
+                                onPressed: row.chosen(modelData.value)
                             }
-                            Label {
-                                anchors.horizontalCenter: parent.horizontalCenter
+                        }
+                        Component {
+                            id: textCard
+                            SettingTextCard {
                                 text: modelData.label
-                                textFormat: Text.PlainText
-                                font: Theme.bodyMedium
-                                color: Scheme.onSurface
+                                isSelected: row.value === modelData.value
+                                onPressed: row.chosen(modelData.value)
                             }
                         }
                     }

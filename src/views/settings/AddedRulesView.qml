@@ -175,7 +175,10 @@ BaseScaffold {
             height: list.rowHeight
             y: list.dragY + list.contentY - height / 2
             radius: 12
-            scale: 1.02
+            objectName: "dragImage"
+            // Lifts as the drag starts, eased in and out.
+            scale: list.dragFrom >= 0 ? 1.02 : 1
+            Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
             color: Scheme.surfaceContainerHighest
             border.color: Scheme.primary
             Label {

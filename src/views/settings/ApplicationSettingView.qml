@@ -20,7 +20,7 @@ BaseScaffold {
         clip: true
         ScrollBar.vertical: CommonScrollBar {}
 
-        Column {
+        ListSection {
             id: rows
             width: list.width
             SwitchRow {

@@ -23,11 +23,7 @@ CommonCard {
 
     selectWidget: Component {
         Item {
-            MaterialIcon {
-                anchors.centerIn: parent
-                name: "check_circle"
-                color: Scheme.primary
-            }
+            SelectIcon { anchors.centerIn: parent }
         }
     }
 

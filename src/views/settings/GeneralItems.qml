@@ -30,7 +30,7 @@ Flickable {
         return dialog
     }
 
-    Column {
+    ListSection {
         id: rows
         width: page.width
 

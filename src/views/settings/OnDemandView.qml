@@ -168,7 +168,9 @@ BaseScaffold {
             z: 2
             width: list.width - list.leftMargin - list.rightMargin
             y: list.dragY + list.contentY - height / 2
-            scale: 1.02
+            objectName: "dragImage"
+            // Lifts as the drag starts, eased in and out.
+            scale: list.dragFrom >= 0 ? 1.02 : 1
             Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
             dragProxy: true
             position: "startAndEnd"

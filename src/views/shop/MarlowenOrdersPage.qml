@@ -75,7 +75,7 @@ Rectangle {
         spacing: 10
         model: orders.orders
         boundsBehavior: Flickable.DragOverBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CommonScrollBar {}
         delegate: OrderCard {
             width: list.width
             onContinuePay: row => orders.continuePay(row)

@@ -57,7 +57,7 @@ Rectangle {
         contentHeight: column.implicitHeight + 32
         clip: true
         boundsBehavior: Flickable.DragOverBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CommonScrollBar {}
 
         ColumnLayout {
             id: column

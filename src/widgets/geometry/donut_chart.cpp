@@ -42,7 +42,8 @@ Ring ring(const std::vector<DonutChartData>& slices, QSizeF size, double strokeW
     Ring ring;
     ring.center = QPointF(size.width() / 2, size.height() / 2);
     const double side = std::min(size.width(), size.height());
-    if (slices.empty() || !(side > 0)) return ring;
+    // One slice is no comparison: a lone full ring would say nothing.
+    if (slices.size() < 2 || !(side > 0)) return ring;
     double sum = 0;
     for (const DonutChartData& slice : slices)
         if (std::isfinite(slice.value)) sum += slice.value;

@@ -45,7 +45,7 @@ struct Ring {
     std::vector<Arc> arcs;
 };
 
-// The ring in a box of `size`. A box too small for the stroke and its gap
+// The ring in a box of `size`. One slice or none, or a box too small for the stroke and its gap,
 // draws nothing, and gaps never take more than half the ring, so every
 // angle stays finite.
 Ring ring(const std::vector<DonutChartData>& slices, QSizeF size, double strokeWidth);

@@ -1,5 +1,10 @@
 #include "widgets/models/scaffold_state.h"
 
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QtQml/qqml.h>
+
 namespace vantrel {
 
 CommonScaffoldState::CommonScaffoldState(QObject* parent) : QObject(parent) {
@@ -118,4 +123,44 @@ void CommonScaffoldState::userScrolled(int direction) {
     else if (direction < 0) m_fabExtended.set(true);
 }
 
+namespace {
+
+// The scroll bar's own class: its attached type is the one behind `ScrollBar.vertical`.
+const QMetaObject* scrollBarClass(const QObject* bar) {
+    for (const QMetaObject* meta = bar->metaObject(); meta; meta = meta->superClass())
+        if (qstrcmp(meta->className(), "QQuickScrollBar") == 0) return meta;
+    return nullptr;
+}
+
+bool scrollsHorizontally(const QQuickItem* list) {
+    const QVariant orientation = list->property("orientation");  // ListView
+    if (orientation.isValid() && orientation.toInt() == Qt::Horizontal) return true;
+    const QVariant flow = list->property("flow");  // GridView: top to bottom scrolls sideways
+    if (flow.isValid() && flow.toInt() == 1) return true;
+    const QVariant direction = list->property("flickableDirection");
+    return direction.isValid() && direction.toInt() == 1;  // Flickable.HorizontalFlick
+}
+
+}  // namespace
+
+bool CommonScaffoldState::giveScrollBar(QQuickItem* list, QQmlComponent* bar) {
+    if (!list || !bar || scrollsHorizontally(list)) return false;
+    QQmlContext* context = qmlContext(list);
+    if (!context) context = qmlContext(this);
+    QObject* made = bar->create(context);
+    auto* item = qobject_cast<QQuickItem*>(made);
+    const QMetaObject* barClass = made ? scrollBarClass(made) : nullptr;
+    QObject* attached = barClass ? qmlAttachedPropertiesObject(list, qmlAttachedPropertiesFunction(list, barClass), true)
+                                 : nullptr;
+    if (!item || !attached || attached->property("vertical").value<QObject*>() != nullptr) {
+        delete made;
+        return false;
+    }
+    item->setParent(list);
+    item->setParentItem(list);
+    attached->setProperty("vertical", QVariant::fromValue(made));
+    return true;
+}
+
 }  // namespace vantrel
+

@@ -5,6 +5,9 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+class QQmlComponent;
+class QQuickItem;
+
 #include "models/shell_states.h"
 #include "state/cell.h"
 
@@ -60,6 +63,10 @@ public:
     // A user scroll of the body: 1 towards the end folds the floating
     // button, -1 back unfolds it, 0 (idle) changes nothing.
     Q_INVOKABLE void userScrolled(int direction);
+    // Gives a vertical list of the body that has no vertical scroll bar one
+    // made from `bar`, so every list gets the app's bar without each page
+    // declaring it. Horizontal lists are left alone. True when one was given.
+    Q_INVOKABLE bool giveScrollBar(QQuickItem* list, QQmlComponent* bar);
 
 signals:
     void searchStateChanged();

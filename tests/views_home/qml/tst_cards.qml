@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Vantrel.Widgets
+import Vantrel.Test
 
 // Cards and the info views: the border through hover, focus and press, taps
 // only with a press action, the selected overlay, usage and emoji text.
@@ -25,6 +26,31 @@ Item {
     Component {
         id: headerComponent
         InfoHeader { width: 300 }
+    }
+    Component { id: infoTile; SettingInfoCard { tile: ({ label: "Delay", iconName: "network_ping" }) } }
+    Component { id: textTile; SettingTextCard { text: "Standard" } }
+    Component { id: selectMark; SelectIcon {} }
+    Component {
+        id: compactButtons
+        Row {
+            property alias filled: filled
+            property alias icon: icon
+            property alias plain: plain
+            Button { id: plain; text: "Update" }
+            CommonMinFilledButtonTheme { Button { id: filled; text: "Update" } }
+            CommonMinIconButtonTheme { ToolButton { id: icon; contentItem: MaterialIcon { name: "info" } } }
+        }
+    }
+    Component { id: selectedRow; CommonSelectedListItem { width: 400; title: "DIRECT" } }
+    Component {
+        id: cardSection
+        FilledCardSection {
+            width: 400
+            title: "Options"
+            CommonCard { objectName: "c0"; width: parent.width; height: 50 }
+            CommonCard { objectName: "c1"; width: parent.width; height: 50 }
+            CommonCard { objectName: "c2"; width: parent.width; height: 50 }
+        }
     }
     Component { id: actionButton; ToolButton { text: "A" } }
     Component { id: fabAlone; CommonFloatingActionButton { iconName: "add"; label: "Add" } }
@@ -95,6 +121,97 @@ Item {
             card.isSelected = false
             tryCompare(card, "isSelected", false)
             tryVerify(() => findChild(card, "selectOverlay") === null)
+        }
+
+        // The setting tiles: icon beside the label (not above it), 12 of
+        // padding, the card's colours, and a tap reaches the owner.
+        function test_settingTiles() {
+            const info = createTemporaryObject(infoTile, root, { x: 10, y: 10 })
+            const icon = findChild(info, "tileIcon")
+            const label = findChild(info, "tileLabel")
+            const iconAt = icon.mapToItem(info, 0, 0)
+            const labelAt = label.mapToItem(info, 0, 0)
+            fuzzyCompare(labelAt.x, iconAt.x + icon.width + 8, 0.5)
+            fuzzyCompare(iconAt.y + icon.height / 2, labelAt.y + label.height / 2, 1)
+            fuzzyCompare(iconAt.x, 12, 0.5)
+            compare(info.height, Math.max(icon.height, label.height) + 24)
+            compare(icon.color, info.iconColor)
+            compare(label.color, info.foreground)
+
+            const text = createTemporaryObject(textTile, root, { x: 10, y: 120 })
+            const textLabel = findChild(text, "tileLabel")
+            compare(text.width, textLabel.implicitWidth + 24)
+            let taps = 0
+            text.pressed.connect(() => ++taps)
+            mouseClick(text)
+            compare(taps, 1)
+            text.isSelected = true
+            tryCompare(textLabel, "color", text.foreground)
+        }
+
+        // The check mark: 16 on a circle of the inverse primary colour, in both themes.
+        function test_selectIcon() {
+            const mark = createTemporaryObject(selectMark, root)
+            compare(mark.width, 24)
+            compare(mark.radius, 12)
+            for (const dark of [false, true]) {
+                Scheme.dark = dark
+                tryVerify(() => Qt.colorEqual(mark.color, Scheme.inversePrimary), 1000, "dark " + dark)
+            }
+            Scheme.dark = false
+        }
+
+        // The card-style section: filled cards 2 apart, the block rounded 18
+        // at its ends and 4 between cards; a card that hides re-rounds the rest.
+        function test_filledCardSectionRoundsTheBlock() {
+            const section = createTemporaryObject(cardSection, root)
+            const cards = ["c0", "c1", "c2"].map(name => findChild(section, name))
+            const corners = () => cards.filter(c => c.visible).map(c => [c.topRadius, c.bottomRadius])
+            compare(corners(), [[18, 4], [4, 4], [4, 18]])
+            verify(cards.every(c => c.type === "filled"))
+            tryVerify(() => cards[1].y - (cards[0].y + cards[0].height) === 2, 1000, "2 apart")
+            cards[2].visible = false
+            tryCompare(cards[1], "bottomRadius", 18)
+            cards[0].visible = false
+            tryCompare(cards[1], "topRadius", 18)
+        }
+
+        // The selectable row: a filled card 16 in and 4 down, a tap on it
+        // presses, a tap on its check box asks for the other selection only.
+        function test_selectedListItem() {
+            const row = createTemporaryObject(selectedRow, root, { y: 150 })
+            const card = findChild(row, "selectedRowCard")
+            compare([card.x, card.y, card.width], [16, 4, 400 - 32])
+            compare(card.type, "filled")
+            verify(card.height >= Theme.lineHeight("bodyMedium") + 32)
+            let presses = 0
+            const answers = []
+            row.pressed.connect(() => ++presses)
+            row.selected.connect(value => answers.push(value))
+            mouseClick(card, 40, card.height / 2)
+            compare(presses, 1)
+            mouseClick(findChild(row, "selectedRowCheck"))
+            compare(answers, [true])
+            compare(presses, 1)
+            row.isSelected = true
+            verify(card.isSelected && findChild(row, "selectedRowCheck").checked)
+        }
+
+        // The compact themes: the filled button 8 at the sides and none above
+        // and below, no taller than it is drawn; the icon button 4 at the
+        // sides with an icon of 20 that grows with the text scale.
+        function test_compactButtonThemes() {
+            const row = createTemporaryObject(compactButtons, root)
+            compare([row.filled.leftPadding, row.filled.rightPadding, row.filled.topPadding, row.filled.bottomPadding],
+                     [8, 8, 0, 0])
+            compare([row.filled.topInset, row.filled.bottomInset], [0, 0])
+            verify(row.filled.height < row.plain.height, row.filled.height + " vs " + row.plain.height)
+            compare(row.filled.parent.height, row.filled.height)
+            compare([row.icon.leftPadding, row.icon.rightPadding, row.icon.topPadding], [4, 4, 0])
+            compare(row.icon.contentItem.size, 20)
+            TestHome.setTheme(false, 1.4)
+            tryCompare(row.icon.contentItem, "size", 24)
+            TestHome.setTheme(false, 1)
         }
 
         function test_subscriptionUsage() {

@@ -174,6 +174,47 @@ Item {
             tryVerify(() => !host.visible)
         }
 
+        // The shell's own dialogs title with the type scale, so they grow
+        // with the text, and dim the page with black in both themes (the
+        // style's dim colour is light in the dark theme).
+        function test_shellDialogsFollowTheTypeScaleAndDimInBothThemes_data() {
+            return [
+                { tag: "message", name: "messageDialog" },
+                { tag: "updating messages", name: "updatingMessagesDialog",
+                  view: "qrc:/Vantrel/Shell/UpdatingMessagesDialog",
+                  props: { title: "tip", confirmText: "Confirm", messages: [{ label: "Home", message: "timed out" }] } },
+                { tag: "download", name: "downloadProgressDialog",
+                  view: "qrc:/Vantrel/Shell/DownloadProgressDialog", props: { title: "Downloading", cancelText: "Cancel" } },
+                { tag: "add profile", name: "addProfileDialog",
+                  view: "qrc:/Vantrel/Shell/AddProfileDialog",
+                  props: { title: "Add profile", prefix: "Add", url: "https://example.test/a", suffix: "?" } },
+            ]
+        }
+        function test_shellDialogsFollowTheTypeScaleAndDimInBothThemes(data) {
+            try {
+                for (const dark of [false, true]) {
+                    TestHome.setTheme(dark, 1.4)
+                    const before = DialogProbe.answers
+                    if (data.view) DialogProbe.open(data.view, data.props, true)
+                    else DialogProbe.message("Sure?", true)
+                    let frame = null
+                    tryVerify(() => (frame = findChild(host, data.name)) !== null && frame.height > 0)
+                    const title = findChild(frame, "dialogTitle")
+                    tryVerify(() => title.font.pixelSize > 30, 2000, "title at 1.4: " + title.font.pixelSize)
+                    compare(title.font.pixelSize, Theme.titleLarge.pixelSize)
+                    const scrim = findChild(host, "dialogScrim")
+                    verify(scrim.visible)
+                    compare([scrim.color.r, scrim.color.g, scrim.color.b], [0, 0, 0], "dark " + dark)
+                    fuzzyCompare(scrim.color.a, 0.38, 0.003, "dark " + dark)
+                    mouseClick(root, 5, 5)
+                    tryCompare(DialogProbe, "answers", before + 1)
+                    tryVerify(() => !host.visible)
+                }
+            } finally {
+                TestHome.setTheme(false, 1)
+            }
+        }
+
         // The dialog the host shows for the newest request, once it is open.
         function waitForDialog() {
             let dialog = null

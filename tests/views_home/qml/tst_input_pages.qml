@@ -161,9 +161,17 @@ Item {
             const last = findChild(page, "row2")
             const start = first.mapToItem(list, 40, first.height / 2)
             const end = last.mapToItem(list, 40, last.height / 2 + 4)
+            // The dragged image lifts to 1.02 through an eased animation, not at once.
+            const image = findChild(page, "dragImage")
+            const lifts = []
+            const recordLift = () => lifts.push(image.scale)
+            image.scaleChanged.connect(recordLift)
             mousePress(list, start.x, start.y)
             wait(250)  // a long press starts the drag
             mouseMove(list, start.x, (start.y + end.y) / 2, -1, Qt.LeftButton)
+            tryCompare(image, "scale", 1.02)
+            image.scaleChanged.disconnect(recordLift)
+            verify(lifts.some(s => s > 1 && s < 1.02), "no eased lift: " + lifts)
             mouseMove(list, end.x, end.y, -1, Qt.LeftButton)
             mouseRelease(list, end.x, end.y)
             compare(page.model.items, ["2", "3", "1"])
@@ -243,6 +251,45 @@ Item {
             const keyLabel = findChild(key, "fieldLabel")
             tryVerify(() => keyLabel.y > 0)
             entry.close()
+        }
+
+        // A field starts at one line and grows with its wrapped text up to
+        // five lines in the input dialog and three in the add dialog; beyond
+        // that its text scrolls inside the outline. Enter still submits.
+        function test_fieldsGrowToTheirLineLimit_data() {
+            const words = n => Array(n).fill("example.com").join(" ")
+            // `lines` 0: more than one and fewer than the limit.
+            return [
+                { tag: "input, one line", dialog: "input", field: "inputField", text: "8080", lines: 1, cap: 5 },
+                { tag: "input, a few lines", dialog: "input", field: "inputField", text: words(8), lines: 0, cap: 5 },
+                { tag: "input, capped at five", dialog: "input", field: "inputField", text: words(80), lines: 5, cap: 5 },
+                { tag: "add key, capped at three", dialog: "add", field: "keyField", text: words(80), lines: 3, cap: 3 },
+                { tag: "add value, one line", dialog: "add", field: "valueField", text: "127.0.0.1", lines: 1, cap: 3 },
+                { tag: "add value, capped at three", dialog: "add", field: "valueField", text: words(80), lines: 3, cap: 3 },
+            ]
+        }
+        function test_fieldsGrowToTheirLineLimit(data) {
+            const props = data.dialog === "input" ? { value: data.text, labelText: "URL" }
+                        : data.field === "keyField" ? { keyValue: data.text, valueValue: "v" }
+                        : { keyValue: "k", valueValue: data.text }
+            const dialog = createTemporaryObject(data.dialog === "input" ? inputDialog : addDialog, root, props)
+            let answer = null
+            dialog.answered.connect(a => answer = a)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            const field = findChild(dialog.contentItem, data.field)
+            waitForRendering(field)
+            if (data.lines > 0) compare(field.shownLines, data.lines, "lines shown")
+            else verify(field.shownLines > 1 && field.shownLines < data.cap, "lines shown: " + field.shownLines)
+            compare(field.text, data.text)
+            const flick = field.textArea.parent.parent
+            compare(flick.contentHeight > flick.height + 1, data.text.length > 500, "scrolls inside the outline")
+            if (data.field !== "keyField") {
+                field.forceActiveFocus()
+                keyClick(Qt.Key_Return)
+                tryVerify(() => answer !== null)
+                compare(data.dialog === "input" ? answer : answer.value, data.text, "Enter submits the text unbroken")
+            }
         }
 
         function findScrim(item) {

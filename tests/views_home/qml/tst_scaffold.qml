@@ -33,6 +33,52 @@ Item {
         }
     }
 
+    Component {
+        id: listPage
+        CommonScaffold {
+            id: listScaffold
+            anchors.fill: parent
+            title: "Proxies"
+            property bool loadLater: false
+            floatingActionButton: CommonFloatingActionButton { label: "Test"; iconName: "network_check" }
+            Loader {
+                anchors.fill: parent
+                active: !listScaffold.loadLater
+                sourceComponent: ListView {
+                    objectName: "bodyList"
+                    model: 200
+                    delegate: ItemDelegate { width: ListView.view.width; text: "Row " + index }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: twoListsPage
+        CommonScaffold {
+            anchors.fill: parent
+            title: "Lists"
+            Column {
+                anchors.fill: parent
+                ListView {
+                    objectName: "verticalList"
+                    width: parent.width
+                    height: 300
+                    model: 100
+                    delegate: Text { text: "Row " + index; height: 30 }
+                }
+                ListView {
+                    objectName: "horizontalList"
+                    width: parent.width
+                    height: 40
+                    orientation: ListView.Horizontal
+                    model: 100
+                    delegate: Text { text: "Cell " + index; width: 60 }
+                }
+            }
+        }
+    }
+
     TestCase {
         name: "CommonScaffold"
         when: windowShown
@@ -134,6 +180,51 @@ Item {
             verify(!page.fabExtended)
             page.scaffoldState.userScrolled(-1)
             verify(page.fabExtended)
+        }
+
+        // A page that hands in no list still folds its floating button while
+        // the user scrolls its body down, and unfolds it going back up; also
+        // when the list is made after the page.
+        function test_anyUserScrollOfTheBodyFoldsTheFloatingButton_data() {
+            return [{ tag: "list made with the page", later: false }, { tag: "list made later", later: true }]
+        }
+        function test_anyUserScrollOfTheBodyFoldsTheFloatingButton(data) {
+            const scaffold = createTemporaryObject(listPage, root, { loadLater: data.later })
+            if (data.later) {
+                wait(30)
+                scaffold.loadLater = false
+            }
+            let list = null
+            tryVerify(() => (list = findChild(scaffold, "bodyList")) !== null)
+            waitForRendering(list)
+            verify(scaffold.fabExtended)
+            list.contentY = 200  // a programmatic move is no user scroll
+            verify(scaffold.fabExtended)
+            mouseDrag(list, list.width / 2, list.height - 40, 0, -200)
+            tryVerify(() => !scaffold.fabExtended, 2000, "folds scrolling down")
+            tryVerify(() => !list.moving)
+            mouseDrag(list, list.width / 2, 60, 0, 120)
+            tryVerify(() => scaffold.fabExtended, 2000, "unfolds scrolling up")
+        }
+
+        // Every vertical list of a page gets the app's 6-px bar without
+        // declaring one; a horizontal list gets none.
+        function test_bodyListsGetTheAppScrollBar() {
+            const scaffold = createTemporaryObject(twoListsPage, root)
+            const vertical = findChild(scaffold, "verticalList")
+            const horizontal = findChild(scaffold, "horizontalList")
+            const barOf = list => {
+                for (let i = 0; i < list.children.length; ++i)
+                    if (list.children[i].thumbVisibility !== undefined) return list.children[i]
+                return null
+            }
+            let bar = null
+            tryVerify(() => (bar = barOf(vertical)) !== null, 1000, "no bar on the vertical list")
+            compare(bar.orientation, Qt.Vertical)
+            compare(bar.contentItem.implicitWidth, 6)
+            tryVerify(() => bar.visible && bar.size < 1)
+            verify(bar.x >= vertical.width - bar.width - 0.5, "at the right edge: " + bar.x)
+            compare(barOf(horizontal), null)
         }
 
         function test_loadingBarFollowsTheFlag() {

@@ -73,6 +73,17 @@ Item {
             tryVerify(() => editable.selectedText.length > 0)
         }
 
+        // The growing log list clamps: no overscroll, and once cut shorter
+        // it lands on its end at once rather than springing back.
+        function test_theLogListClamps() {
+            LogsHome.setLogs(entries(6))
+            const page = createTemporaryObject(logsPage, root)
+            const list = findChild(page, "logList")
+            compare(list.boundsBehavior, Flickable.StopAtBounds)
+            compare(list.boundsMovement, Flickable.StopAtBounds)
+            verify(list.rebound !== null, "no settling transition")
+        }
+
         function test_emptyLogShowsTheEmptyState() {
             LogsHome.setLogs([])
             const page = createTemporaryObject(logsPage, root)

@@ -52,6 +52,36 @@ Item {
             }
         }
 
+        // Every gap between two rows of a settings list carries a hairline:
+        // as many dividers as gaps, each just above the next row.
+        function test_settingsListsDrawDividersBetweenRows_data() {
+            return [
+                { tag: "basic configuration", page: generalPage, first: "logLevelItem", second: "uaItem" },
+                { tag: "application", page: applicationPage, first: "minimizeItem", second: "autoLaunchItem" },
+                { tag: "dns", page: dnsHost, first: "statusItem", second: "listenItem" },
+            ]
+        }
+        function test_settingsListsDrawDividersBetweenRows(data) {
+            const page = createTemporaryObject(data.page, root)
+            tryVerify(() => findChild(page, data.first) !== null)
+            const first = rowOf(page, data.first)
+            const second = rowOf(page, data.second)
+            const dividers = []
+            const collect = item => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    if (child.objectName === "sectionDivider" && child.visible) dividers.push(child)
+                    collect(child)
+                }
+            }
+            tryVerify(() => { dividers.length = 0; collect(page); return dividers.length > 0 }, 2000, "no dividers")
+            const below = second.mapToItem(page, 0, 0).y
+            verify(dividers.some(d => Math.abs(d.mapToItem(page, 0, 0).y - (below - 1)) < 0.5 && d.height === 1
+                                      && d.width >= first.width - 0.5),
+                   "no hairline above " + data.second)
+            compare(dividers[0].color, Scheme.outlineVariant)
+        }
+
         // Submit checks the hidden fields too and opens them on a failure;
         // Enter in a field submits; Reset asks first.
         function test_portDialog() {
