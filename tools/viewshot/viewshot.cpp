@@ -512,6 +512,15 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("editor_find"),
          {QStringLiteral("ViewshotEditor { anchors.fill: parent }"),
           QStringLiteral("the code editor with YAML highlighted and the find bar open")}},
+        {QStringLiteral("profile_edit_open"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ProfilesView {} } }"),
+          QStringLiteral("the edit form opened from the first card: a side sheet, or a page in the narrow layout"), false, {},
+          [](QQuickItem* root, const QJsonObject&) {
+              QQuickItem* card = findItem(root, QStringLiteral("profileItem_1"));
+              QVariant shown;
+              if (!card || !QMetaObject::invokeMethod(card, "openEdit", Q_RETURN_ARG(QVariant, shown)))
+                  std::fprintf(stderr, "viewshot: no profile card to edit\n");
+          }}},
         {QStringLiteral("editor_script"),
          {QStringLiteral("EditorPage { anchors.fill: parent; title: \"Rename groups\"; language: \"javaScript\"; "
                          "saveAction: (title, text) => {}; content: \"/* Renames the groups\\n   and drops a rule. */\\n"

@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import Vantrel.Widgets
 
 // A text area in an outline with its label, as OutlinedTextField; it grows
-// with its text.
+// with its text, or scrolls inside a flickable it is attached to.
 TextArea {
     id: area
     property string labelText
@@ -23,6 +23,11 @@ TextArea {
     background: FieldOutline { field: area }
 
     FieldLabel {
+        // In a scrolling flickable the label stays on the outline: it sits in
+        // the flickable's parent, which must share the flickable's place.
+        readonly property Item flickable: area.parent && area.parent.parent
+                                          && area.parent.parent.TextArea.flickable === area ? area.parent.parent : null
+        parent: flickable ? flickable.parent : area
         field: area
         raised: area.labelRaised
         text: area.labelText

@@ -31,9 +31,25 @@ AdaptiveSheetScaffold {
         onPop: function() { editForm.requestClose(); return false }
     }
 
+    // The side sheet that holds the form: back and a tap beside it go
+    // through the same question as back on the page.
+    property Item modal: null
+    function attach(sheet) {
+        modal = sheet
+        sheet.onBack = view.handleBack
+        sheet.onBarrierTap = view.handleBack
+    }
+    function handleBack() {
+        // The navigator asks the sheet first, also while the editor covers it.
+        if (view.editorRoute) view.editorRoute.handleBack()
+        else editForm.requestClose()
+    }
+
     function editFile() {
         const text = editForm.loadEditorText()
         const route = BaseNavigator.push(view, editorComponent, { title: editForm.editorTitle, content: text })
+        // Pages sit below the sheets: the editor is drawn over the sheet it came from.
+        if (route && view.modal) route.z = view.modal.z + 1
         view.editorRoute = route ? route.page || route : null
     }
 
@@ -85,16 +101,30 @@ AdaptiveSheetScaffold {
                     color: Scheme.error
                     Layout.topMargin: -20
                 }
-                OutlinedTextArea {
-                    objectName: "urlField"
+                // One to five lines; a longer link scrolls inside the field.
+                Item {
+                    id: urlBox
+                    objectName: "urlBox"
                     visible: editForm.isUrlProfile
                     Layout.fillWidth: true
-                    labelText: L10n.texts.url
-                    labelBackground: Scheme.surface
-                    text: editForm.url
-                    wrapMode: TextEdit.WrapAnywhere
-                    inputMethodHints: Qt.ImhUrlCharactersOnly
-                    onTextChanged: if (text !== editForm.url) editForm.url = text
+                    implicitHeight: urlField.topPadding + urlField.bottomPadding
+                                    + Math.min(urlField.contentHeight, 5 * urlMetrics.lineSpacing)
+                    FontMetrics { id: urlMetrics; font: urlField.font }
+                    Flickable {
+                        anchors.fill: parent
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        TextArea.flickable: OutlinedTextArea {
+                            id: urlField
+                            objectName: "urlField"
+                            labelText: L10n.texts.url
+                            labelBackground: Scheme.surface
+                            text: editForm.url
+                            wrapMode: TextEdit.WrapAnywhere
+                            inputMethodHints: Qt.ImhUrlCharactersOnly
+                            onTextChanged: if (text !== editForm.url) editForm.url = text
+                        }
+                    }
                 }
                 Label {
                     visible: editForm.isUrlProfile && editForm.urlError !== ""

@@ -26,8 +26,11 @@ CommonCard {
     isSelected: isCurrent
     onPressed: card.changed()
 
+    // A side sheet in the wide layout, a page in the narrow one.
     function openEdit() {
-        BaseNavigator.showExtend(card, editComponent, { profileId: card.profileId }, { forcePage: true })
+        const shown = BaseNavigator.showExtend(card, editComponent, { profileId: card.profileId })
+        if (shown && shown.contentItem) shown.contentItem.attach(shown)
+        return shown
     }
     function openPreview() {
         BaseNavigator.push(card, previewComponent, { profileId: card.profileId })
@@ -47,7 +50,11 @@ CommonCard {
         PreviewProfileView {}
     }
 
+    // The grid sizes its cells from this, so larger text grows the card.
+    implicitHeight: content.implicitHeight + 24
+
     RowLayout {
+        id: content
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 8

@@ -1,0 +1,135 @@
+import QtQuick
+import QtTest
+import Vantrel.Widgets
+import Vantrel.Profiles
+import Vantrel.Test
+
+// The profiles page over the seeded profiles: how the edit form opens in
+// each layout, and cards that keep their text inside at any text scale.
+Item {
+    id: root
+    width: 1040
+    height: 760
+
+    Component {
+        id: host
+        Navigator { anchors.fill: parent; home: Component { ProfilesView {} } }
+    }
+
+    TestCase {
+        name: "ProfilesPage"
+        when: windowShown
+
+        function initTestCase() { TestHome.seedProfiles() }
+        function cleanup() {
+            TestHome.setViewSize(1040, 760)
+            TestHome.setTheme(false, 1.0)
+        }
+
+        function openPage() {
+            const navigator = createTemporaryObject(host, root)
+            const page = navigator.currentItem.page
+            tryCompare(page.model, "count", 4)
+            return navigator
+        }
+        function card(navigator, id) {
+            let found = null
+            tryVerify(() => (found = findChild(navigator, "profileItem_" + id)) !== null)
+            return found
+        }
+
+        function test_editIsASideSheetWhenWideAndAPageWhenNarrow() {
+            TestHome.setViewSize(1200, 760)
+            let navigator = openPage()
+            const sheet = card(navigator, "1").openEdit()
+            compare(navigator.depth, 1)
+            compare(navigator.sheets.count, 1)
+            compare(sheet.contentItem.objectName, "editProfileView")
+            tryCompare(sheet, "progress", 1)
+            compare(sheet.contentItem.type, "sideSheet")
+            compare(findChild(sheet.contentItem, "nameField").text, "Home subscription")
+            // Back with nothing pending closes the sheet.
+            let closed = false
+            sheet.closed.connect(() => closed = true)
+            navigator.maybePop()
+            tryVerify(() => closed)
+
+            TestHome.setViewSize(420, 760)
+            navigator = openPage()
+            const route = card(navigator, "1").openEdit()
+            compare(navigator.depth, 2)
+            compare(navigator.sheets.count, 0)
+            compare(route.page.type, "page")
+        }
+
+        function test_theFileEditorCoversTheSheetAndBackLeavesItFirst() {
+            TestHome.setViewSize(1200, 760)
+            const navigator = openPage()
+            const sheet = card(navigator, "1").openEdit()
+            tryCompare(sheet, "progress", 1)
+            const form = sheet.contentItem
+            form.editFile()
+            compare(navigator.depth, 2)
+            const editorRoute = navigator.currentItem
+            verify(editorRoute.z > sheet.z)
+            tryCompare(editorRoute.page.editor, "loaded", true)
+            // The unchanged text leaves the editor without a question; the sheet stays.
+            navigator.maybePop()
+            tryCompare(navigator, "depth", 1)
+            compare(navigator.sheets.count, 1)
+            compare(form.editorRoute, null)
+            let closed = false
+            sheet.closed.connect(() => closed = true)
+            navigator.maybePop()
+            tryVerify(() => closed)
+        }
+
+        // The link field grows from one line to five, then scrolls inside
+        // its outline with its label kept on the outline.
+        function test_theLinkFieldShowsOneToFiveLines() {
+            TestHome.setViewSize(1200, 760)
+            const navigator = openPage()
+            const sheet = card(navigator, "2").openEdit()
+            tryCompare(sheet, "progress", 1)
+            const field = findChild(sheet.contentItem, "urlField")
+            const box = findChild(sheet.contentItem, "urlBox")
+            const line = field.contentHeight / field.lineCount
+            const oneLine = box.height
+            compare(field.lineCount, 1)
+            field.text = "https://sub.example.net/" + "a".repeat(400)
+            tryVerify(() => field.lineCount > 5)
+            // Five lines high (the line step and the font's line spacing differ by a fraction).
+            tryVerify(() => Math.abs(box.height - (oneLine + 4 * line)) <= 5)
+            verify(box.height < field.height)
+            const label = findChild(box, "fieldLabel")
+            verify(label.visible)
+            compare(label.parent, box)
+            verify(label.y < 0)
+            field.cursorPosition = field.length
+            tryVerify(() => field.parent.parent.contentY > 0)  // scrolled to the cursor
+            compare(sheet.contentItem.form.url, field.text)
+            sheet.close(undefined)
+        }
+
+        function test_cardsHoldTheirTextAtEveryTextScale() {
+            const data = [1.0, 1.4]
+            for (const scale of data) {
+                TestHome.setTheme(false, scale)
+                const navigator = openPage()
+                for (const id of ["1", "2", "3", "4"]) {
+                    const item = card(navigator, id)
+                    waitForRendering(item)
+                    for (const name of ["lastUpdateText", "usageText", "profileLabel"]) {
+                        const label = findChild(item, name)
+                        if (!label || !label.visible) continue
+                        const bottom = label.mapToItem(item, 0, label.height).y
+                        verify(bottom <= item.height - 12, `scale ${scale}, card ${id}: ${name} ends at ${bottom} of ${item.height}`)
+                        // The expiry date at the end of the usage line is not cut.
+                        if (name === "usageText") verify(!label.truncated, `scale ${scale}, card ${id}: ${label.text}`)
+                    }
+                }
+                navigator.destroy()
+            }
+        }
+    }
+}
