@@ -521,6 +521,9 @@ const std::map<QString, Picture>& pictures() {
               if (!card || !QMetaObject::invokeMethod(card, "openEdit", Q_RETURN_ARG(QVariant, shown)))
                   std::fprintf(stderr, "viewshot: no profile card to edit\n");
           }}},
+        {QStringLiteral("editor_folded"),
+         {QStringLiteral("ViewshotEditor { anchors.fill: parent; folded: true }"),
+          QStringLiteral("the code editor with two blocks of the profile folded")}},
         {QStringLiteral("editor_script"),
          {QStringLiteral("EditorPage { anchors.fill: parent; title: \"Rename groups\"; language: \"javaScript\"; "
                          "saveAction: (title, text) => {}; content: \"/* Renames the groups\\n   and drops a rule. */\\n"
