@@ -544,6 +544,19 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("overwrite"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { OverwriteView { profileId: \"1\" } } }"),
           QStringLiteral("the override page of a profile (the fixture's \"overwrite\" names the mode and seeds rules and scripts)")}},
+        {QStringLiteral("standard_drag"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { OverwriteView { profileId: \"1\" } } }"),
+          QStringLiteral("the override page's added rules with the second rule lifted in a drag"), false, {},
+          [](QQuickItem* root, const QJsonObject&) {
+              QQuickItem* list = findItem(root, QStringLiteral("standardContent"));
+              if (!list) {
+                  std::fprintf(stderr, "viewshot: no rule list to drag in\n");
+                  return;
+              }
+              // Held a little below its place, away from the edges.
+              list->setProperty("dragY", list->height() / 2);
+              list->setProperty("dragFrom", 1);
+          }}},
         {QStringLiteral("rule_dialog"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { OverwriteView { profileId: \"1\" } } }"),
           QStringLiteral("the edit rule dialog of the fixture's \"ruleId\" (an IP-CIDR rule with its options unless given)"),
