@@ -84,6 +84,26 @@ Item {
             tryVerify(() => closed)
         }
 
+        // An edited file waiting to be saved: back and a tap beside the
+        // sheet ask first, as back on the page does, instead of dropping it.
+        function test_theSheetKeepsAnUnsavedFileOnBackAndTapBeside() {
+            TestHome.setViewSize(1200, 760)
+            const navigator = openPage()
+            const sheet = card(navigator, "4").openEdit()
+            tryCompare(sheet, "progress", 1)
+            const form = sheet.contentItem.form
+            form.takeEditorResult("proxies: []\n")
+            verify(form.hasPendingBytes)
+            let closed = false
+            sheet.closed.connect(() => closed = true)
+            navigator.maybePop()
+            mouseClick(sheet, 100, 100)
+            wait(300)
+            verify(!closed)
+            compare(navigator.sheets.count, 1)
+            verify(form.hasPendingBytes)
+        }
+
         // The link field grows from one line to five, then scrolls inside
         // its outline with its label kept on the outline.
         function test_theLinkFieldShowsOneToFiveLines() {
