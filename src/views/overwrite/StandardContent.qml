@@ -175,17 +175,17 @@ ListView {
         Item { width: 1; height: 24 }
     }
 
-    // While a row is dragged the list scrolls by itself, at 50 times as many
-    // pixels a second as the lifted row reaches past an edge.
+    // While a row is dragged the list scrolls by itself: 50 steps a second,
+    // each as far as the lifted row reaches past an edge, at most 20.
     readonly property int autoScrollFactor: 50
     function autoScroll(elapsedMs) {
-        const step = elapsedMs / 1000 * list.autoScrollFactor
-        const top = list.dragY - list.rowHeight / 2
-        const bottom = list.dragY + list.rowHeight / 2
+        const steps = elapsedMs / 1000 * list.autoScrollFactor
+        const above = -(list.dragY - list.rowHeight / 2)
+        const below = list.dragY + list.rowHeight / 2 - list.height
         const first = list.originY
         const last = Math.max(first, list.originY + list.contentHeight - list.height)
-        if (top < 0) list.contentY = Math.max(first, list.contentY + top * step)
-        else if (bottom > list.height) list.contentY = Math.min(last, list.contentY + (bottom - list.height) * step)
+        if (above > 0) list.contentY = Math.max(first, list.contentY - Math.min(above, 20) * steps)
+        else if (below > 0) list.contentY = Math.min(last, list.contentY + Math.min(below, 20) * steps)
     }
     Timer {
         interval: 20

@@ -66,7 +66,7 @@ Item {
             tryVerify(() => list.itemAtIndex(count - 1) !== null && contentOf(list.itemAtIndex(count - 1)) === moved)
         }
 
-        // 50 pixels a second for each pixel the row reaches past an edge.
+        // 50 steps a second, each as far as the row reaches past an edge, at most 20.
         function test_theSpeedFollowsHowFarTheRowReachesPastAnEdge() {
             const list = openList()
             tryVerify(() => list.itemAtIndex(0) !== null)
@@ -77,6 +77,7 @@ Item {
                 { y: list.height - half + 10, ms: 20, by: 10 },
                 { y: list.height - half + 10, ms: 100, by: 50 },
                 { y: list.height - half + 4, ms: 50, by: 10 },
+                { y: list.height - half + 40, ms: 20, by: 20 },   // the step's cap
                 { y: list.height / 2, ms: 100, by: 0 },     // wholly inside: still
                 { y: half - 10, ms: 20, by: -10 },
             ]
