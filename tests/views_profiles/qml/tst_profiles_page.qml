@@ -16,6 +16,11 @@ Item {
         Navigator { anchors.fill: parent; home: Component { ProfilesView {} } }
     }
 
+    Component {
+        id: lone
+        ProfileItem { width: 320; height: 120; profileId: "9"; label: "Lone"; isUrl: true }
+    }
+
     TestCase {
         name: "ProfilesPage"
         when: windowShown
@@ -82,6 +87,20 @@ Item {
             sheet.closed.connect(() => closed = true)
             navigator.maybePop()
             tryVerify(() => closed)
+        }
+
+        // While the profile updates, the spinner takes the menu's place and
+        // the update button is off; the menu comes back after.
+        function test_theMenuGivesWayToTheSpinnerWhileUpdating() {
+            const item = createTemporaryObject(lone, root)
+            tryVerify(() => findChild(item, "cardMenuButton") !== null)
+            verify(findChild(item, "cardProgress") === null)
+            item.updating = true
+            tryVerify(() => findChild(item, "cardProgress") !== null && findChild(item, "cardMenuButton") === null)
+            verify(!findChild(item, "cardUpdateButton").enabled)
+            item.updating = false
+            tryVerify(() => findChild(item, "cardMenuButton") !== null && findChild(item, "cardProgress") === null)
+            verify(findChild(item, "cardUpdateButton").enabled)
         }
 
         // An edited file waiting to be saved: back and a tap beside the
