@@ -74,6 +74,20 @@ CommonScaffold {
         cellHeight: Math.ceil(probe.implicitHeight) + page.gap
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        // Back where it was left, as far as the cards laid out so far reach
+        // (the content grows as they come), unless the user scrolls first.
+        property real wantedOffset: profiles.storedOffset()
+        function restore() {
+            if (wantedOffset <= 0 || profiles.count === 0) return
+            const room = Math.max(0, contentHeight + topMargin + bottomMargin - height)
+            contentY = originY - topMargin + Math.min(wantedOffset, room)
+            if (room >= wantedOffset) wantedOffset = 0
+        }
+        onContentHeightChanged: Qt.callLater(restore)
+        onCountChanged: Qt.callLater(restore)
+        onMovementStarted: wantedOffset = 0
+        // Only what the user scrolled is kept: layouts and teardown move the view too.
+        onMovementEnded: profiles.storeOffset(contentY - originY + topMargin)
         delegate: Item {
             id: cell
             required property string profileId

@@ -103,6 +103,25 @@ Item {
             verify(findChild(item, "cardUpdateButton").enabled)
         }
 
+        // The page opens again where it was left.
+        function test_thePageKeepsItsScrollPosition() {
+            root.height = 300
+            TestHome.setViewSize(420, 300)
+            let navigator = openPage()
+            let grid = findChild(navigator, "profilesGrid")
+            tryVerify(() => grid.contentHeight > grid.height)
+            mouseWheel(grid, grid.width / 2, grid.height / 2, 0, -120)
+            tryVerify(() => !grid.moving && grid.contentY > grid.originY - grid.topMargin)
+            const left = grid.contentY
+            navigator.destroy()
+            navigator = openPage()
+            grid = findChild(navigator, "profilesGrid")
+            tryVerify(() => Math.abs(grid.contentY - left) < 1)
+            mouseWheel(grid, grid.width / 2, grid.height / 2, 0, 1200)
+            tryVerify(() => !grid.moving && grid.contentY === grid.originY - grid.topMargin)
+            root.height = 760
+        }
+
         // An edited file waiting to be saved: back and a tap beside the
         // sheet ask first, as back on the page does, instead of dropping it.
         function test_theSheetKeepsAnUnsavedFileOnBackAndTapBeside() {
