@@ -89,6 +89,8 @@ Rectangle {
             leftPadding: 12
             rightPadding: 12
             font: Theme.bodyMedium
+            verticalAlignment: TextInput.AlignVCenter
+            background: FieldOutline { field: field; implicitHeight: field.implicitHeight }
             text: panel.editor ? panel.editor.findPattern : ""
             onTextEdited: { panel.editor.findPattern = text; panel.reveal() }
             Keys.onReturnPressed: { if (panel.editor.matchCount > 0) { panel.editor.findNext(); panel.reveal() } }
