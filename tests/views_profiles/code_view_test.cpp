@@ -469,3 +469,101 @@ TEST(CodeView, TheMouseSelects) {
     QCoreApplication::sendEvent(window, &wheel);
     EXPECT_EQ(view.contentY(), 3 * view.lineHeight());
 }
+
+// Blocks by indentation: where each line's block ends, or -1 for none.
+TEST(CodeFolds, BlocksFollowTheIndentation) {
+    const std::vector<QString> lines = CodeDocument::splitLines(QStringLiteral(
+        "proxies:\n"            // 0: opens 1..4
+        "  - name: a\n"         // 1: opens 2
+        "    type: ss\n"        // 2
+        "\n"                    // 3: blank, inside
+        "  - name: b\n"         // 4: nothing deeper after it
+        "\n"                    // 5: trailing blank, outside
+        "rules:\n"              // 6: opens 7
+        "  - MATCH,DIRECT\n"    // 7
+        "const f = () => {\n"   // 8: opens 9 (the brace stays out)
+        "\treturn 1;\n"         // 9
+        "}"));                  // 10
+    const std::vector<int> ends{4, 2, -1, -1, -1, -1, 7, -1, 9, -1, -1};
+    for (int line = 0; line < int(ends.size()); ++line) {
+        EXPECT_EQ(CodeFolds::blockEnd(lines, line), ends[std::size_t(line)]) << "line " << line;
+        EXPECT_EQ(CodeFolds::opensBlock(lines, line), ends[std::size_t(line)] >= 0) << "line " << line;
+    }
+}
+
+// Folded lines leave the rows; edits move folds along or let them go.
+TEST(CodeFolds, RowsSkipFoldedLinesAndFollowEdits) {
+    CodeFolds folds;
+    folds.fold(2, 5);
+    folds.fold(10, 12);
+    EXPECT_EQ(folds.hiddenLines(), 5);
+    const std::vector<std::pair<int, int>> rowOfLine{{0, 0}, {2, 2}, {3, 2}, {5, 2}, {6, 3}, {10, 7}, {11, 7}, {13, 8}};
+    for (const auto& [line, row] : rowOfLine) EXPECT_EQ(folds.rowOf(line), row) << "line " << line;
+    const std::vector<std::pair<int, int>> lineAtRow{{0, 0}, {2, 2}, {3, 6}, {7, 10}, {8, 13}};
+    for (const auto& [row, line] : lineAtRow) EXPECT_EQ(folds.lineAt(row), line) << "row " << row;
+    EXPECT_EQ(folds.nextShown(2), 6);
+    EXPECT_EQ(folds.nextShown(6), 7);
+
+    // An outer fold takes the inner ones in.
+    CodeFolds nested;
+    nested.fold(3, 4);
+    nested.fold(1, 6);
+    EXPECT_FALSE(nested.isFolded(3));
+    EXPECT_EQ(nested.hiddenLines(), 5);
+
+    // Two lines added above move both; typing on a folded line keeps it;
+    // an edit inside a fold lets it go; revealing a hidden line unfolds it.
+    folds.follow(0, 0, 2);
+    EXPECT_TRUE(folds.isFolded(4));
+    EXPECT_TRUE(folds.isFolded(12));
+    folds.follow(4, 4, 4);
+    EXPECT_TRUE(folds.isFolded(4));
+    folds.follow(13, 13, 13);
+    EXPECT_FALSE(folds.isFolded(12));
+    EXPECT_TRUE(folds.reveal(6));
+    EXPECT_TRUE(folds.empty());
+}
+
+// The view: a fold shortens the text, the indicator toggles it, the cursor
+// steps over it, and a cursor moved into it opens it.
+TEST(CodeView, FoldsHideTheirBlockUntilTheCursorGoesIn) {
+    ShownView shown;
+    ASSERT_NE(shown.view, nullptr);
+    CodeDocument document;
+    document.setText(QStringLiteral("proxies:\n  - name: a\n    type: ss\n  - name: b\nrules:\n  - MATCH,DIRECT\n"));
+    shown.view->setDocument(&document);
+    ASSERT_TRUE(shown.fixture.show());
+    CodeView& view = *shown.view;
+    QQuickWindow* window = &shown.fixture.window();
+    const qreal fullHeight = view.contentHeight();
+    const auto rowY = [&](int line) {
+        return view.positionToRectangle(document.offsetOf({line, 0})).center().y();
+    };
+    EXPECT_TRUE(view.isFoldable(0));
+    EXPECT_FALSE(view.isFoldable(2));
+
+    // A click on the indicator of line 0 folds lines 1 to 3.
+    const QPointF indicator(view.gutterWidth() - CodeView::kFoldWidth / 2, rowY(0));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, view.mapToScene(indicator).toPoint());
+    EXPECT_TRUE(view.isFolded(0));
+    EXPECT_EQ(view.contentHeight(), fullHeight - 3 * view.lineHeight());
+    EXPECT_EQ(rowY(4), rowY(0) + view.lineHeight());
+    EXPECT_EQ(view.selection().cursor, (TextPos{0, 0}));  // the indicator does not move the cursor
+
+    // Down steps over the block; a click on line 4 lands there.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &down);
+    EXPECT_EQ(view.selection().cursor.line, 4);
+    EXPECT_TRUE(view.isFolded(0));
+
+    // A find result inside the block opens it.
+    view.select(document.offsetOf({2, 4}), document.offsetOf({2, 8}));
+    EXPECT_FALSE(view.isFolded(0));
+    EXPECT_EQ(view.contentHeight(), fullHeight);
+
+    // Folding around the cursor brings it up to the folded line.
+    view.toggleFold(1);
+    EXPECT_EQ(view.selection().cursor, (TextPos{1, 11}));
+    view.toggleFold(1);
+    EXPECT_FALSE(view.isFolded(1));
+}

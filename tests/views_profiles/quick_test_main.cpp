@@ -1,4 +1,4 @@
-// Runs the Qt Quick tests of the code editor page over the app's state in a
+// Runs the Qt Quick tests of the profiles page and the code editor page over the app's state in a
 // fresh temporary home.
 
 #include <QQmlEngine>
@@ -14,7 +14,10 @@ public slots:
         m_home.start();
         prepareViewModules();
     }
-    void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        qmlRegisterSingletonInstance("Vantrel.Test", 1, 0, "TestHome", &m_home);
+    }
     void cleanupTestCase() { m_home.stop(); }
 
 private:

@@ -515,6 +515,18 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("editor_find"),
          {QStringLiteral("ViewshotEditor { anchors.fill: parent }"),
           QStringLiteral("the code editor with YAML highlighted and the find bar open")}},
+        {QStringLiteral("profile_edit_open"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { ProfilesView {} } }"),
+          QStringLiteral("the edit form opened from the first card: a side sheet, or a page in the narrow layout"), false, {},
+          [](QQuickItem* root, const QJsonObject&) {
+              QQuickItem* card = findItem(root, QStringLiteral("profileItem_1"));
+              QVariant shown;
+              if (!card || !QMetaObject::invokeMethod(card, "openEdit", Q_RETURN_ARG(QVariant, shown)))
+                  std::fprintf(stderr, "viewshot: no profile card to edit\n");
+          }}},
+        {QStringLiteral("editor_folded"),
+         {QStringLiteral("ViewshotEditor { anchors.fill: parent; folded: true }"),
+          QStringLiteral("the code editor with two blocks of the profile folded")}},
         {QStringLiteral("editor_script"),
          {QStringLiteral("EditorPage { anchors.fill: parent; title: \"Rename groups\"; language: \"javaScript\"; "
                          "saveAction: (title, text) => {}; content: \"/* Renames the groups\\n   and drops a rule. */\\n"
@@ -535,6 +547,19 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("overwrite"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { OverwriteView { profileId: \"1\" } } }"),
           QStringLiteral("the override page of a profile (the fixture's \"overwrite\" names the mode and seeds rules and scripts)")}},
+        {QStringLiteral("standard_drag"),
+         {QStringLiteral("Navigator { anchors.fill: parent; home: Component { OverwriteView { profileId: \"1\" } } }"),
+          QStringLiteral("the override page's added rules with the second rule lifted in a drag"), false, {},
+          [](QQuickItem* root, const QJsonObject&) {
+              QQuickItem* list = findItem(root, QStringLiteral("standardContent"));
+              if (!list) {
+                  std::fprintf(stderr, "viewshot: no rule list to drag in\n");
+                  return;
+              }
+              // Held a little below its place, away from the edges.
+              list->setProperty("dragY", list->height() / 2);
+              list->setProperty("dragFrom", 1);
+          }}},
         {QStringLiteral("rule_dialog"),
          {QStringLiteral("Navigator { anchors.fill: parent; home: Component { OverwriteView { profileId: \"1\" } } }"),
           QStringLiteral("the edit rule dialog of the fixture's \"ruleId\" (an IP-CIDR rule with its options unless given)"),

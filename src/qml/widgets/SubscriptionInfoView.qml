@@ -41,6 +41,9 @@ Column {
         width: view.width
         text: usage.text
         textFormat: Text.PlainText
+        // Large text wraps once rather than cutting the expiry date off.
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
         elide: Text.ElideRight
         font: Theme.labelMedium
         color: Qt.rgba(Scheme.onSurfaceVariant.r, Scheme.onSurfaceVariant.g, Scheme.onSurfaceVariant.b, 204 / 255)

@@ -23,7 +23,7 @@ ListView {
     model: rules
     clip: true
     boundsBehavior: Flickable.DragOverBounds
-    ScrollBar.vertical: CommonScrollBar {}
+    ScrollBar.vertical: ScrollBar {}
     property bool userScrolled: false
     onMovementStarted: userScrolled = true
 
@@ -175,26 +175,55 @@ ListView {
         Item { width: 1; height: 24 }
     }
 
-    // The dragged row, lifted a little.
-    Rectangle {
-        visible: list.dragFrom >= 0
+    // While a row is dragged the list scrolls by itself: 50 steps a second,
+    // each as far as the lifted row reaches past an edge, at most 20.
+    readonly property int autoScrollFactor: 50
+    function autoScroll(elapsedMs) {
+        const steps = elapsedMs / 1000 * list.autoScrollFactor
+        const above = -(list.dragY - list.rowHeight / 2)
+        const below = list.dragY + list.rowHeight / 2 - list.height
+        const first = list.originY
+        const last = Math.max(first, list.originY + list.contentHeight - list.height)
+        if (above > 0) list.contentY = Math.max(first, list.contentY - Math.min(above, 20) * steps)
+        else if (below > 0) list.contentY = Math.min(last, list.contentY + Math.min(below, 20) * steps)
+    }
+    Timer {
+        interval: 20
+        repeat: true
+        running: list.dragFrom >= 0
+        property real last: 0
+        onRunningChanged: last = Date.now()
+        onTriggered: {
+            const now = Date.now()
+            list.autoScroll(now - last)
+            last = now
+        }
+    }
+
+    // The dragged row itself, lifting to 1.02 times its size.
+    RuleItem {
+        id: dragProxy
+        objectName: "dragProxy"
+        readonly property Item row: list.dragFrom >= 0 ? list.itemAtIndex(list.dragFrom) : null
+        visible: row !== null
         z: 2
         x: 16
         width: list.width - 32
         height: list.rowHeight
-        y: list.dragY + list.contentY - height / 2
-        radius: 12
-        objectName: "dragImage"
-        // Lifts as the drag starts, eased in and out.
-        scale: list.dragFrom >= 0 ? 1.02 : 1
-        Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
-        color: Scheme.surfaceContainerHighest
-        border.color: Scheme.primary
-        Label {
-            anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
-            text: list.dragFrom >= 0 && list.itemAtIndex(list.dragFrom) ? list.itemAtIndex(list.dragFrom).typeName : ""
-            font: RuleLook.mono(Theme.bodyLarge)
-            color: Scheme.onSurface
-        }
+        // A child of the list itself, not of its content: placed in view.
+        y: list.dragY - height / 2
+        scale: visible ? 1.02 : 1
+        Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        typeName: row ? row.typeName : ""
+        contentText: row ? row.contentText : ""
+        targetText: row ? row.targetText : ""
+        hasTarget: row ? row.hasTarget : true
+        invalid: row ? row.invalid : false
+        tone: row ? row.tone : "invalid"
+        infoMessage: row ? row.infoMessage : ""
+        isSelected: row ? row.selected : false
+        isEditing: rules.selectionCount > 0
+        position: row ? row.position : "startAndEnd"
+        pressable: false
     }
 }

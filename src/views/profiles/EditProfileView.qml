@@ -31,9 +31,25 @@ AdaptiveSheetScaffold {
         onPop: function() { editForm.requestClose(); return false }
     }
 
+    // The side sheet that holds the form: back and a tap beside it go
+    // through the same question as back on the page.
+    property Item modal: null
+    function attach(sheet) {
+        modal = sheet
+        sheet.onBack = view.handleBack
+        sheet.onBarrierTap = view.handleBack
+    }
+    function handleBack() {
+        // The navigator asks the sheet first, also while the editor covers it.
+        if (view.editorRoute) view.editorRoute.handleBack()
+        else editForm.requestClose()
+    }
+
     function editFile() {
         const text = editForm.loadEditorText()
         const route = BaseNavigator.push(view, editorComponent, { title: editForm.editorTitle, content: text })
+        // Pages sit below the sheets: the editor is drawn over the sheet it came from.
+        if (route && view.modal) route.z = view.modal.z + 1
         view.editorRoute = route ? route.page || route : null
     }
 
@@ -85,10 +101,13 @@ AdaptiveSheetScaffold {
                     color: Scheme.error
                     Layout.topMargin: -20
                 }
+                // One to five lines; a longer link scrolls inside the field.
                 OutlinedTextArea {
+                    id: urlField
                     objectName: "urlField"
                     visible: editForm.isUrlProfile
                     Layout.fillWidth: true
+                    maximumLineCount: 5
                     labelText: L10n.texts.url
                     labelBackground: Scheme.surface
                     text: editForm.url

@@ -24,100 +24,105 @@ Rectangle {
     function focusInput() { field.forceActiveFocus(); field.selectAll() }
     function reveal() { if (editor.matchStart >= 0) panel.moveTo(editor.matchStart, editor.matchLength) }
 
-    ColumnLayout {
-        anchors.fill: parent
+    RowLayout {
+        id: resultRow
+        anchors { left: parent.left; right: parent.right; top: parent.top }
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         anchors.topMargin: 6
-        anchors.bottomMargin: 8 + 6
-        spacing: 8
+        spacing: 12
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 12
-            RowLayout {
-                id: inputRow
-                spacing: 0
-                Layout.maximumWidth: 360
-                Layout.fillWidth: true
-                TextField {
-                    id: field
-                    objectName: "findInput"
-                    Layout.fillWidth: true
-                    implicitHeight: Theme.bodyMedium.pixelSize * 1.43 + 16
-                    topPadding: 0
-                    bottomPadding: 0
-                    leftPadding: 12
-                    rightPadding: 12
-                    font: Theme.bodyMedium
-                    text: panel.editor ? panel.editor.findPattern : ""
-                    onTextEdited: { panel.editor.findPattern = text; panel.reveal() }
-                    Keys.onReturnPressed: { if (panel.editor.matchCount > 0) { panel.editor.findNext(); panel.reveal() } }
-                    Keys.onEscapePressed: panel.editor.closeFind()
-                }
-                Item { width: 4; height: 1 }
-                ToolButton {
-                    objectName: "caseToggle"
-                    text: "Aa"
-                    checkable: true
-                    background: Rectangle { radius: 6; color: parent.checked ? Scheme.secondaryContainer : "transparent" }
-                    checked: panel.editor ? panel.editor.caseSensitive : false
-                    implicitWidth: 28
-                    implicitHeight: 28
-                    padding: 0
-                    font: Theme.labelMedium
-                    onToggled: { panel.editor.caseSensitive = checked; panel.reveal() }
-                }
-                Item { width: 4; height: 1 }
-                ToolButton {
-                    objectName: "regexToggle"
-                    text: ".*"
-                    checkable: true
-                    background: Rectangle { radius: 6; color: parent.checked ? Scheme.secondaryContainer : "transparent" }
-                    checked: panel.editor ? panel.editor.regex : false
-                    implicitWidth: 28
-                    implicitHeight: 28
-                    padding: 0
-                    font: Theme.labelMedium
-                    onToggled: { panel.editor.regex = checked; panel.reveal() }
-                }
-                Item { width: 4; height: 1 }
-            }
-            Label {
-                objectName: "findResult"
-                text: panel.editor ? panel.editor.resultText : ""
-                textFormat: Text.PlainText
-                font: Theme.bodyMedium
-                color: Scheme.onSurface
-            }
-            Item { Layout.fillWidth: true }
-            ToolButton {
-                objectName: "findPrevious"
-                enabled: panel.editor && panel.editor.matchCount > 0
-                contentItem: MaterialIcon { name: "arrow_upward"; size: 16; color: parent.enabled ? Scheme.onSurface : Scheme.outline }
-                onClicked: { panel.editor.findPrevious(); panel.reveal() }
-            }
-            ToolButton {
-                objectName: "findNext"
-                enabled: panel.editor && panel.editor.matchCount > 0
-                contentItem: MaterialIcon { name: "arrow_downward"; size: 16; color: parent.enabled ? Scheme.onSurface : Scheme.outline }
-                onClicked: { panel.editor.findNext(); panel.reveal() }
-            }
-            Item { width: 2; height: 1 }
-            RoundButton {
-                objectName: "findClose"
-                implicitWidth: 36
-                implicitHeight: 36
-                Material.background: Scheme.secondaryContainer
-                contentItem: MaterialIcon { name: "close"; size: 16; color: Scheme.onSecondaryContainer }
-                onClicked: panel.editor.closeFind()
-            }
-        }
         Item {
-            // The mobile layout's input row sits under the result row.
-            visible: panel.mobile
+            id: inputSlot
+            visible: !panel.mobile
+            Layout.maximumWidth: 360
             Layout.fillWidth: true
-            Layout.fillHeight: true
+            Layout.preferredWidth: inputRow.implicitWidth
+            implicitHeight: inputRow.implicitHeight
+        }
+        Label {
+            objectName: "findResult"
+            text: panel.editor ? panel.editor.resultText : ""
+            textFormat: Text.PlainText
+            font: Theme.bodyMedium
+            color: Scheme.onSurface
+        }
+        Item { Layout.fillWidth: true }
+        ToolButton {
+            objectName: "findPrevious"
+            enabled: panel.editor && panel.editor.matchCount > 0
+            contentItem: MaterialIcon { name: "arrow_upward"; size: 16; color: parent.enabled ? Scheme.onSurface : Scheme.outline }
+            onClicked: { panel.editor.findPrevious(); panel.reveal() }
+        }
+        ToolButton {
+            objectName: "findNext"
+            enabled: panel.editor && panel.editor.matchCount > 0
+            contentItem: MaterialIcon { name: "arrow_downward"; size: 16; color: parent.enabled ? Scheme.onSurface : Scheme.outline }
+            onClicked: { panel.editor.findNext(); panel.reveal() }
+        }
+        Item { width: 2; height: 1 }
+        RoundButton {
+            objectName: "findClose"
+            implicitWidth: 36
+            implicitHeight: 36
+            Material.background: Scheme.secondaryContainer
+            contentItem: MaterialIcon { name: "close"; size: 16; color: Scheme.onSecondaryContainer }
+            onClicked: panel.editor.closeFind()
         }
     }
+
+    // The input with its toggles: first in the wide layout's row, on a row
+    // of its own under it in the mobile layout (one item, so it keeps its focus).
+    RowLayout {
+        id: inputRow
+        spacing: 0
+        x: panel.mobile ? 16 : inputSlot.x + 16
+        y: panel.mobile ? resultRow.y + resultRow.height + 12 : resultRow.y + (resultRow.height - height) / 2
+        width: panel.mobile ? panel.width - 32 : inputSlot.width
+        TextField {
+            id: field
+            objectName: "findInput"
+            Layout.fillWidth: true
+            implicitHeight: Theme.bodyMedium.pixelSize * 1.43 + 16
+            topPadding: 0
+            bottomPadding: 0
+            leftPadding: 12
+            rightPadding: 12
+            font: Theme.bodyMedium
+            verticalAlignment: TextInput.AlignVCenter
+            background: FieldOutline { field: field; implicitHeight: field.implicitHeight }
+            text: panel.editor ? panel.editor.findPattern : ""
+            onTextEdited: { panel.editor.findPattern = text; panel.reveal() }
+            Keys.onReturnPressed: { if (panel.editor.matchCount > 0) { panel.editor.findNext(); panel.reveal() } }
+            Keys.onEscapePressed: panel.editor.closeFind()
+        }
+        Item { width: 4; height: 1 }
+        ToolButton {
+            objectName: "caseToggle"
+            text: "Aa"
+            checkable: true
+            background: Rectangle { radius: 6; color: parent.checked ? Scheme.secondaryContainer : "transparent" }
+            checked: panel.editor ? panel.editor.caseSensitive : false
+            implicitWidth: 28
+            implicitHeight: 28
+            padding: 0
+            font: Theme.labelMedium
+            onToggled: { panel.editor.caseSensitive = checked; panel.reveal() }
+        }
+        Item { width: 4; height: 1 }
+        ToolButton {
+            objectName: "regexToggle"
+            text: ".*"
+            checkable: true
+            background: Rectangle { radius: 6; color: parent.checked ? Scheme.secondaryContainer : "transparent" }
+            checked: panel.editor ? panel.editor.regex : false
+            implicitWidth: 28
+            implicitHeight: 28
+            padding: 0
+            font: Theme.labelMedium
+            onToggled: { panel.editor.regex = checked; panel.reveal() }
+        }
+        Item { width: 4; height: 1 }
+    }
 }
+

@@ -26,8 +26,11 @@ CommonCard {
     isSelected: isCurrent
     onPressed: card.changed()
 
+    // A side sheet in the wide layout, a page in the narrow one.
     function openEdit() {
-        BaseNavigator.showExtend(card, editComponent, { profileId: card.profileId }, { forcePage: true })
+        const shown = BaseNavigator.showExtend(card, editComponent, { profileId: card.profileId })
+        if (shown && shown.contentItem) shown.contentItem.attach(shown)
+        return shown
     }
     function openPreview() {
         BaseNavigator.push(card, previewComponent, { profileId: card.profileId })
@@ -47,7 +50,11 @@ CommonCard {
         PreviewProfileView {}
     }
 
+    // The grid sizes its cells from this, so larger text grows the card.
+    implicitHeight: content.implicitHeight + 24
+
     RowLayout {
+        id: content
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 8
@@ -98,48 +105,60 @@ CommonCard {
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
             Layout.alignment: Qt.AlignVCenter
-            BusyIndicator {
-                objectName: "cardProgress"
+            // The menu and the spinner fade through each other as updating turns.
+            FadeThroughBox {
                 anchors.fill: parent
-                anchors.margins: 8
-                padding: 0
-                visible: card.updating
-                running: visible
+                alignment: Qt.AlignCenter
+                key: card.updating
+                sourceComponent: card.updating ? progress : menu
             }
-            CommonPopupBox {
-                id: box
-                anchors.fill: parent
-                visible: !card.updating
-                ToolButton {
-                    objectName: "cardMenuButton"
+            Component {
+                id: progress
+                BusyIndicator {
+                    objectName: "cardProgress"
                     width: 40
                     height: 40
-                    contentItem: MaterialIcon { name: "more_vert"; color: Scheme.onSurfaceVariant }
-                    onClicked: box.open()
+                    padding: 8
+                    running: true
                 }
-                popup: Component {
-                    CommonPopupMenu {
-                        items: {
-                            const l = L10n.texts
-                            const entries = [
-                                { label: l.edit, icon: "edit", onPressed: () => card.openEdit() },
-                                { label: l.preview, icon: "visibility", onPressed: () => card.openPreview() },
-                            ]
-                            if (card.isUrl)
-                                entries.push({ label: l.updateSubscription, icon: "sync",
-                                               onPressed: () => card.model.updateProfile(card.profileId) })
-                            const more = [
-                                { label: l.override, icon: "extension", onPressed: () => card.openOverwrite() },
-                            ]
-                            if (card.isUrl)
-                                more.push({ label: l.copyLink, icon: "content_copy",
-                                            onPressed: () => card.model.copyLink(card.profileId) })
-                            more.push({ label: l.exportFile, icon: "file_copy",
-                                        onPressed: () => card.model.exportFile(card.profileId) })
-                            entries.push({ label: l.more, icon: "emergency", subItems: more })
-                            entries.push({ label: l.lookupKey("delete"), icon: "delete", danger: true,
-                                           onPressed: () => card.model.deleteProfile(card.profileId) })
-                            return entries
+            }
+            Component {
+                id: menu
+                CommonPopupBox {
+                    id: box
+                    width: 40
+                    height: 40
+                    ToolButton {
+                        objectName: "cardMenuButton"
+                        width: 40
+                        height: 40
+                        contentItem: MaterialIcon { name: "more_vert"; color: Scheme.onSurfaceVariant }
+                        onClicked: box.open()
+                    }
+                    popup: Component {
+                        CommonPopupMenu {
+                            items: {
+                                const l = L10n.texts
+                                const entries = [
+                                    { label: l.edit, icon: "edit", onPressed: () => card.openEdit() },
+                                    { label: l.preview, icon: "visibility", onPressed: () => card.openPreview() },
+                                ]
+                                if (card.isUrl)
+                                    entries.push({ label: l.updateSubscription, icon: "sync",
+                                                   onPressed: () => card.model.updateProfile(card.profileId) })
+                                const more = [
+                                    { label: l.override, icon: "extension", onPressed: () => card.openOverwrite() },
+                                ]
+                                if (card.isUrl)
+                                    more.push({ label: l.copyLink, icon: "content_copy",
+                                                onPressed: () => card.model.copyLink(card.profileId) })
+                                more.push({ label: l.exportFile, icon: "file_copy",
+                                            onPressed: () => card.model.exportFile(card.profileId) })
+                                entries.push({ label: l.more, icon: "emergency", subItems: more })
+                                entries.push({ label: l.lookupKey("delete"), icon: "delete", danger: true,
+                                               onPressed: () => card.model.deleteProfile(card.profileId) })
+                                return entries
+                            }
                         }
                     }
                 }

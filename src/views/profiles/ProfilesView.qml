@@ -15,6 +15,8 @@ CommonScaffold {
 
     property alias model: profiles
     readonly property int columns: Math.max(1, Math.floor(width / 280))
+    // The space between cards grows with the text.
+    readonly property real gap: Math.round(14 * Theme.textScale)
 
     ProfilesPageModel { id: profiles }
 
@@ -44,21 +46,48 @@ CommonScaffold {
         illustration: ProfileEmptyIllustration {}
     }
 
+    // The tallest card there can be (a subscription with its usage) sizes
+    // every cell, so no card's text reaches its border at any text scale.
+    ProfileItem {
+        id: probe
+        visible: false
+        width: grid.cellWidth - page.gap
+        label: "M"
+        isUrl: true
+        // The widest usage line there is: large figures and no expiry date.
+        subscriptionInfo: ({ upload: 1e15, download: 1e15, total: 1.1e15, expire: 0 })
+        lastUpdateText: "M"
+    }
+
     GridView {
         id: grid
         objectName: "profilesGrid"
         anchors.fill: parent
         anchors.leftMargin: 16
-        anchors.rightMargin: 16 - 14
+        anchors.rightMargin: 16 - page.gap
         topMargin: 16
         bottomMargin: 88
         visible: profiles.count > 0
         clip: true
         model: profiles
         cellWidth: Math.floor(width / page.columns)
-        cellHeight: 118 + 14
+        cellHeight: Math.ceil(probe.implicitHeight) + page.gap
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: CommonScrollBar {}
+        // Back where it was left, as far as the cards laid out so far reach
+        // (the content grows as they come), unless the user scrolls first.
+        property real wantedOffset: profiles.storedOffset()
+        function restore() {
+            if (wantedOffset <= 0 || profiles.count === 0) return
+            const room = Math.max(0, contentHeight + topMargin + bottomMargin - height)
+            contentY = originY - topMargin + Math.min(wantedOffset, room)
+            if (room >= wantedOffset) wantedOffset = 0
+        }
+        onContentHeightChanged: Qt.callLater(restore)
+        onCountChanged: Qt.callLater(restore)
+        onMovementStarted: wantedOffset = 0
+        // Only what the user scrolled is kept: layouts and teardown move the view too.
+        onMovementEnded: profiles.storeOffset(contentY - originY + topMargin)
         delegate: Item {
             id: cell
             required property string profileId
@@ -73,8 +102,8 @@ CommonScaffold {
             width: grid.cellWidth
             height: grid.cellHeight
             ProfileItem {
-                width: cell.width - 14
-                height: cell.height - 14
+                width: cell.width - page.gap
+                height: cell.height - page.gap
                 profileId: cell.profileId
                 label: cell.label
                 url: cell.url

@@ -58,6 +58,7 @@ void CodeView::setDocument(CodeDocument* document) {
     if (m_document) disconnect(m_document, nullptr, this, nullptr);
     m_document = document;
     m_layouts.clear();
+    m_folds.clear();
     m_sel = {};
     if (document) {
         connect(document, &CodeDocument::contentsChanged, this, &CodeView::onContentsChanged);
@@ -135,9 +136,7 @@ qreal CodeView::contentWidth() const {
     return 2 * kTextPadding + std::max(estimate, m_widestLaidOut) + 2;
 }
 
-qreal CodeView::contentHeight() const {
-    return 2 * kTopPadding + (m_document ? m_document->lineCount() : 1) * m_lineHeight;
-}
+qreal CodeView::contentHeight() const { return 2 * kTopPadding + rowCount() * m_lineHeight; }
 
 void CodeView::clampContent() {
     setContentX(m_contentX);
@@ -160,13 +159,44 @@ void CodeView::setContentY(qreal y) {
     update();
 }
 
-int CodeView::firstVisibleLine() const {
-    return std::max(0, int(std::floor((m_contentY - kTopPadding) / m_lineHeight)));
+int CodeView::lineAtY(qreal y) const {
+    const int row = int(std::floor((y + m_contentY - kTopPadding) / m_lineHeight));
+    return m_folds.lineAt(std::clamp(row, 0, rowCount() - 1));
 }
 
-int CodeView::lastVisibleLine() const {
-    const int last = int(std::floor((m_contentY + height() - kTopPadding) / m_lineHeight));
-    return std::clamp(last, 0, (m_document ? m_document->lineCount() : 1) - 1);
+int CodeView::firstVisibleLine() const { return lineAtY(0); }
+
+int CodeView::lastVisibleLine() const { return lineAtY(height()); }
+
+// ---- folding --------------------------------------------------------------------------
+
+bool CodeView::isFoldable(int line) const { return m_document && CodeFolds::opensBlock(m_document->lines(), line); }
+
+void CodeView::toggleFold(int line) {
+    if (!m_document) return;
+    if (m_folds.isFolded(line)) {
+        m_folds.unfold(line);
+    } else {
+        const int end = CodeFolds::blockEnd(m_document->lines(), line);
+        if (end < 0) return;
+        m_folds.fold(line, end);
+        // A cursor in the block comes up to the folded line.
+        if (m_sel.cursor.line > line && m_sel.cursor.line <= end) {
+            const TextPos at{line, int(m_document->line(line).size())};
+            m_document->closeStep();
+            const TextSelection before = m_sel;
+            m_sel = {at, at};
+            emitSelection(before);
+        }
+    }
+    foldsChanged();
+}
+
+void CodeView::foldsChanged() {
+    emit contentSizeChanged();
+    clampContent();
+    m_shownFirst = m_shownLast = -1;
+    update();
 }
 
 // ---- positions ------------------------------------------------------------------------
@@ -199,6 +229,8 @@ void CodeView::setSelection(TextSelection selection) {
 }
 
 void CodeView::emitSelection(const TextSelection& before) {
+    // The cursor never sits in a folded block: the block opens.
+    if (m_folds.reveal(m_sel.cursor.line)) foldsChanged();
     restartBlink();
     if (before == m_sel) return;
     emit selectionChanged();
@@ -270,7 +302,7 @@ qreal CodeView::xOf(TextPos pos) {
 
 TextPos CodeView::hitTest(QPointF point) {
     if (!m_document) return {};
-    const int line = std::clamp(int(std::floor((point.y() + m_contentY - kTopPadding) / m_lineHeight)), 0, m_document->lineCount() - 1);
+    const int line = lineAtY(point.y());
     QTextLayout& layout = layoutFor(line);
     const int column = layout.lineCount() ? layout.lineAt(0).xToCursor(point.x() - textLeft()) : 0;
     return m_document->clamp({line, column});
@@ -292,7 +324,8 @@ QRectF CodeView::positionToRectangle(int position) {
 void CodeView::reveal(int position) {
     if (!m_document) return;
     const TextPos pos = m_document->posAt(position);
-    const qreal y = kTopPadding + pos.line * m_lineHeight;
+    if (m_folds.reveal(pos.line)) foldsChanged();
+    const qreal y = kTopPadding + m_folds.rowOf(pos.line) * m_lineHeight;
     if (y < m_contentY || y + m_lineHeight > m_contentY + height()) setContentY(y - height() / 3);
     const qreal x = xOf(pos);
     if (x < m_contentX || x + 2 * kTextPadding > m_contentX + textWidth()) setContentX(x - textWidth() / 3);
@@ -300,7 +333,7 @@ void CodeView::reveal(int position) {
 
 void CodeView::ensureCursorVisible() {
     if (!m_document || height() <= 0) return;
-    const qreal y = kTopPadding + m_sel.cursor.line * m_lineHeight;
+    const qreal y = kTopPadding + m_folds.rowOf(m_sel.cursor.line) * m_lineHeight;
     if (y - kTopPadding < m_contentY) setContentY(y - kTopPadding);
     else if (y + m_lineHeight + kTopPadding > m_contentY + height()) setContentY(y + m_lineHeight + kTopPadding - height());
     const qreal x = xOf(m_sel.cursor);
@@ -328,8 +361,8 @@ void CodeView::paint(QPainter* painter) {
     // Only the lines the dirty area crosses: a blink paints one line.
     const QRectF dirty = painter->hasClipping() ? painter->clipBoundingRect().intersected(boundingRect()) : boundingRect();
     m_lastPainted = dirty;
-    const int first = std::max(firstShown, int(std::floor((dirty.top() + m_contentY - kTopPadding) / m_lineHeight)));
-    const int last = std::min(lastShown, int(std::floor((dirty.bottom() + m_contentY - kTopPadding) / m_lineHeight)));
+    const int first = std::max(firstShown, lineAtY(dirty.top()));
+    const int last = std::min(lastShown, lineAtY(dirty.bottom()));
     const TextPos selStart = m_sel.start(), selEnd = m_sel.end();
     const auto& marks = m_document->marks();
     const int currentMark = m_document->currentMark();
@@ -340,7 +373,7 @@ void CodeView::paint(QPainter* painter) {
     painter->setClipRect(QRectF(m_gutterWidth, 0, textWidth(), height()), Qt::IntersectClip);
     painter->setFont(m_font);
     const qreal left = textLeft();
-    for (int line = first; line <= last; ++line) {
+    for (int line = first; line <= last; line = m_folds.nextShown(line)) {
         const qreal top = lineTop(line);
         QTextLayout& layout = layoutFor(line);
         if (layout.lineCount() == 0) continue;
@@ -360,17 +393,43 @@ void CodeView::paint(QPainter* painter) {
         }
         painter->setPen(m_textColor);
         layout.draw(painter, QPointF(left, top));
+        // A folded line ends in a mark for the lines it hides.
+        if (m_folds.isFolded(line)) {
+            painter->setPen(m_lineNumberColor);
+            painter->drawText(QRectF(left + textLine.naturalTextWidth() + m_charWidth, top, 3 * m_charWidth, m_lineHeight),
+                              Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("…"));
+        }
     }
     if (hasActiveFocus() && !m_readOnly && m_cursorOn && m_sel.cursor.line >= first && m_sel.cursor.line <= last)
         painter->fillRect(cursorRect(), m_cursorColor);
     painter->restore();
 
-    // The gutter: line numbers right-aligned before the fold column.
+    // The gutter: line numbers right-aligned, then the fold column.
     painter->setFont(m_font);
-    painter->setPen(m_lineNumberColor);
-    for (int line = first; line <= last; ++line)
+    for (int line = first; line <= last; line = m_folds.nextShown(line)) {
+        painter->setPen(m_lineNumberColor);
         painter->drawText(QRectF(0, lineTop(line), m_gutterWidth - kFoldWidth, m_lineHeight), Qt::AlignRight | Qt::AlignVCenter,
                           QString::number(line + 1));
+        paintFoldIndicator(painter, line, lineTop(line));
+    }
+}
+
+void CodeView::paintFoldIndicator(QPainter* painter, int line, qreal top) {
+    const bool folded = m_folds.isFolded(line);
+    if (!folded && !isFoldable(line)) return;
+    // A chevron: down while open, right while folded.
+    const QPointF c(m_gutterWidth - kFoldWidth / 2, top + m_lineHeight / 2);
+    const qreal r = std::min<qreal>(4, m_lineHeight / 4);
+    const QPolygonF chevron = folded ? QPolygonF{{c.x() - r / 2, c.y() - r}, {c.x() + r / 2, c.y()}, {c.x() - r / 2, c.y() + r}}
+                                     : QPolygonF{{c.x() - r, c.y() - r / 2}, {c.x(), c.y() + r / 2}, {c.x() + r, c.y() - r / 2}};
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPen pen(folded ? m_cursorColor : m_lineNumberColor, 1.5);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter->setPen(pen);
+    painter->drawPolyline(chevron);
+    painter->restore();
 }
 
 // ---- changes --------------------------------------------------------------------------
@@ -385,7 +444,9 @@ void CodeView::onContentsChanged(TextPos from, TextPos removedEnd, TextPos inser
     };
     const TextSelection before = m_sel;
     m_sel = {m_document->clamp(follow(m_sel.anchor)), m_document->clamp(follow(m_sel.cursor))};
-    if (removedEnd.line != insertedEnd.line) {
+    const bool hadFolds = !m_folds.empty();
+    if (hadFolds) m_folds.follow(from.line, removedEnd.line, insertedEnd.line);
+    if (removedEnd.line != insertedEnd.line || hadFolds) {
         refreshGutter();
         emit contentSizeChanged();
         clampContent();
@@ -553,7 +614,8 @@ TextPos CodeView::lineHome(TextPos pos) const {
 }
 
 TextPos CodeView::verticalMove(TextPos pos, int lines) {
-    const int target = std::clamp(pos.line + lines, 0, m_document->lineCount() - 1);
+    // By rows: a folded block is stepped over.
+    const int target = m_folds.lineAt(std::clamp(m_folds.rowOf(pos.line) + lines, 0, rowCount() - 1));
     if (target == pos.line) return lines < 0 ? TextPos{pos.line, 0} : TextPos{pos.line, int(m_document->line(pos.line).size())};
     if (!m_preferredX) m_preferredX = xOf(pos);
     QTextLayout& layout = layoutFor(target);
@@ -616,7 +678,7 @@ bool CodeView::handleKey(QKeyEvent* e) {
     };
     const auto pageMove = [&](int lines, bool extend) {
         const TextPos to = verticalMove(at, lines);
-        setContentY(m_contentY + (to.line - at.line) * m_lineHeight);
+        setContentY(m_contentY + (m_folds.rowOf(to.line) - m_folds.rowOf(at.line)) * m_lineHeight);
         return move(to, extend, true);
     };
 
@@ -744,6 +806,12 @@ void CodeView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     forceActiveFocus(Qt::MouseFocusReason);
+    const qreal x = event->position().x();
+    if (x >= m_gutterWidth - kFoldWidth && x < m_gutterWidth) {
+        toggleFold(lineAtY(event->position().y()));
+        event->accept();
+        return;
+    }
     const TextPos pos = hitTest(event->position());
     moveTo(pos, event->modifiers().testFlag(Qt::ShiftModifier));
     m_dragging = true;

@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "views/profiles/code_document.h"
+#include "views/profiles/code_folds.h"
 
 namespace vantrel {
 
@@ -104,6 +105,10 @@ public:
     Q_INVOKABLE QRectF positionToRectangle(int position);
     // Scrolls so the offset is in view, a third down from the top when it was out of it.
     Q_INVOKABLE void reveal(int position);
+    // Folding, by line (0-based): the indicator in the gutter does the same.
+    Q_INVOKABLE bool isFoldable(int line) const;
+    Q_INVOKABLE bool isFolded(int line) const { return m_folds.isFolded(line); }
+    Q_INVOKABLE void toggleFold(int line);
 
     // What the view did, for tests: lines laid out for drawing and frames painted.
     int laidOutLines() const { return m_laidOutLines; }
@@ -151,7 +156,12 @@ private:
     QTextLayout& layoutFor(int line);
     qreal xOf(TextPos pos);
     TextPos hitTest(QPointF point);
-    qreal lineTop(int line) const { return kTopPadding + line * m_lineHeight - m_contentY; }
+    qreal lineTop(int line) const { return kTopPadding + m_folds.rowOf(line) * m_lineHeight - m_contentY; }
+    int rowCount() const { return (m_document ? m_document->lineCount() : 1) - m_folds.hiddenLines(); }
+    // The line drawn at a y in this item, clamped to the text.
+    int lineAtY(qreal y) const;
+    void foldsChanged();
+    void paintFoldIndicator(QPainter* painter, int line, qreal top);
     qreal textLeft() const { return m_gutterWidth + kTextPadding - m_contentX; }
     QRectF cursorRect();
 
@@ -194,6 +204,7 @@ private:
     int m_preeditCursor = 0;
     bool m_dragging = false;
     std::map<int, Laid> m_layouts;
+    CodeFolds m_folds;
     int m_laidOutLines = 0, m_paints = 0;
     QRectF m_lastPainted;
     int m_shownFirst = -1, m_shownLast = -1;

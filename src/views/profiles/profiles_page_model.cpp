@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 
 #include "common/date_ext.h"
 #include "common/file_ext.h"
@@ -270,5 +271,18 @@ void ProfilesPageModel::logout() {
     };
     spawn(run(), QStringLiteral("sign out"));
 }
+
+namespace {
+
+QHash<QString, double>& pageScrollOffsets() {
+    static QHash<QString, double> offsets;
+    return offsets;
+}
+
+}  // namespace
+
+double ProfilesPageModel::storedOffset() const { return pageScrollOffsets().value(QStringLiteral("profiles"), 0); }
+
+void ProfilesPageModel::storeOffset(double offset) { pageScrollOffsets().insert(QStringLiteral("profiles"), offset); }
 
 }  // namespace vantrel

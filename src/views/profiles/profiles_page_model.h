@@ -60,6 +60,10 @@ public:
     Q_INVOKABLE void exportFile(const QString& id);
     Q_INVOKABLE void deleteProfile(const QString& id);
     Q_INVOKABLE void logout();
+    // Where the page was scrolled to, kept under "profiles" while the app
+    // runs, so the page opens again where it was left.
+    Q_INVOKABLE double storedOffset() const;
+    Q_INVOKABLE void storeOffset(double offset);
 
     // The update-all run; its failures, if any, in one dialog.
     QCoro::Task<> runUpdateAll();

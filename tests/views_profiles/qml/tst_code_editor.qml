@@ -125,6 +125,37 @@ Item {
             tryVerify(() => !panel.visible)
         }
 
+        // Wide: the input leads the one row. Mobile: the row without it, and
+        // the input on a row of its own below, keeping its focus.
+        function test_theFindBarPutsTheInputBelowInTheMobileLayout() {
+            const page = open(editable)
+            page.openFind()
+            const panel = findChild(page, "findPanel")
+            const input = findChild(panel, "findInput")
+            const result = findChild(panel, "findResult")
+            const close = findChild(panel, "findClose")
+            tryVerify(() => panel.visible && input.activeFocus)
+            waitForRendering(panel)
+            compare(panel.height, 52 + 8)
+            const inputBox = input.mapToItem(panel, 0, 0, input.width, input.height)
+            const resultBox = result.mapToItem(panel, 0, 0, result.width, result.height)
+            verify(inputBox.x + inputBox.width + 12 <= resultBox.x)
+            verify(Math.abs((inputBox.y + inputBox.height / 2) - (resultBox.y + resultBox.height / 2)) <= 1)
+            verify(inputBox.width <= 360)
+
+            panel.mobile = true
+            waitForRendering(panel)
+            compare(panel.height, 104 + 8)
+            const closeBox = close.mapToItem(panel, 0, 0, close.width, close.height)
+            const below = input.mapToItem(panel, 0, 0, input.width, input.height)
+            const resultNow = result.mapToItem(panel, 0, 0, result.width, result.height)
+            compare(resultNow.x, 16)
+            verify(below.y >= closeBox.y + closeBox.height + 12)
+            verify(below.y + below.height <= panel.height - 8)
+            verify(below.width > 360)  // the whole row, not squeezed beside the buttons
+            verify(input.activeFocus)
+        }
+
         function test_readOnlyTextSelectsButDoesNotChange() {
             const page = open(readOnly)
             const area = page.textArea

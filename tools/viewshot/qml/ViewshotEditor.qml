@@ -2,9 +2,11 @@ import QtQuick
 import Vantrel.Widgets
 import Vantrel.Profiles
 
-// The code editor over a profile, its find bar open on "proxy" at the second match.
+// The code editor over a profile, its find bar open on "proxy" at the second
+// match, or (`folded`) with two blocks folded instead.
 Navigator {
     id: navigator
+    property bool folded: false
     home: Component {
         EditorPage {
             id: editor
@@ -23,6 +25,11 @@ Navigator {
                 interval: 100
                 running: true
                 onTriggered: {
+                    if (navigator.folded) {
+                        editor.textArea.toggleFold(6)
+                        editor.textArea.toggleFold(16)
+                        return
+                    }
                     editor.openFind()
                     editor.editor.findPattern = "proxy"
                     editor.editor.findNext()
