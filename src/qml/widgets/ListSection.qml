@@ -6,15 +6,17 @@ import Vantrel.Widgets
 // and the rows, separated by thin dividers unless `separated` is off; with
 // `isFirst` the header's top padding is 8. With `cards` the rows are card
 // rows told their place, so the section's first and last round their corners.
-// A plain column, not a layout: pages read its height as soon as it is made.
-Column {
+// Not a layout: pages read its height as soon as it is made. Not a Column
+// either, which skips children that have no width yet, and so would stay 0
+// high inside a layout that sizes it from that height.
+Item {
     id: section
     property string title
     property bool isFirst: false
     property bool separated: true
     property bool cards: false
     default property alias rows: holder.data
-    spacing: 0
+    implicitHeight: (header.visible ? header.height : 0) + box.height
 
     // The rows the column places: it skips hidden and empty ones.
     readonly property var laidOutRows: {
@@ -35,14 +37,17 @@ Column {
     }
 
     ListHeader {
+        id: header
         visible: section.title !== "" && holder.children.length > 0
         width: section.width
         title: section.title
         topPadding: section.isFirst ? Theme.ap(8) : Theme.mAp(24)
     }
     Item {
+        id: box
         // Rows take the section's width; theirs must not feed back into it.
         x: section.cards ? 16 : 0
+        y: header.visible ? header.height : 0
         width: section.width - 2 * x
         height: holder.height
 
