@@ -291,22 +291,6 @@ void AdvancedToolsModel::startLoopback() {
     startLoopbackTool(windowsOps(), appPath().executableDirPath());
 }
 
-void AdvancedToolsModel::resetDns() {
-    spawn([]() -> QCoro::Task<> {
-        const auto& l = AppLocalizations::current();
-        MessageOptions options;
-        options.title = l.reset();
-        auto asking = globalState().showMessage(l.resetTip(), options);
-        const std::optional<bool> answer = co_await std::move(asking);
-        if (!answer || !*answer || !globalState().hasContainer()) co_return;
-        globalState().container().settings.patchClashConfigProvider.update([](const PatchClashConfig& config) {
-            PatchClashConfig next = config;
-            next.dns = Dns{};
-            return next;
-        });
-    }(), QStringLiteral("reset DNS"));
-}
-
 void registerMeQmlModule() {
     // The pages the "Me" page opens come with it.
     registerAboutQmlModule();

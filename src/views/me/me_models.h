@@ -198,8 +198,6 @@ public:
     // Starts the tool beside the executable with administrator rights; the
     // outcome is only logged.
     Q_INVOKABLE void startLoopback();
-    // Asks, then puts the default DNS settings back (the DNS page's action).
-    Q_INVOKABLE void resetDns();
 };
 
 // Starts the loopback tool through `windows` from `executableDir`.
