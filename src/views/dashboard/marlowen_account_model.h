@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -45,6 +46,8 @@ public:
     Q_INVOKABLE bool openUserCenter(qreal windowWidth);
     Q_INVOKABLE void openShop();
     Q_INVOKABLE void selectAvatar(const QString& id);
+    // The picture of avatar `id`, from the app's resources.
+    Q_INVOKABLE QUrl avatarSource(const QString& id) const;
     // Judges expiry again against now.
     Q_INVOKABLE void refresh();
 
