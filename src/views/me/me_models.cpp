@@ -51,15 +51,16 @@ QString MeRowsModel::icon(const QString& id) const {
 AccountHeaderModel::AccountHeaderModel(QObject* parent) : QObject(parent) {
     if (MarlowenSession* session = marlowenSession()) {
         m_subscriptions += session->auth().state().listenChanges([this] { refresh(); });
-        m_subscriptions += session->avatar().state().listenChanges([this] { emit avatarIdChanged(); });
+        m_subscriptions += session->avatar().state().listenChanges([this] { emit avatarSourceChanged(); });
     }
     connect(&localizationEvents(), &LocalizationEvents::loaded, this, &AccountHeaderModel::refresh);
     refresh();
 }
 
-QString AccountHeaderModel::avatarId() const {
+QUrl AccountHeaderModel::avatarSource() const {
     MarlowenSession* session = marlowenSession();
-    return session ? session->avatar().state().get() : QStringLiteral("a1");
+    const QString id = session ? session->avatar().state().get() : QStringLiteral("a1");
+    return QUrl(QStringLiteral("qrc:/") + marlowenAvatarAsset(id));
 }
 
 void AccountHeaderModel::refresh() {
