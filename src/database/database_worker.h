@@ -94,6 +94,9 @@ public:
         });
     }
 
+    // How many watches are live; a released list must take its watch with it.
+    std::size_t watchCount() const { return m_watchers.size(); }
+
     // Ends the thread; jobs already queued still run first, later ones fail.
     void close();
     // Closes the file once the jobs already queued have run, and forgets a

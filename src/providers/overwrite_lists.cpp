@@ -162,12 +162,26 @@ bool ProxyGroups::put(const ProxyGroup& group) {
     std::vector<ProxyGroup> next = previous;
     ProxyGroup stored = group;
     if (existing == previous.end()) {
-        // A new group sorts after every stored one.
+        // A new group sorts after every stored one. Groups stored without a
+        // key sort last, so they get keys first, in the order they are shown.
         std::optional<QString> lastKey;
         for (const auto& g : previous)
             if (g.order && (!lastKey || *g.order > *lastKey)) lastKey = g.order;
+        db::Batch batch;
+        for (auto& g : next) {
+            if (g.order) continue;
+            g.order = indexing().generateKeyBetween(lastKey, std::nullopt);
+            lastKey = g.order;
+            batch.upsert(db::toCompanion(g, m_profileId));
+        }
         if (!stored.order) stored.order = indexing().generateKeyBetween(lastKey, std::nullopt);
         next.push_back(stored);
+        if (!batch.empty()) {
+            batch.upsert(db::toCompanion(stored, m_profileId));
+            setValue(next);
+            write(m_database.commit(std::move(batch)), previous, QStringLiteral("proxyGroups.put"));
+            return true;
+        }
     } else {
         if (!stored.order) stored.order = existing->order;  // an edit keeps the group's place
         next[std::size_t(existing - previous.begin())] = stored;
@@ -211,49 +225,41 @@ CountValue::CountValue(const db::Selection<qint64>& query) {
 }
 
 Scripts& OverwriteLists::scriptsProvider() {
-    if (!m_scripts) m_scripts = std::make_unique<Scripts>(m_database);
-    return *m_scripts;
+    return m_scripts.getOrMake(Single::scripts, [&] { return std::make_unique<Scripts>(m_database); });
 }
 
 RuleList& OverwriteLists::globalRulesProvider() {
-    if (!m_globalRules) m_globalRules = std::make_unique<RuleList>(m_database, std::nullopt, std::nullopt);
-    return *m_globalRules;
+    return m_globalRules.getOrMake(Single::globalRules,
+                                   [&] { return std::make_unique<RuleList>(m_database, std::nullopt, std::nullopt); });
 }
 
 RuleList& OverwriteLists::profileAddedRulesProvider(qint64 profileId) {
-    auto& slot = m_added[profileId];
-    if (!slot) slot = std::make_unique<RuleList>(m_database, profileId, RuleScene::added);
-    return *slot;
+    return m_added.getOrMake(profileId, [&] { return std::make_unique<RuleList>(m_database, profileId, RuleScene::added); });
 }
 
 RuleList& OverwriteLists::profileCustomRulesProvider(qint64 profileId) {
-    auto& slot = m_custom[profileId];
-    if (!slot) slot = std::make_unique<RuleList>(m_database, profileId, RuleScene::custom);
-    return *slot;
+    return m_custom.getOrMake(profileId,
+                              [&] { return std::make_unique<RuleList>(m_database, profileId, RuleScene::custom); });
 }
 
 ProfileDisabledRuleIds& OverwriteLists::profileDisabledRuleIdsProvider(qint64 profileId) {
-    auto& slot = m_disabled[profileId];
-    if (!slot) slot = std::make_unique<ProfileDisabledRuleIds>(m_database, profileId);
-    return *slot;
+    return m_disabled.getOrMake(profileId,
+                                [&] { return std::make_unique<ProfileDisabledRuleIds>(m_database, profileId); });
 }
 
 ProxyGroups& OverwriteLists::proxyGroupsProvider(qint64 profileId) {
-    auto& slot = m_groups[profileId];
-    if (!slot) slot = std::make_unique<ProxyGroups>(m_database, profileId);
-    return *slot;
+    return m_groups.getOrMake(profileId, [&] { return std::make_unique<ProxyGroups>(m_database, profileId); });
 }
 
 CountValue& OverwriteLists::customRulesCountProvider(qint64 profileId) {
-    auto& slot = m_customCounts[profileId];
-    if (!slot) slot = std::make_unique<CountValue>(m_database.rulesDao().profileCustomRulesCount(profileId));
-    return *slot;
+    return m_customCounts.getOrMake(profileId, [&] {
+        return std::make_unique<CountValue>(m_database.rulesDao().profileCustomRulesCount(profileId));
+    });
 }
 
 CountValue& OverwriteLists::proxyGroupsCountProvider(qint64 profileId) {
-    auto& slot = m_groupCounts[profileId];
-    if (!slot) slot = std::make_unique<CountValue>(m_database.proxyGroupsDao().count(profileId));
-    return *slot;
+    return m_groupCounts.getOrMake(
+        profileId, [&] { return std::make_unique<CountValue>(m_database.proxyGroupsDao().count(profileId)); });
 }
 
 std::optional<Script> OverwriteLists::scriptProvider(std::optional<qint64> id) {
@@ -261,12 +267,12 @@ std::optional<Script> OverwriteLists::scriptProvider(std::optional<qint64> id) {
 }
 
 void OverwriteLists::release(qint64 profileId) {
-    m_added.erase(profileId);
-    m_custom.erase(profileId);
-    m_disabled.erase(profileId);
-    m_groups.erase(profileId);
-    m_customCounts.erase(profileId);
-    m_groupCounts.erase(profileId);
+    m_added.remove(profileId);
+    m_custom.remove(profileId);
+    m_disabled.remove(profileId);
+    m_groups.remove(profileId);
+    m_customCounts.remove(profileId);
+    m_groupCounts.remove(profileId);
 }
 
 template class DbList<Script>;

@@ -12,6 +12,7 @@
 #include "models/script.h"
 #include "providers/with_rollback.h"
 #include "state/cell.h"
+#include "state/family.h"
 
 namespace vantrel {
 
@@ -42,6 +43,8 @@ public:
         return m_listeners.add(std::move(listener));
     }
     LoadState loadState() const { return m_load; }
+    // Runs `callback` whenever the last watcher goes; it may destroy this list.
+    void setOnUnwatched(std::function<void()> callback) { m_listeners.setOnEmpty(std::move(callback)); }
 
 protected:
     // The loaded list becomes `value` (as an operation's result or a rollback).
@@ -134,14 +137,16 @@ public:
     Subscription listen(Listener listener, bool fireImmediately = false) const override {
         return m_value.listen(std::move(listener), fireImmediately);
     }
+    void setOnUnwatched(std::function<void()> callback) { m_value.setOnUnwatched(std::move(callback)); }
 
 private:
     Cell<qint64> m_value{-1};
     Subscription m_watch;
 };
 
-// The overwrite lists, made when first asked for; an editor releases a
-// profile's lists when it closes.
+// The overwrite lists, made when first asked for and dropped, with their
+// watch queries, when their last watcher goes. A profile's lists also go with
+// the profile.
 class OverwriteLists {
 public:
     explicit OverwriteLists(db::Database& database) : m_database(database) {}
@@ -157,18 +162,22 @@ public:
     // The script of that id once the scripts have loaded; none without an id.
     std::optional<Script> scriptProvider(std::optional<qint64> id);
 
+    // Drops the profile's lists and counters, watched or not.
     void release(qint64 profileId);
 
 private:
+    // The scripts and the global rules are one list each: a family of one key.
+    enum class Single { scripts, globalRules };
+
     db::Database& m_database;
-    std::unique_ptr<Scripts> m_scripts;
-    std::unique_ptr<RuleList> m_globalRules;
-    std::map<qint64, std::unique_ptr<RuleList>> m_added;
-    std::map<qint64, std::unique_ptr<RuleList>> m_custom;
-    std::map<qint64, std::unique_ptr<ProfileDisabledRuleIds>> m_disabled;
-    std::map<qint64, std::unique_ptr<ProxyGroups>> m_groups;
-    std::map<qint64, std::unique_ptr<CountValue>> m_customCounts;
-    std::map<qint64, std::unique_ptr<CountValue>> m_groupCounts;
+    FamilyMembers<Single, Scripts> m_scripts;
+    FamilyMembers<Single, RuleList> m_globalRules;
+    FamilyMembers<qint64, RuleList> m_added;
+    FamilyMembers<qint64, RuleList> m_custom;
+    FamilyMembers<qint64, ProfileDisabledRuleIds> m_disabled;
+    FamilyMembers<qint64, ProxyGroups> m_groups;
+    FamilyMembers<qint64, CountValue> m_customCounts;
+    FamilyMembers<qint64, CountValue> m_groupCounts;
 };
 
 }  // namespace vantrel

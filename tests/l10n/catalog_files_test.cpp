@@ -116,20 +116,13 @@ TEST(CatalogFiles, EveryCatalogHasTheEnglishKeysWithTheSameArguments) {
     const CatalogFile english = readCatalog("en");
     EXPECT_EQ(english.keysInFileOrder.size(), 1017u);
     std::map<std::string, std::string> englishShapes;
-    for (const auto& [key, entry] : english.messages.items()) {
-        if (!entry.is_null()) englishShapes[key] = shapeOf(key, entry);
-    }
-    const auto without = keysWithoutAccessor();
+    for (const auto& [key, entry] : english.messages.items()) englishShapes[key] = shapeOf(key, entry);
     for (const auto& locale : kLocales) {
         const CatalogFile file = readCatalog(locale);
         EXPECT_EQ(file.keysInFileOrder, english.keysInFileOrder) << locale;
         for (const auto& [key, entry] : file.messages.items()) {
-            if (entry.is_null()) continue;  // not translated yet: the English text stands in
-            if (!englishShapes.contains(key)) {
-                // Nothing reads such a key, so English may leave it out; a translation still carries it.
-                EXPECT_TRUE(without.contains(key) && entry.is_string()) << locale << ": " << key;
-                continue;
-            }
+            // Every catalog has its text for every key, read or not.
+            ASSERT_FALSE(entry.is_null()) << locale << ": " << key;
             const std::string shape = shapeOf(key, entry);
             const std::string& englishShape = englishShapes[key];
             // Languages without plural forms give an English plural one template for every count.
@@ -203,12 +196,16 @@ TEST(CatalogFiles, TextsHoldLineBreaksButNoBackslashes) {
             for (const auto& text : textsOf(entry)) EXPECT_EQ(text.find('\\'), std::string::npos) << locale << ": " << key;
         }
     }
-    const json english = readCatalog("en").messages;
-    for (const char* key : {"mwAboutTagline", "mwGlobalModeDialog2", "mwNoTicketsHint", "mwPaymentOpenedInBrowserHint",
-                            "mwScanWithPhoneHint", "locationPermissionGuide", "mwFeedbackBodyWith"}) {
-        bool hasLineBreak = false;
-        for (const auto& text : textsOf(english.at(key))) hasLineBreak |= text.find('\n') != std::string::npos;
-        EXPECT_TRUE(hasLineBreak) << key;
+    // Texts of several lines keep their breaks in every language.
+    for (const auto& locale : kLocales) {
+        const json messages = readCatalog(locale).messages;
+        for (const char* key : {"dataCollectionContent", "locationPermissionGuide", "mwAboutTagline", "mwFeedbackBodyWith",
+                                "mwGlobalModeDialog2", "mwNoTicketsHint", "mwPayHereOrScanHint",
+                                "mwPaymentOpenedInBrowserHint", "mwScanWithPhoneHint"}) {
+            bool hasLineBreak = false;
+            for (const auto& text : textsOf(messages.at(key))) hasLineBreak |= text.find('\n') != std::string::npos;
+            EXPECT_TRUE(hasLineBreak) << locale << ": " << key;
+        }
     }
 }
 
@@ -217,10 +214,4 @@ TEST(CatalogFiles, AccessorsCoverAllButTheListedKeys) {
     const auto without = keysWithoutAccessor();
     for (const auto& key : without) EXPECT_TRUE(english.contains(key)) << key;
     EXPECT_EQ(english.size() - without.size(), 844u);
-    for (const auto& [key, entry] : english.items()) {
-        // An accessor carries its English text, so it needs one.
-        if (!without.contains(key)) {
-            EXPECT_FALSE(entry.is_null()) << key;
-        }
-    }
 }

@@ -88,11 +88,10 @@ TEST(JapaneseRussianCatalogs, EveryKeyHasItsOwnTextExceptThoseKeptInEnglish) {
         const auto keptInEnglish = sameAsEnglish(locale);
         const json messages = readMessages(locale);
         for (const auto& [key, entry] : messages.items()) {
+            EXPECT_FALSE(entry.is_null()) << locale << ": " << key;
             if (keptInEnglish.contains(key)) {
-                // Where English has no text either, none is the same text.
-                EXPECT_TRUE(entry == english.at(key) || entry.is_null()) << locale << ": " << key;
+                EXPECT_EQ(entry, english.at(key)) << locale << ": " << key;
             } else {
-                EXPECT_FALSE(entry.is_null()) << locale << ": " << key;
                 EXPECT_NE(entry, english.at(key)) << locale << ": " << key;
             }
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "providers/global_state.h"
 #include "providers/overwrite_lists.h"
 #include "providers/profiles_list.h"
@@ -308,4 +310,75 @@ TEST(OverwriteListsTest, MovingAGroupRewritesOnlyItsOwnRow) {
     EXPECT_LT(*groups.get()[0].order, *before[0].order);
     EXPECT_EQ(groups.get()[1].order, before[0].order);
     EXPECT_EQ(groups.get()[2].order, before[1].order);
+}
+
+// Groups stored before keys existed sort last; a new group still goes after them.
+TEST(OverwriteListsTest, ANewGroupGoesAfterGroupsStoredWithoutKey) {
+    db::Database database(dbPath("group-legacy"));
+    for (const char* name : {"Old1", "Old2"}) {
+        ProxyGroup g;
+        g.id = QString(name).back().unicode();
+        g.name = name;
+        g.type = GroupType::Selector;
+        test::runTask(database.put(db::toCompanion(g, 4)));
+    }
+    OverwriteLists lists(database);
+    auto& groups = lists.proxyGroupsProvider(4);
+    auto watch = groups.listenChanges([] {});
+    ASSERT_TRUE(test::waitUntil([&] { return groups.get().size() == 2; }));
+    ProxyGroup fresh;
+    fresh.id = 99;
+    fresh.name = "New";
+    fresh.type = GroupType::Selector;
+    ASSERT_TRUE(groups.put(fresh));
+    const auto stored = [&] { return test::runTask(database.proxyGroupsDao().query(4).get()); };
+    ASSERT_TRUE(test::waitUntil([&] { return stored().size() == 3; }));
+    std::vector<QString> names;
+    for (const auto& g : stored()) names.push_back(g.name);
+    EXPECT_EQ(names, (std::vector<QString>{"Old1", "Old2", "New"}));
+    const std::vector<QString> keys = orderKeys(groups.get());
+    EXPECT_EQ(orderKeys(stored()), keys);  // every one keyed, as shown
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "-"), 0);
+}
+
+// A list and its watch query live while something watches them; a profile's
+// lists also go when it is released, watched or only read.
+TEST(OverwriteListsTest, ListsAndTheirQueriesGoWithTheirLastWatcher) {
+    db::Database database(dbPath("dispose"));
+    db::DatabaseWorker& worker = database.worker();
+    OverwriteLists lists(database);
+    const std::size_t none = worker.watchCount();
+    {
+        Subscriptions watching;
+        watching += lists.scriptsProvider().listenChanges([] {});
+        watching += lists.globalRulesProvider().listenChanges([] {});
+        watching += lists.profileAddedRulesProvider(3).listenChanges([] {});
+        watching += lists.profileCustomRulesProvider(3).listenChanges([] {});
+        watching += lists.profileDisabledRuleIdsProvider(3).listenChanges([] {});
+        watching += lists.proxyGroupsProvider(3).listenChanges([] {});
+        watching += lists.customRulesCountProvider(3).listenChanges([] {});
+        watching += lists.proxyGroupsCountProvider(3).listenChanges([] {});
+        EXPECT_EQ(worker.watchCount(), none + 8);
+        lists.profileCustomRulesProvider(3).put(rule(1, "kept.test"));
+        ASSERT_TRUE(test::waitUntil([&] { return lists.customRulesCountProvider(3).get() == 1; }));
+    }
+    EXPECT_EQ(worker.watchCount(), none);
+
+    // Watched again, a list starts from what is stored.
+    auto& custom = lists.profileCustomRulesProvider(3);
+    EXPECT_EQ(custom.loadState(), LoadState::loading);
+    auto again = custom.listenChanges([] {});
+    ASSERT_TRUE(test::waitUntil([&] { return custom.get().size() == 1; }));
+    again.reset();
+    EXPECT_EQ(worker.watchCount(), none);
+
+    // Read without a watcher, a list stays until its profile is released;
+    // a released list's watchers are simply no longer called.
+    lists.proxyGroupsProvider(5).get();
+    auto stale = lists.profileAddedRulesProvider(5).listenChanges([] {});
+    EXPECT_EQ(worker.watchCount(), none + 2);
+    lists.release(5);
+    EXPECT_EQ(worker.watchCount(), none);
+    stale.reset();
 }

@@ -218,26 +218,3 @@ TEST(ToolsViewModel, SignOutAsksFirstAndSaysWhyWhenItFails) {
     EXPECT_TRUE(openDialogs().empty()) << "a sign-out that went through says nothing more";
 }
 
-// Only a confirmed reset puts the default DNS back; the rest stays.
-TEST(AdvancedToolsModel, TheDnsResetAsksAndReplacesOnlyTheDns) {
-    GlobalStateRig rig;
-    auto& config = rig.container().settings.patchClashConfigProvider;
-    config.update([](PatchClashConfig c) {
-        c.dns.listen = QStringLiteral("127.0.0.1:53");
-        c.mixedPort = 31000;
-        return c;
-    });
-    AdvancedToolsModel model;
-    model.resetDns();
-    const DialogRequest asked = answer(std::nullopt);
-    EXPECT_EQ(asked.title, "Reset");
-    EXPECT_EQ(asked.text, "Make sure to reset");
-    model.resetDns();
-    answer(false);
-    spinFor(50ms);
-    EXPECT_EQ(config().dns.listen, "127.0.0.1:53");
-    model.resetDns();
-    answer(true);
-    EXPECT_TRUE(waitUntil([&] { return config().dns == Dns{}; }));
-    EXPECT_EQ(config().mixedPort, 31000);
-}

@@ -594,3 +594,37 @@ TEST(CustomMode, TheCoreGetsExactlyTheCustomGroupsAndRulesInOrder) {
     EXPECT_EQ(lines, (QStringList{"DOMAIN,a.example,DIRECT", "DOMAIN,b.example,Alpha", "DOMAIN,c.example,Mid"}));
     EXPECT_FALSE(yaml.contains(QStringLiteral("url-test"))) << "the profile's own groups are replaced";
 }
+
+// The custom pages' lists run their queries only while a page shows them, and
+// a deleted profile takes its lists along even while a page still shows it.
+TEST(CustomLists, TheirQueriesStopWhenThePagesCloseAndWhenTheProfileGoes) {
+    CustomRig t;
+    db::DatabaseWorker& worker = t.rig.database.worker();
+    const std::size_t before = worker.watchCount();
+    {
+        CustomContentModel content;
+        content.setProfileId(QStringLiteral("1"));
+        CustomGroupsModel groups;
+        groups.setProfileId(QStringLiteral("1"));
+        CustomRulesModel rules;
+        rules.setProfileId(QStringLiteral("1"));
+        EXPECT_GT(worker.watchCount(), before);
+        t.rig.container.overwrite.proxyGroupsProvider(1).put(t.group(7, QStringLiteral("Kept"), {QStringLiteral("a")}));
+        ASSERT_TRUE(waitUntil([&] { return content.groupsCount() == 1; }));
+    }
+    EXPECT_EQ(worker.watchCount(), before);
+
+    // Opened again, the page shows what is stored.
+    CustomGroupsModel reopened;
+    reopened.setProfileId(QStringLiteral("1"));
+    ASSERT_TRUE(waitUntil([&] { return reopened.count() == 1; }));
+
+    CustomContentModel shown;
+    shown.setProfileId(QStringLiteral("2"));
+    t.rig.container.overwrite.profileCustomRulesProvider(2).get();  // read once, never watched
+    const std::size_t open = worker.watchCount();
+    runTask(t.rig.actions->profilesAction().deleteProfile(2));
+    EXPECT_LT(worker.watchCount(), open);
+    reopened.setProfileId(QString());
+    EXPECT_EQ(worker.watchCount(), before);
+}

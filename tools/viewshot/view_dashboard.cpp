@@ -148,6 +148,21 @@ bool ViewDashboard::apply(const QJsonObject& dashboard, MarlowenSession* session
 }
 
 void ViewDashboard::afterLoad(QQuickItem* root) {
+    const QString avatar = m_fixture.value(QStringLiteral("avatar")).toString();
+    const bool picker = m_fixture.value(QStringLiteral("avatarPicker")).toBool();
+    if (!avatar.isEmpty() || picker) {
+        QQuickItem* card = nullptr;
+        waitFor([&] { return (card = findNamed(root, QStringLiteral("marlowenAccount"))) != nullptr; }, 5000);
+        QObject* model = card ? card->property("model").value<QObject*>() : nullptr;
+        if (model && !avatar.isEmpty()) QMetaObject::invokeMethod(model, "selectAvatar", Q_ARG(QString, avatar));
+        if (card && picker) QTimer::singleShot(500, card, [card] { QMetaObject::invokeMethod(card, "showAvatarPicker"); });
+    }
+    if (m_fixture.value(QStringLiteral("edit")).toBool()) {
+        QQuickItem* page = nullptr;
+        waitFor([&] { return (page = findNamed(root, QStringLiteral("dashboardView"))) != nullptr; }, 5000);
+        QObject* model = page ? page->property("dashboard").value<QObject*>() : nullptr;
+        if (model) model->setProperty("editing", true);
+    }
     if (!m_fixture.value(QStringLiteral("tap")).toBool()) return;
     QQuickItem* button = nullptr;
     waitFor([&] { return (button = findNamed(root, QStringLiteral("connectButton"))) != nullptr; }, 5000);

@@ -16,7 +16,9 @@ class HomeServices;
 // current profile), "running" ("systemProxy", "tun" or "both"), "suspended",
 // "traffics" (that many speed samples and their total), "serviceProfile"
 // (the service's subscription, fetched today at 09:05), "import"
-// ("importing" or "failed"), and "tap" (a tap on the connect button once drawn).
+// ("importing" or "failed"), "tap" (a tap on the connect button once drawn),
+// "avatar" (the account's avatar id), "avatarPicker" (the picker open) and
+// "edit" (the page in edit mode).
 class ViewDashboard {
 public:
     ViewDashboard();

@@ -100,6 +100,27 @@ void ViewHome::addTrafficSample(qreal up, qreal down) {
     c.app.totalTrafficProvider.update([&](const Traffic& total) { return Traffic{total.up + up, total.down + down}; });
 }
 
+QStringList ViewHome::dashboardWidgets() const {
+    QStringList names;
+    for (DashboardWidget w : globalState().container().settings.appSettingProvider().dashboardWidgets) names << enumName(w);
+    return names;
+}
+
+void ViewHome::setNetworkDetection(bool loading, const QString& ip, const QString& countryCode) {
+    NetworkDetectionState state;
+    state.isLoading = loading;
+    if (!ip.isEmpty()) state.ipInfo = IpInfo{ip, countryCode};
+    globalState().container().app.networkDetectionProvider.set(state);
+}
+
+void ViewHome::setLocalIp(const QVariant& address) {
+    globalState().container().app.localIpProvider.set(address.isValid() && !address.isNull()
+                                                          ? std::optional<QString>(address.toString())
+                                                          : std::nullopt);
+}
+
+void ViewHome::setMemoryRefresh(int milliseconds) { timings().memoryRefresh = Millis(milliseconds); }
+
 void ViewHome::setDrawingPaused(bool paused) {
     if (!paused) {
         vantrel::render().resume();

@@ -57,6 +57,14 @@ public slots:
     void addTrafficSample(qreal up, qreal down);
     // Drawing paused, as when the window goes to the background, or drawing again.
     void setDrawingPaused(bool paused);
+    // The dashboard order stored in the app settings, by card name.
+    QStringList dashboardWidgets() const;
+    // The exit-address check: running, or ended with an address (none: timed out).
+    void setNetworkDetection(bool loading, const QString& ip, const QString& countryCode);
+    // The local address: undefined while not known, "" without a network.
+    void setLocalIp(const QVariant& address);
+    // How long a memory card waits between measurements.
+    void setMemoryRefresh(int milliseconds);
 
 private:
     QTemporaryDir m_root;

@@ -138,6 +138,8 @@ QCoro::Task<> ProfilesAction::deleteProfile(qint64 id) {
     const bool gone = co_await removed;
     // A row the database kept keeps its file too.
     if (!gone) throw AppError(QStringLiteral("the profile %1 could not be deleted").arg(id));
+    // Its overwrite lists would otherwise keep querying rows that are gone.
+    m_container.overwrite.release(id);
     spawn(clearEffect(id), QStringLiteral("clearEffect"));
 }
 

@@ -1,21 +1,33 @@
 import QtQuick
-import Vantrel.Dashboard
+import Qt5Compat.GraphicalEffects
 import Vantrel.Widgets
 
-// One of the eight account pictures, as an oval.
-Rectangle {
+// One of the eight account pictures, clipped to an oval.
+Item {
     id: avatar
-    property string avatarId: "a1"
-    readonly property var tints: ({ a1: "#6366F1", a2: "#0EA5E9", a3: "#10B981", a4: "#F59E0B",
-                                    a5: "#EF4444", a6: "#EC4899", a7: "#8B5CF6", a8: "#64748B" })
+    property url source
     implicitWidth: 40
     implicitHeight: 40
-    radius: width / 2
-    color: tints[avatarId] !== undefined ? tints[avatarId] : tints.a1
-    MaterialIcon {
-        anchors.centerIn: parent
-        name: "person"
-        size: parent.width * 0.6
-        color: "white"
+
+    Image {
+        id: picture
+        objectName: "avatarPicture"
+        anchors.fill: parent
+        source: avatar.source
+        // Drawn from the vector at the size shown, so it stays sharp at any scale.
+        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
+        smooth: true
+        visible: false
+    }
+    Rectangle {
+        id: oval
+        anchors.fill: parent
+        radius: Math.min(width, height) / 2
+        visible: false
+    }
+    OpacityMask {
+        anchors.fill: parent
+        source: picture
+        maskSource: oval
     }
 }

@@ -5,21 +5,20 @@ import QtQuick.Layouts
 import Vantrel.Widgets
 import Vantrel.L10n
 
-// The avatar picker: eight avatars in a grid of four columns.
-Popup {
+// The avatar picker, the content of a modal bottom sheet: eight avatars in a
+// grid of four columns. A tap stores the avatar and closes the sheet.
+Item {
     id: picker
-    property var ids: []
-    signal chosen(string id)
+    objectName: "avatarPicker"
+    property MarlowenAccountModel account
 
-    parent: Overlay.overlay
-    modal: true
-    x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height : 0
-    width: parent ? Math.min(parent.width, 520) : 400
-    padding: 16
-    background: Rectangle { color: Scheme.surfaceContainerLow; radius: 16 }
+    implicitHeight: column.implicitHeight + 32
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        // The top padding keeps the title clear of the sheet's rounded corners.
+        anchors.margins: 16
         spacing: 16
         Label {
             text: L10n.texts.mrwChooseAvatar
@@ -32,21 +31,25 @@ Popup {
             columnSpacing: 16
             Layout.fillWidth: true
             Repeater {
-                model: picker.ids
+                model: picker.account ? picker.account.avatarIds : []
                 delegate: Avatar {
                     required property string modelData
-                    avatarId: modelData
-                    Layout.preferredWidth: 56
-                    Layout.preferredHeight: 56
+                    objectName: "avatar_" + modelData
+                    source: picker.account.avatarSource(modelData)
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: 64
+                    Layout.preferredHeight: width
                     Layout.alignment: Qt.AlignHCenter
                     TapHandler {
                         onTapped: {
-                            picker.chosen(modelData)
-                            picker.close()
+                            picker.account.selectAvatar(modelData)
+                            const sheet = Scopes.nearest(picker, "sheet")
+                            if (sheet && sheet.pop) sheet.pop(modelData)
                         }
                     }
                 }
             }
         }
+        Item { Layout.fillHeight: true }
     }
 }

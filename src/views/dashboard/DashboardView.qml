@@ -30,17 +30,9 @@ CommonScaffold {
         textScale: Theme.textScale
     }
 
-    // Leaving edit mode saves the order first.
-    function leaveEditMode() {
-        if (!dash.editing) return
-        save()
-        dash.editing = false
-    }
-    function save() {
-        if (!editLoader.item) return
-        const order = editLoader.item.items.map(entry => entry.name)
-        dash.save(order)
-    }
+    // Leaving edit mode saves the order first, once the grid has settled.
+    function leaveEditMode() { dash.leaveEditMode(editLoader.item ? editLoader.item.gridState : null) }
+    function save() { dash.saveGrid(editLoader.item ? editLoader.item.gridState : null) }
 
     function cardHeight(name, item) {
         return page.rows[name] !== undefined ? dash.widgetHeight(page.rows[name]) : (item ? item.implicitHeight : 0)
@@ -96,6 +88,7 @@ CommonScaffold {
                 active: dash.editing
                 sourceComponent: SystemBackBlock {
                     readonly property alias items: superGrid.items
+                    readonly property var gridState: superGrid.gridState
                     width: editLoader.width
                     CommonPopScope {
                         route: page.route
@@ -112,6 +105,8 @@ CommonScaffold {
                         delegate: Item {
                             id: editCell
                             required property var modelData
+                            required property int index
+                            objectName: "editCard_" + modelData.name
                             implicitHeight: page.cardHeight(modelData.name, editLoaderItem.item)
                             Loader {
                                 id: editLoaderItem

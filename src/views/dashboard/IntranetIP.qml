@@ -21,20 +21,33 @@ CommonCard {
         anchors.bottom: parent.bottom
         anchors.margins: Theme.mAp(16)
         height: Theme.lineHeight("bodyMedium") + 2
-        TooltipText {
+        FadeThroughBox {
+            id: intranetBox
+            objectName: "intranetBox"
             anchors.fill: parent
-            visible: intranet.known
-            text: intranet.address
-            font.family: Theme.bodyMedium.family
-            font.pixelSize: Theme.bodyMedium.pixelSize + 1
-            opacity: 0.8
+            key: intranet.known ? "address " + intranet.address : "loading"
+            sourceComponent: intranet.known ? addressText : loadingCircle
         }
-        CommonCircleLoading {
-            visible: !intranet.known
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            width: parent.height - 4
-            height: width
+        Component {
+            id: addressText
+            TooltipText {
+                objectName: "intranetAddress"
+                width: Math.min(implicitWidth, intranetBox.width)
+                // Fixed when made: the leaving content keeps the text it had.
+                Component.onCompleted: text = intranet.address
+                font.family: Theme.bodyMedium.family
+                font.pixelSize: Theme.bodyMedium.pixelSize + 1
+                opacity: 0.8
+            }
+        }
+        Component {
+            id: loadingCircle
+            Item {
+                objectName: "intranetLoading"
+                implicitWidth: intranetBox.height
+                implicitHeight: intranetBox.height
+                CommonCircleLoading { anchors.fill: parent; anchors.margins: 2 }
+            }
         }
     }
 }

@@ -37,10 +37,11 @@ CommonCard {
             spacing: 10
             Avatar {
                 id: avatar
-                avatarId: account.avatarId
+                objectName: "accountAvatar"
+                source: account.avatarSource(account.avatarId)
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
-                MouseArea { anchors.fill: parent; onClicked: avatarSheet.open() }
+                MouseArea { anchors.fill: parent; onClicked: card.showAvatarPicker() }
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -154,9 +155,11 @@ CommonCard {
         }
     }
 
-    AvatarPicker {
-        id: avatarSheet
-        ids: account.avatarIds
-        onChosen: id => account.selectAvatar(id)
+    // A modal bottom sheet over the navigator, whatever the layout.
+    function showAvatarPicker() {
+        const navigator = BaseNavigator.of(card)
+        if (!navigator) return null
+        return navigator.showSheet(BaseNavigator.bottomSheet, { content: avatarPicker, properties: { account: account } })
     }
+    Component { id: avatarPicker; AvatarPicker {} }
 }

@@ -14,8 +14,10 @@ CommonCard {
     onPressed: memory.collectGarbage()
 
     MemoryInfoModel { id: memory }
+    Component.onCompleted: memory.startAfterFrame(card)
 
     Row {
+        objectName: "memoryAmount"
         anchors.left: parent.left
         anchors.bottom: parent.bottom
         anchors.margins: Theme.mAp(16)

@@ -56,21 +56,44 @@ CommonCard {
             Layout.leftMargin: Theme.mAp(16)
             Layout.rightMargin: Theme.mAp(16)
             Layout.bottomMargin: Theme.mAp(16)
-            TooltipText {
+            FadeThroughBox {
+                id: detectionBox
+                objectName: "detectionBox"
                 anchors.fill: parent
-                visible: detection.hasInfo || !detection.loading
-                text: detection.hasInfo ? detection.ip : "Timeout"
-                font.family: Theme.bodyMedium.family
-                font.pixelSize: Theme.bodyMedium.pixelSize + 1
-                color: detection.hasInfo ? Scheme.onSurface : "red"
-                opacity: detection.hasInfo ? 0.8 : 1
+                key: detection.hasInfo ? "ip " + detection.ip : detection.loading ? "loading" : "timeout"
+                sourceComponent: detection.hasInfo ? ipText : detection.loading ? loadingCircle : timeoutText
             }
-            CommonCircleLoading {
-                visible: !detection.hasInfo && detection.loading
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.height - 4
-                height: width
+            Component {
+                id: ipText
+                TooltipText {
+                    objectName: "detectionIp"
+                    width: Math.min(implicitWidth, detectionBox.width)
+                    // Fixed when made: the leaving content keeps the text it had.
+                    Component.onCompleted: text = detection.ip
+                    font.family: Theme.bodyMedium.family
+                    font.pixelSize: Theme.bodyMedium.pixelSize + 1
+                    opacity: 0.8
+                }
+            }
+            Component {
+                id: loadingCircle
+                Item {
+                    objectName: "detectionLoading"
+                    implicitWidth: detectionBox.height
+                    implicitHeight: detectionBox.height
+                    CommonCircleLoading { anchors.fill: parent; anchors.margins: 2 }
+                }
+            }
+            Component {
+                id: timeoutText
+                TooltipText {
+                    objectName: "detectionTimeout"
+                    width: Math.min(implicitWidth, detectionBox.width)
+                    text: "Timeout"
+                    font.family: Theme.bodyMedium.family
+                    font.pixelSize: Theme.bodyMedium.pixelSize + 1
+                    color: "red"
+                }
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "views/dashboard/dashboard_model.h"
 
+#include <QPointer>
+
 #include "providers/app_container.h"
 #include "views/dashboard/dashboard_helpers.h"
 #include "views/account/account_models.h"
@@ -57,6 +59,32 @@ void DashboardModel::save(const QStringList& order) {
         next.dashboardWidgets = widgets;
         return next;
     });
+}
+
+void DashboardModel::saveGrid(SuperGridState* grid) { saveThen(grid, {}); }
+
+void DashboardModel::leaveEditMode(SuperGridState* grid) {
+    if (!m_editing) return;
+    saveThen(grid, [this] { setEditing(false); });
+}
+
+void DashboardModel::saveThen(SuperGridState* grid, std::function<void()> then) {
+    const auto store = [this, alive = QPointer<SuperGridState>(grid), then] {
+        // A grid that went with its page has nothing to store.
+        if (alive) {
+            QStringList order;
+            for (const QVariant& item : alive->items()) order << item.toMap().value(QStringLiteral("name")).toString();
+            save(order);
+        }
+        if (then) then();
+    };
+    if (!grid) {
+        if (then) then();
+        return;
+    }
+    QFuture<bool> flight = grid->isTransformCompleter();
+    if (flight.isFinished()) store();
+    else flight.then(this, [store](bool) { store(); });
 }
 
 void registerDashboardQmlModule() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include "state/observable.h"
+#include "widgets/items/super_grid_state.h"
 
 namespace vantrel {
 
@@ -38,6 +41,11 @@ public:
     Q_INVOKABLE int crossAxisCellCount(const QString& card) const;
     // Stores the editable grid's order; an empty order stores nothing.
     Q_INVOKABLE void save(const QStringList& order);
+    // Stores `grid`'s order once its running reorder animation has ended, so
+    // the order stored is the one the grid shows.
+    Q_INVOKABLE void saveGrid(SuperGridState* grid);
+    // Saves as above, then leaves edit mode.
+    Q_INVOKABLE void leaveEditMode(SuperGridState* grid);
 
 signals:
     void layoutChanged();
@@ -46,6 +54,7 @@ signals:
 
 private:
     AppContainer* container() const;
+    void saveThen(SuperGridState* grid, std::function<void()> then);
 
     QStringList m_cards;
     bool m_editing = false;

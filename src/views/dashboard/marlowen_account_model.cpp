@@ -36,6 +36,10 @@ QString MarlowenAccountModel::avatarId() const {
 
 QStringList MarlowenAccountModel::avatarIds() const { return MarlowenAvatarNotifier::ids(); }
 
+QUrl MarlowenAccountModel::avatarSource(const QString& id) const {
+    return QUrl(QStringLiteral("qrc:/") + marlowenAvatarAsset(id));
+}
+
 bool MarlowenAccountModel::openUserCenter(qreal windowWidth) {
     if (windowWidth > 0 && windowWidth < 640) return true;
     homeServices().contentOverlay().set(ContentOverlay::userCenter);

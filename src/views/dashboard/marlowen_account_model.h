@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -44,6 +45,8 @@ public:
     // narrower than 640 px; true for the page.
     Q_INVOKABLE bool openUserCenter(qreal windowWidth);
     Q_INVOKABLE void selectAvatar(const QString& id);
+    // The picture of avatar `id`, from the app's resources.
+    Q_INVOKABLE QUrl avatarSource(const QString& id) const;
     // Judges expiry again against now.
     Q_INVOKABLE void refresh();
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QQuickWindow>
 
 #include "common/num_ext.h"
 #include "common/task.h"
@@ -27,7 +28,7 @@ double ownResidentMemory() {
     return fields[1].toDouble() * 4096;
 }
 
-QCoro::Task<> measureMemory(std::shared_ptr<bool> alive, QPointer<QTimer> timer) {
+QCoro::Task<> measureMemory(QPointer<MemoryInfoModel> card) {
     double total = ownResidentMemory();
     if (coreController().isCompleted()) {
         auto asking = coreController().getMemory();
@@ -35,7 +36,7 @@ QCoro::Task<> measureMemory(std::shared_ptr<bool> alive, QPointer<QTimer> timer)
     }
     memoryState().set(total);
     // A card removed meanwhile starts no new timer: that ends the chain.
-    if (*alive && timer) timer->start();
+    if (card) card->measurementDone();
 }
 
 }  // namespace
@@ -45,12 +46,35 @@ MemoryInfoModel::MemoryInfoModel(QObject* parent) : QObject(parent) {
     m_timer.setInterval(timings().memoryRefresh);
     connect(&m_timer, &QTimer::timeout, this, &MemoryInfoModel::update);
     m_watch = memoryState().listenChanges([this] { emit changed(); });
-    QTimer::singleShot(0, this, &MemoryInfoModel::update);
 }
 
-MemoryInfoModel::~MemoryInfoModel() { *m_alive = false; }
+void MemoryInfoModel::startAfterFrame(QQuickItem* card) {
+    if (m_started || !card) return;
+    QObject::disconnect(m_waiting);
+    QQuickWindow* window = card->window();
+    if (!window) {
+        m_waiting = connect(card, &QQuickItem::windowChanged, this, [this, card] { startAfterFrame(card); });
+        return;
+    }
+    // afterRendering comes from the render thread in every render loop (frameSwapped
+    // never does under offscreen): queued here. Frames drawn before the
+    // disconnect may still be queued, so only the first one starts the chain.
+    m_waiting = connect(window, &QQuickWindow::afterRendering, this, [this] {
+        QObject::disconnect(m_waiting);
+        if (m_started) return;
+        m_started = true;
+        update();
+    }, Qt::QueuedConnection);
+    window->update();
+}
 
-void MemoryInfoModel::update() { spawn(measureMemory(m_alive, &m_timer), QStringLiteral("memory info")); }
+void MemoryInfoModel::measurementDone() {
+    ++m_measurements;
+    emit measured();
+    m_timer.start();
+}
+
+void MemoryInfoModel::update() { spawn(measureMemory(this), QStringLiteral("memory info")); }
 
 QString MemoryInfoModel::value() const { return traffic(memoryState()()).value; }
 QString MemoryInfoModel::unit() const { return traffic(memoryState()()).unit; }

@@ -27,7 +27,7 @@ CommonCard {
             Layout.fillWidth: true
             spacing: 12
             Avatar {
-                avatarId: header.avatarId
+                source: header.avatarSource
                 Layout.preferredWidth: 44
                 Layout.preferredHeight: 44
             }

@@ -51,15 +51,16 @@ QString MeRowsModel::icon(const QString& id) const {
 AccountHeaderModel::AccountHeaderModel(QObject* parent) : QObject(parent) {
     if (MarlowenSession* session = marlowenSession()) {
         m_subscriptions += session->auth().state().listenChanges([this] { refresh(); });
-        m_subscriptions += session->avatar().state().listenChanges([this] { emit avatarIdChanged(); });
+        m_subscriptions += session->avatar().state().listenChanges([this] { emit avatarSourceChanged(); });
     }
     connect(&localizationEvents(), &LocalizationEvents::loaded, this, &AccountHeaderModel::refresh);
     refresh();
 }
 
-QString AccountHeaderModel::avatarId() const {
+QUrl AccountHeaderModel::avatarSource() const {
     MarlowenSession* session = marlowenSession();
-    return session ? session->avatar().state().get() : QStringLiteral("a1");
+    const QString id = session ? session->avatar().state().get() : QStringLiteral("a1");
+    return QUrl(QStringLiteral("qrc:/") + marlowenAvatarAsset(id));
 }
 
 void AccountHeaderModel::refresh() {
@@ -287,22 +288,6 @@ bool startLoopbackTool(Windows& windows, const QString& executableDir) {
 void AdvancedToolsModel::startLoopback() {
     // Nothing to tell the user: a missing tool or a refused consent is only logged.
     startLoopbackTool(windowsOps(), appPath().executableDirPath());
-}
-
-void AdvancedToolsModel::resetDns() {
-    spawn([]() -> QCoro::Task<> {
-        const auto& l = AppLocalizations::current();
-        MessageOptions options;
-        options.title = l.reset();
-        auto asking = globalState().showMessage(l.resetTip(), options);
-        const std::optional<bool> answer = co_await std::move(asking);
-        if (!answer || !*answer || !globalState().hasContainer()) co_return;
-        globalState().container().settings.patchClashConfigProvider.update([](const PatchClashConfig& config) {
-            PatchClashConfig next = config;
-            next.dns = Dns{};
-            return next;
-        });
-    }(), QStringLiteral("reset DNS"));
 }
 
 void registerMeQmlModule() {

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QUrl>
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -54,7 +55,8 @@ class AccountHeaderModel : public QObject {
     Q_PROPERTY(QString totalLine READ totalLine NOTIFY totalLineChanged)
     Q_PROPERTY(qreal remainRatio READ remainRatio NOTIFY remainRatioChanged)
     Q_PROPERTY(QString deviceLine READ deviceLine NOTIFY deviceLineChanged)
-    Q_PROPERTY(QString avatarId READ avatarId NOTIFY avatarIdChanged)
+    // The picture of the chosen avatar, from the app's resources.
+    Q_PROPERTY(QUrl avatarSource READ avatarSource NOTIFY avatarSourceChanged)
 
 public:
     explicit AccountHeaderModel(QObject* parent = nullptr);
@@ -64,7 +66,7 @@ public:
     QString totalLine() const { return m_look.totalLine; }
     qreal remainRatio() const { return m_look.remainRatio; }
     QString deviceLine() const { return m_look.deviceLine; }
-    QString avatarId() const;
+    QUrl avatarSource() const;
 
 signals:
     void titleChanged();
@@ -73,7 +75,7 @@ signals:
     void totalLineChanged();
     void remainRatioChanged();
     void deviceLineChanged();
-    void avatarIdChanged();
+    void avatarSourceChanged();
 
 private:
     void refresh();
@@ -197,8 +199,6 @@ public:
     // Starts the tool beside the executable with administrator rights; the
     // outcome is only logged.
     Q_INVOKABLE void startLoopback();
-    // Asks, then puts the default DNS settings back (the DNS page's action).
-    Q_INVOKABLE void resetDns();
 };
 
 // Starts the loopback tool through `windows` from `executableDir`.

@@ -17,13 +17,14 @@ void GlobalRuleSwitchesModel::setProfileId(const QString& id) {
     const std::optional<qint64> value = parseRowId(id);
     if (value == m_id) return;
     m_id = value;
-    m_subscriptions.clear();
+    // The new watches come before the old ones go, so the global rules stay loaded.
+    Subscriptions next;
     if (m_deps.container) {
-        m_subscriptions += m_deps.container->overwrite.globalRulesProvider().listen([this](const auto&, const auto&) { sync(); });
+        next += m_deps.container->overwrite.globalRulesProvider().listen([this](const auto&, const auto&) { sync(); });
         if (m_id)
-            m_subscriptions +=
-                m_deps.container->overwrite.profileDisabledRuleIdsProvider(*m_id).listen([this](const auto&, const auto&) { sync(); });
+            next += m_deps.container->overwrite.profileDisabledRuleIdsProvider(*m_id).listen([this](const auto&, const auto&) { sync(); });
     }
+    m_subscriptions = std::move(next);
     emit profileIdChanged();
     sync();
 }
