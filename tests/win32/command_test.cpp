@@ -91,6 +91,7 @@ TEST(Command, SystemCommandsResolveToTheSystemFolderAndFailuresRaise) {
     const std::wstring system(folder, length);
     const std::wstring reg = resolveProgram(L"reg");
     EXPECT_EQ(_wcsicmp(reg.c_str(), (system + L"\\reg.exe").c_str()), 0) << toUtf8(reg);
+    EXPECT_EQ(_wcsicmp(resolveProgram(L"cmd.exe").c_str(), (system + L"\\cmd.exe").c_str()), 0);
     EXPECT_EQ(resolveProgram(L"C:\\x\\reg.exe"), L"C:\\x\\reg.exe");
     EXPECT_EQ(resolveProgram(L"no-such-command-here"), L"no-such-command-here");
 

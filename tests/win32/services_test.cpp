@@ -90,6 +90,43 @@ TEST(Elevation, ShellStartsTheProgramWithItsParameters) {
     EXPECT_LE(shellExecute(L"open", L"C:\\no\\such\\program.exe", L""), 32);
 }
 
+// A "cmd.exe" planted in the current folder and beside the app is never the
+// one started: the elevated command line goes to the system's shell. (Wine
+// looks in its system folder first anyway; Windows looks beside the app.)
+TEST(Elevation, ABareCmdIsTheSystemOne) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + test::uniqueName(L"VantrelPlanted");
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring self = test::selfPath();
+    const std::wstring besideApp = self.substr(0, self.rfind(L'\\'));
+    const std::wstring marker = besideApp + L"\\win32_marker_child.exe";
+    const std::vector<std::wstring> planted = {folder + L"\\cmd.exe", besideApp + L"\\cmd.exe"};
+    for (const auto& path : planted) ASSERT_TRUE(CopyFileW(marker.c_str(), path.c_str(), FALSE)) << toUtf8(path);
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    SetCurrentDirectoryW(folder.c_str());
+
+    const std::wstring realMarker = folder + L"\\real.txt";
+    const std::intptr_t code = shellExecute(L"open", L"cmd.exe", L"/c echo x> \"" + realMarker + L"\"");
+    SetCurrentDirectoryW(previous);
+    EXPECT_GT(code, 32);
+    const auto exists = [](const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
+    bool ran = false;
+    for (int i = 0; i < 300 && !ran; ++i) {
+        ran = exists(realMarker) || exists(planted[0] + L".ran") || exists(planted[1] + L".ran");
+        if (!ran) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(exists(realMarker));
+    for (const auto& path : planted) {
+        EXPECT_FALSE(exists(path + L".ran")) << toUtf8(path);
+        DeleteFileW((path + L".ran").c_str());
+        DeleteFileW(path.c_str());
+    }
+    DeleteFileW(realMarker.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 TEST(Wifi, NamesAreReadAsUtf8OrTheCodePageAndNoneWithoutWifi) {
     const unsigned char utf8[] = {'C', 'a', 'f', 0xC3, 0xA9};
     EXPECT_EQ(ssidText(utf8, sizeof utf8), L"Caf\u00e9");
