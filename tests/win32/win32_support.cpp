@@ -76,6 +76,27 @@ int runChildMode(int argc, wchar_t** argv, bool* handled) {
         Sleep(DWORD(_wtoi(argv[2])));
         return 0;
     }
+    if (mode == L"--child-leave-running" && argc == 3) {
+        // Starts a second process that keeps this one's output open for a
+        // minute, prints its id, then waits the given time.
+        *handled = true;
+        std::wstring line = L"\"" + selfPath() + L"\" --child-sleep 60000";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
+            return 1;
+        std::printf("%lu\n", started.dwProcessId);
+        std::fflush(stdout);
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+        Sleep(DWORD(_wtoi(argv[2])));
+        return 0;
+    }
     if (mode == L"--child-touch" && argc == 3) {
         *handled = true;
         HANDLE file = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
