@@ -31,6 +31,14 @@ Job::~Job() { CloseHandle(m_handle); }
 
 bool Job::assign(void* process) { return AssignProcessToJobObject(m_handle, process) != FALSE; }
 
+bool Job::assignProcessId(unsigned long processId) {
+    const HANDLE process = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, processId);
+    if (!process) return false;
+    const bool assigned = assign(process);
+    CloseHandle(process);
+    return assigned;
+}
+
 void Job::terminate() { TerminateJobObject(m_handle, 1); }
 
 }  // namespace vantrel::win32

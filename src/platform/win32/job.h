@@ -23,6 +23,8 @@ public:
     // Puts the process (a handle with PROCESS_SET_QUOTA and PROCESS_TERMINATE)
     // in the job; false when the system refuses.
     bool assign(void* process);
+    // The same for a process known by its id.
+    bool assignProcessId(unsigned long processId);
     // Ends every process in the job now.
     void terminate();
 
