@@ -179,8 +179,13 @@ TEST(Wifi, NamesAreReadAsUtf8OrTheCodePageAndNoneWithoutWifi) {
     EXPECT_EQ(ssidText(latin1, sizeof latin1).size(), 4u);
     EXPECT_EQ(ssidText(plain, 0), L"");
     // No wireless interface here: none, not an error.
-    if (test::underWine()) EXPECT_FALSE(currentWifiSsid().has_value());
-    else currentWifiSsid();
+    if (test::underWine()) {
+        const WifiReading reading = currentWifi();
+        EXPECT_FALSE(reading.ssid.has_value());
+        EXPECT_FALSE(reading.locationDenied);
+    } else {
+        currentWifi();
+    }
 }
 
 TEST(HotKeys, PhysicalKeysMapToVirtualKeys) {
