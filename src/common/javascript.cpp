@@ -114,7 +114,7 @@ public:
     AnswerReader(const ScriptLimits& limits, const ScriptConsole& console) : m_limits(limits), m_console(console) {}
 
     // Takes what the host has sent so far; false when it broke the protocol.
-    bool feed(QProcess& host) {
+    bool feed(QIODevice& host) {
         while (!m_outcome) {
             if (!m_payload) {
                 if (host.bytesAvailable() < qint64(scriptwire::kFrameHeaderSize)) return true;
@@ -241,6 +241,13 @@ void stop(QProcess& host) {
 }
 
 }  // namespace
+
+Json readScriptAnswer(QIODevice& answer, const ScriptLimits& limits, const ScriptConsole& console) {
+    AnswerReader reader(limits, console);
+    if (!reader.feed(answer)) throw ScriptHostError(QStringLiteral("the script engine gave an answer that could not be read"));
+    if (!reader.done()) throw ScriptHostError(QStringLiteral("the script engine ended without an answer"));
+    return reader.outcome();
+}
 
 Json runScriptMain(const QString& script, const Json& config, const ScriptLimits& limits, const ScriptConsole& console) {
     QElapsedTimer clock;

@@ -9,6 +9,8 @@
 #include "common/json.h"
 #include "enum/enums.h"
 
+class QIODevice;
+
 namespace vantrel {
 
 // Bounds of one script run. Each run has a process of its own, the script
@@ -63,5 +65,11 @@ using ScriptConsole = std::function<void(LogLevel level, const QString& text)>;
 // Raises ScriptError or one of its kinds.
 Json runScriptMain(const QString& script, const Json& config, const ScriptLimits& limits = {},
                    const ScriptConsole& console = {});
+
+// A host's whole answer as runScriptMain reads it (console frames, then a
+// result or a failure), from `answer` to its end: the result, or the error
+// the answer carries; a ScriptHostError when it breaks the protocol or stops
+// before its last frame.
+Json readScriptAnswer(QIODevice& answer, const ScriptLimits& limits = {}, const ScriptConsole& console = {});
 
 }  // namespace vantrel

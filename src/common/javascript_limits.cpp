@@ -6,6 +6,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <memory>
+
+#include "win32/error.h"
+#include "win32/job.h"
+#endif
 
 namespace vantrel {
 
@@ -36,6 +42,24 @@ void limitScriptProcess(QProcess& process, const ScriptProcessLimits& limits) {
         // A crashed host leaves no core file of its engine's memory behind.
         if (!lower(RLIMIT_CPU, cpu, cpu + 1) || !lower(RLIMIT_AS, addressSpace, addressSpace) || !lower(RLIMIT_CORE, 0, 0))
             _exit(126);
+    });
+}
+
+#elif defined(Q_OS_WIN)
+
+void limitScriptProcess(QProcess& process, const ScriptProcessLimits& limits) {
+    std::shared_ptr<win32::Job> job;
+    try {
+        job = std::make_shared<win32::Job>(win32::JobLimits{
+            limits.addressSpace, static_cast<unsigned long>(std::chrono::milliseconds(limits.cpuTime).count())});
+    } catch (const win32::Win32Error&) {
+    }
+    // The connection keeps the job as long as the QProcess lives; closing it
+    // then ends the host. The host reads its script before it does anything,
+    // so it runs nothing unlimited between its start and the assignment. A
+    // host the system would not hold to the limits is not let run at all.
+    QObject::connect(&process, &QProcess::started, &process, [job, &process] {
+        if (!job || !job->assignProcessId(static_cast<unsigned long>(process.processId()))) process.kill();
     });
 }
 

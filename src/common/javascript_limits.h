@@ -15,7 +15,9 @@ struct ScriptProcessLimits {
 
 // Holds the process that `process` is about to start to `limits`. Linux: the
 // child sets RLIMIT_CPU, RLIMIT_AS and no core file before it runs the host.
-// Windows (to come): a Job object with the same limits. Call before start().
+// Windows: the host goes into a job with a process memory and CPU time limit
+// that ends it when the QProcess goes (a host that cannot be put in one is
+// ended). Call before start().
 void limitScriptProcess(QProcess& process, const ScriptProcessLimits& limits);
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 #include "common/javascript_wire.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -311,6 +312,10 @@ std::size_t sizeOf(const Json& j, int depth) {
 
 // Maps this small are checked for repeated keys by comparing them all.
 constexpr std::uint32_t kSmallMap = 16;
+// A count on the wire is only a claim: room for more elements than this is
+// made as they arrive. Reserving the whole claim would let a frame of a few
+// bytes per element, nested, ask for many times its own size.
+constexpr std::uint32_t kMostReserved = 256;
 
 bool decodeValue(MsgReader& r, Json& out, int depth) {
     if (depth > kMaxNesting) return false;
@@ -322,12 +327,16 @@ bool decodeValue(MsgReader& r, Json& out, int depth) {
     case Kind::boolean: out = item.boolean; return true;
     case Kind::integer: out = item.integer; return true;
     case Kind::unsignedInteger: out = item.unsignedInteger; return true;
-    case Kind::real: out = item.real; return true;
+    case Kind::real:
+        // As JSON.stringify gives them, whatever a host sent.
+        if (std::isfinite(item.real)) out = item.real;
+        else out = nullptr;
+        return true;
     case Kind::string: out = std::string(item.string); return true;
     case Kind::array: {
         out = Json::array();
         auto& items = out.get_ref<Json::array_t&>();
-        items.reserve(item.count);
+        items.reserve(std::min(item.count, kMostReserved));
         for (std::uint32_t i = 0; i < item.count; ++i)
             if (!decodeValue(r, items.emplace_back(), depth + 1)) return false;
         return true;
@@ -335,10 +344,9 @@ bool decodeValue(MsgReader& r, Json& out, int depth) {
     case Kind::map: {
         out = Json::object();
         auto& entries = out.get_ref<Json::object_t&>();
-        // Reserved up front, so the slots below stay where they are.
-        entries.reserve(item.count);
+        entries.reserve(std::min(item.count, kMostReserved));
         std::unordered_set<std::string_view> seen;
-        if (item.count > kSmallMap) seen.reserve(item.count);
+        if (item.count > kSmallMap) seen.reserve(std::min(item.count, kMostReserved));
         for (std::uint32_t i = 0; i < item.count; ++i) {
             MsgItem key;
             if (!r.next(key) || key.kind != Kind::string) return false;

@@ -56,7 +56,8 @@ QString idText(const Json& id) {
 
 // Old ids name files: anything but a plain id could point outside the folders.
 QString plainId(const Json& id) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    // Anchored at the very end: "$" alone also lets a final line break through.
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,64}")));
     const QString text = idText(id);
     if (!plain.match(text).hasMatch()) throw FormatError(QStringLiteral("Not a plain id: ") + text.left(80));
     return text;

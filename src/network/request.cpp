@@ -90,6 +90,24 @@ Json netErrorAnswer() { return Json{{"__net_error__", true}}; }
 
 }  // namespace
 
+std::optional<Json> readUpdateManifest(const QByteArray& body, const QString& packageVersion) {
+    const Json manifest = parseJson(body);
+    if (!manifest.is_object()) throw FormatError(QStringLiteral("the manifest is not an object"));
+    const auto platforms = manifest.find("platforms");
+    if (platforms == manifest.end() || !platforms->is_object()) return std::nullopt;
+    const auto windows = platforms->find("windows");
+    if (windows == platforms->end() || !windows->is_object()) return std::nullopt;
+    const Json latest = windows->value("latest_version", Json());
+    if (latest.is_null()) return std::nullopt;
+    if (!latest.is_string()) throw FormatError(QStringLiteral("latest_version is not a text"));
+    const QString latestVersion = fromStd(latest.get<std::string>());
+    if (latestVersion.isEmpty()) return std::nullopt;
+    if (utils().compareVersions(latestVersion, packageVersion) < 1) return std::nullopt;
+    return Json{{"tag_name", toStd(QStringLiteral("v") + latestVersion)},
+                {"body", windows->value("changelog", Json())},
+                {"download_url", windows->value("download_url", Json())}};
+}
+
 std::array<IpLookupService, 7> ipLookupServices(const std::array<QUrl, 7>& bases) {
     const QString root = QStringLiteral("/");
     const QString json = QStringLiteral("/json");
@@ -162,21 +180,7 @@ QCoro::Task<std::optional<Json>> Request::checkForUpdate() {
     try {
         if (!response.ok()) throw AppError(response.errorText);
         if (response.statusCode != 200) co_return netErrorAnswer();
-        const Json body = parseJson(response.body);
-        if (!body.is_object()) throw FormatError(QStringLiteral("the manifest is not an object"));
-        const auto platforms = body.find("platforms");
-        if (platforms == body.end() || !platforms->is_object()) co_return std::nullopt;
-        const auto windows = platforms->find("windows");
-        if (windows == platforms->end() || !windows->is_object()) co_return std::nullopt;
-        const Json latest = windows->value("latest_version", Json());
-        if (latest.is_null()) co_return std::nullopt;
-        if (!latest.is_string()) throw FormatError(QStringLiteral("latest_version is not a text"));
-        const QString latestVersion = fromStd(latest.get<std::string>());
-        if (latestVersion.isEmpty()) co_return std::nullopt;
-        if (utils().compareVersions(latestVersion, m_settings.packageVersion) < 1) co_return std::nullopt;
-        co_return Json{{"tag_name", toStd(QStringLiteral("v") + latestVersion)},
-                       {"body", windows->value("changelog", Json())},
-                       {"download_url", windows->value("download_url", Json())}};
+        co_return readUpdateManifest(response.body, m_settings.packageVersion);
     } catch (const std::exception&) {
         appLog(QStringLiteral("checkForUpdate failed"), LogLevel::warning);
     }

@@ -57,6 +57,11 @@ struct RequestSettings {
     QList<QSslCertificate> testCaCertificates;
 };
 
+// The update manifest's answer for an app of `packageVersion`: none when up to
+// date or without a Windows entry, else {"tag_name", "body", "download_url"}.
+// Raises an AppError-kind error when the text is not a manifest.
+std::optional<Json> readUpdateManifest(const QByteArray& body, const QString& packageVersion);
+
 // The lookup table: each base with its path and answer reader.
 std::array<IpLookupService, 7> ipLookupServices(const std::array<QUrl, 7>& bases);
 

@@ -1,15 +1,12 @@
 #include "platform/deep_link_server.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QUrl>
 
 #include "common/app_path.h"
 #include "common/log.h"
-#include "platform/local_ipc_server.h"
+#include "frame/frame_codec.h"
 
 namespace vantrel {
 
@@ -18,43 +15,37 @@ namespace {
 constexpr qint64 kMaxLinkBytes = 64 * 1024;
 }  // namespace
 
-DeepLinkServer::DeepLinkServer(QObject* parent) : QObject(parent) {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &DeepLinkServer::accept);
+DeepLinkServer::DeepLinkServer(std::unique_ptr<IpcServer> server, QObject* parent)
+    : QObject(parent), m_server(std::move(server)) {
+    connect(m_server.get(), &IpcServer::frameReceived, this, &DeepLinkServer::onFrame);
 }
 
-DeepLinkServer::~DeepLinkServer() { m_server.close(); }
+DeepLinkServer::~DeepLinkServer() {
+    m_server->disconnect(this);
+    m_server->stop();
+}
 
 QString DeepLinkServer::serverName() {
     const QByteArray home = QCryptographicHash::hash(appPath().homeDirPath().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    const QString base = QStringLiteral("VantrelLinks_") + QString::fromLatin1(home);
-#ifdef Q_OS_WIN
-    return base;
-#else
-    return QDir(LocalIpcServer::socketFolder()).filePath(base);
-#endif
+    return QStringLiteral("\\\\.\\pipe\\VantrelLinks_") + QString::fromLatin1(home);
 }
 
 bool DeepLinkServer::listen() {
-    if (m_server.isListening()) return true;
-    const QString name = serverName();
+    if (m_listening) return true;
     try {
-#ifndef Q_OS_WIN
-        LocalIpcServer::preparePrivateFolder(QFileInfo(name).path());
-#endif
+        m_server->restart(serverName());
     } catch (const std::exception& e) {
         appLog(QStringLiteral("link listener: ") + QString::fromUtf8(e.what()), LogLevel::warning);
         return false;
     }
-    QLocalServer::removeServer(name);
-    if (!m_server.listen(name)) {
-        appLog(QStringLiteral("link listener: ") + m_server.errorString(), LogLevel::warning);
-        return false;
-    }
+    m_listening = true;
     return true;
 }
 
-void DeepLinkServer::close() { m_server.close(); }
+void DeepLinkServer::close() {
+    m_server->stop();
+    m_listening = false;
+}
 
 void DeepLinkServer::addLink(const QString& link) {
     if (link.isEmpty()) return;
@@ -64,41 +55,29 @@ void DeepLinkServer::addLink(const QString& link) {
 
 QStringList DeepLinkServer::takePending() { return std::exchange(m_pending, {}); }
 
-void DeepLinkServer::accept() {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        QPointer<QLocalSocket> guard(socket);
-        auto buffer = std::make_shared<QByteArray>();
-        auto finish = [this, guard, buffer] {
-            if (!guard) return;
-            const QString link = QString::fromUtf8(buffer->trimmed());
-            buffer->clear();
-            guard->disconnect(this);
-            guard->disconnectFromServer();
-            guard->deleteLater();
-            addLink(link);
-        };
-        connect(socket, &QLocalSocket::readyRead, this, [guard, buffer, finish] {
-            if (!guard) return;
-            buffer->append(guard->readAll());
-            if (buffer->size() > kMaxLinkBytes) {
-                buffer->clear();
-                guard->abort();
-                return;
-            }
-            if (buffer->contains('\n')) {
-                *buffer = buffer->left(buffer->indexOf('\n'));
-                finish();
-            }
-        });
-        connect(socket, &QLocalSocket::disconnected, this, finish);
+void DeepLinkServer::onFrame(const QByteArray& frame) {
+    if (frame.isEmpty()) return;
+    const QByteArray payload = frame.mid(1);
+    const auto type = IpcFrameType(quint8(frame.at(0)));
+    if (type == IpcFrameType::error) {
+        appLog(QStringLiteral("link listener: ") + QString::fromUtf8(payload), LogLevel::warning);
+        return;
     }
+    if (type != IpcFrameType::data) return;
+    if (payload.size() > kMaxLinkBytes) {
+        appLog(QStringLiteral("link listener: a message too long for a link was dropped"), LogLevel::warning);
+        return;
+    }
+    // One line: whatever follows a line break is not part of the link.
+    const qsizetype lineEnd = payload.indexOf('\n');
+    addLink(QString::fromUtf8((lineEnd < 0 ? payload : payload.left(lineEnd)).trimmed()));
 }
 
 bool DeepLinkServer::forward(const QString& link, int timeoutMs) {
     QLocalSocket socket;
-    socket.connectToServer(serverName());
+    socket.connectToServer(createIpcServer()->clientName(serverName()));
     if (!socket.waitForConnected(timeoutMs)) return false;
-    socket.write(link.toUtf8() + '\n');
+    socket.write(encodeFrame(link.toUtf8()));
     if (!socket.waitForBytesWritten(timeoutMs)) return false;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);

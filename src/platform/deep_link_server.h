@@ -1,28 +1,34 @@
 #pragma once
 
-#include <QLocalServer>
+#include <memory>
+
 #include <QObject>
 #include <QStringList>
+
+#include "platform/ipc_server.h"
 
 namespace vantrel {
 
 // How links of the app's URL schemes reach the running app: the first
-// instance listens on a per-user local socket; a later start with a link
-// hands it over there and ends. Links that arrive before anyone listens are
-// kept until `takePending`.
+// instance listens on the platform's pipe server (IpcServer: on Windows a
+// named pipe only this user and LocalSystem may open, of which it must be the
+// first instance; elsewhere a socket in the user's private folder); a later
+// start with a link hands it over there as one frame and ends. Links that
+// arrive before anyone listens are kept until `takePending`.
 class DeepLinkServer : public QObject {
     Q_OBJECT
 public:
-    explicit DeepLinkServer(QObject* parent = nullptr);
+    explicit DeepLinkServer(std::unique_ptr<IpcServer> server = createIpcServer(), QObject* parent = nullptr);
     ~DeepLinkServer() override;
 
-    // Per user and per home directory, inside the app's private socket folder.
+    // Per user and per home directory ("\\.\pipe\VantrelLinks_…").
     static QString serverName();
-    // Only the holder of the single-instance lock may listen: a socket file
-    // left by a killed run is removed first.
+    // Only the holder of the single-instance lock may listen (on Linux a
+    // socket file left by a killed run is removed first). False when the name
+    // cannot be served, on Windows also when another process holds it.
     bool listen();
     void close();
-    bool isListening() const { return m_server.isListening(); }
+    bool isListening() const { return m_listening; }
 
     // A link the process got on its own command line.
     void addLink(const QString& link);
@@ -40,9 +46,10 @@ signals:
     void linkReceived(const QString& link);
 
 private:
-    void accept();
+    void onFrame(const QByteArray& frame);
 
-    QLocalServer m_server;
+    std::unique_ptr<IpcServer> m_server;
+    bool m_listening = false;
     QStringList m_pending;
     bool m_delivering = false;
 };

@@ -2,7 +2,7 @@
 
 namespace vantrel {
 
-QCoro::Task<std::optional<QString>> FixedWifiSsid::getSsid() { co_return m_ssid; }
+QCoro::Task<WifiSsidReading> FixedWifiSsid::getSsid() { co_return m_reading; }
 
 // Windows builds take the one in windows/.
 #ifndef Q_OS_WIN

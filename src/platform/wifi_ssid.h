@@ -7,12 +7,20 @@
 
 namespace vantrel {
 
-// The name of the current Wi-Fi network, through the app's channel "wifi_ssid";
-// none when the computer is not on Wi-Fi.
+// What a look at the Wi-Fi gave: the network's name, none when the computer
+// is not on Wi-Fi, or none with `locationDenied` when the system would not
+// tell it (Windows 11 24H2 and later give it only to apps allowed to use the
+// location).
+struct WifiSsidReading {
+    std::optional<QString> ssid;
+    bool locationDenied = false;
+};
+
+// The name of the current Wi-Fi network, through the app's channel "wifi_ssid".
 class WifiSsidManager {
 public:
     virtual ~WifiSsidManager() = default;
-    virtual QCoro::Task<std::optional<QString>> getSsid() = 0;
+    virtual QCoro::Task<WifiSsidReading> getSsid() = 0;
 
     static WifiSsidManager& instance();
 };
@@ -21,11 +29,13 @@ public:
 // given (none at first).
 class FixedWifiSsid : public WifiSsidManager {
 public:
-    QCoro::Task<std::optional<QString>> getSsid() override;
-    void setSsid(std::optional<QString> ssid) { m_ssid = std::move(ssid); }
+    QCoro::Task<WifiSsidReading> getSsid() override;
+    void setSsid(std::optional<QString> ssid) { m_reading = {std::move(ssid), false}; }
+    // As the system answers an app that may not use the location.
+    void setLocationDenied() { m_reading = {std::nullopt, true}; }
 
 private:
-    std::optional<QString> m_ssid;
+    WifiSsidReading m_reading;
 };
 
 }  // namespace vantrel

@@ -50,6 +50,9 @@ public:
     Cell<CoreStatus> coreStatusProvider;
     Cell<NetworkDetectionState> networkDetectionProvider;
     Cell<std::optional<QString>> currentSSIDProvider;
+    // The system would not tell the Wi-Fi name (no location permission), so
+    // excluded networks cannot be recognised.
+    Cell<bool> wifiNameDeniedProvider{false};
     Cell<bool> batteryOptimizationDisableProvider;
     Cell<WifiSsidPermission> locationPermissionsProvider{WifiSsidPermission::denied};
     // A start waits for the core to open its ports: the proxy already shows

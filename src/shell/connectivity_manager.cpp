@@ -20,14 +20,23 @@ void ConnectivityManager::onChanged(const QList<ConnectivityResult>& kinds) {
     if (kinds.contains(ConnectivityResult::wifi)) {
         auto read = [](QPointer<ConnectivityManager> self, WifiSsidManager& wifi, AppStateProviders& app) -> QCoro::Task<> {
             auto asking = wifi.getSsid();
-            const std::optional<QString> ssid = co_await std::move(asking);
+            const WifiSsidReading reading = co_await std::move(asking);
             if (!self) co_return;
-            app.currentSSIDProvider.set(ssid);
-            appLog(QStringLiteral("Wi-fi SSID: ") + ssid.value_or(QStringLiteral("null")) + QLatin1Char(' '));
+            app.currentSSIDProvider.set(reading.ssid);
+            app.wifiNameDeniedProvider.set(reading.locationDenied);
+            appLog(QStringLiteral("Wi-fi SSID: ") + reading.ssid.value_or(QStringLiteral("null")) + QLatin1Char(' '));
+            // Once a run: it stays so until the user changes the setting.
+            if (reading.locationDenied && !self->m_deniedLogged) {
+                self->m_deniedLogged = true;
+                appLog(QStringLiteral("Wi-fi SSID: the system does not give the network's name without location "
+                                      "permission; excluded Wi-Fi networks cannot be recognised"),
+                       LogLevel::warning);
+            }
         };
         spawn(read(this, m_wifi, m_app), QStringLiteral("wifi ssid"));
     } else {
         m_app.currentSSIDProvider.set(std::nullopt);
+        m_app.wifiNameDeniedProvider.set(false);
     }
     if (m_onConnectivityChanged) m_onConnectivityChanged(kinds);
 }

@@ -12,7 +12,8 @@ class AppStateProviders;
 class WifiSsidManager;
 
 // Follows the computer's network connections: keeps the current Wi-Fi name
-// (none off Wi-Fi) and hands every change to the app's callback.
+// (none off Wi-Fi) and whether the system refused it, and hands every change
+// to the app's callback.
 class ConnectivityManager : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ private:
     WifiSsidManager& m_wifi;
     AppStateProviders& m_app;
     std::function<void(const QList<ConnectivityResult>&)> m_onConnectivityChanged;
+    bool m_deniedLogged = false;
 };
 
 // The app's reaction to a connectivity change: the local address is read

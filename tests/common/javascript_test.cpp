@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -327,6 +332,74 @@ TEST(ScriptWire, ValuesMakeTheRoundTripWithTheirKinds) {
     EXPECT_THROW(scriptwire::encodeJsonValue(Json::binary({1})), std::invalid_argument);
 }
 
+// A count on the wire claims room it may never fill: nested maps that each
+// claim as many entries as the bytes left allow must not reserve that room
+// level after level (a 1 MB frame would ask for tens of GB).
+// The app's reading of an answer, as a hostile or broken host may send it.
+TEST(ScriptWire, AnAnswerIsReadFrameByFrameAndABrokenOneIsRefused) {
+    using scriptwire::Frame;
+    const std::string value = scriptwire::encodeJsonValue(Json{{"a", 1}});
+    const auto frame = [](Frame kind, std::string_view payload) {
+        std::string out;
+        scriptwire::appendFrame(out, kind, payload);
+        return out;
+    };
+    const auto read = [](std::string bytes, QStringList* lines = nullptr) {
+        QByteArray data = QByteArray::fromStdString(bytes);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        return readScriptAnswer(buffer, {}, [lines](LogLevel, const QString& text) {
+            if (lines) *lines << text;
+        });
+    };
+    QStringList lines;
+    EXPECT_EQ(read(frame(Frame::console, "lhi") + frame(Frame::result, value), &lines), (Json{{"a", 1}}));
+    EXPECT_EQ(lines, QStringList{"hi"});
+    EXPECT_THROW(read(frame(Frame::failure, "sboom")), ScriptError);
+    const std::vector<std::string> broken = {
+        "",
+        frame(Frame::console, "lhi"),                          // no last frame
+        frame(Frame::result, value).substr(0, 8),              // cut short
+        frame(Frame::result, "\xc1"),                          // no value
+        frame(Frame::console, "xhi") + frame(Frame::result, value),  // an unknown console level
+        frame(Frame::script, "x"),                             // a frame the host never sends
+        frame(Frame::console, std::string(scriptwire::kConsoleBytesSent + 2, 'l')),  // above its cap
+    };
+    for (const auto& bytes : broken)
+        EXPECT_THROW(read(bytes), ScriptHostError) << QByteArray::fromStdString(bytes).toHex().toStdString();
+}
+
+TEST(ScriptWireDeathTest, CountsOnTheWireReserveLittle) {
+    constexpr int levels = 1000;
+    constexpr std::size_t padding = 1 << 20;
+    const std::size_t total = std::size_t(levels) * 6 + 1 + padding;
+    std::string bytes;
+    bytes.reserve(total);
+    for (int i = 0; i < levels; ++i) {
+        const auto count = std::uint32_t((total - bytes.size() - 5) / 2);
+        bytes += '\xdf';
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += char((count >> shift) & 0xff);
+        bytes += '\xa0';  // the key ""; its value is the next level
+    }
+    bytes.append(1 + padding, '\xc0');
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            // 1 GB more than this process holds now: far below what trusting the counts takes.
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            std::size_t used = 0;
+            if (FILE* status = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(status, "%zu", &used) != 1) used = 0;
+                std::fclose(status);
+            }
+            limit.rlim_cur = rlim_t(used * std::size_t(sysconf(_SC_PAGESIZE)) + (std::size_t(1) << 30));
+            setrlimit(RLIMIT_AS, &limit);
+            std::exit(scriptwire::decodeJsonValue(bytes) ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // The app reads what a broken or hostile host sends without reading past it,
 // without trusting its counts, and without recursing without end.
 TEST(ScriptWire, DamagedOrHostileValuesAreRefused) {
@@ -344,11 +417,16 @@ TEST(ScriptWire, DamagedOrHostileValuesAreRefused) {
         {"\x82\xa1" "a\x01\xa1" "a\x02", false},      // a key twice
         {"\xc4\x01x", false},                         // binary data
         {"\xd4\x01\x00"s, false},                      // an extension
+        {"\xcb\xff\xff\x02\xf8\xcf\xcf\xcf\x6b"s, true},  // a NaN, read as JSON.stringify gives it: null
         {nested(scriptwire::kMaxNesting), true},
         {nested(scriptwire::kMaxNesting + 1), false},
     };
     for (const auto& [bytes, readable] : cases)
         EXPECT_EQ(scriptwire::decodeJsonValue(bytes).has_value(), readable) << QByteArray::fromStdString(bytes).toHex().toStdString();
+
+    EXPECT_EQ(scriptwire::decodeJsonValue("\x92\xcb\x7f\xf0\x00\x00\x00\x00\x00\x00\xca\xff\xc0\x00\x00"s),
+              Json::array({nullptr, nullptr}))
+        << "not finite numbers";
 
     // A repeated key in a large map too.
     std::string large = "\xde\x00\x11"s;

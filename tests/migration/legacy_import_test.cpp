@@ -71,9 +71,18 @@ TEST(LegacyImport, ConvertsScriptsRulesProfilesAndTheirLinks) {
     EXPECT_EQ(data.links[2].ruleId, global);  // "later" was never met: dropped
 }
 
+// Old ids name files: none of these may reach a path, and none is taken.
 TEST(LegacyImport, IdsThatAreNotPlainNamesAreRefused) {
-    const Json traversal = Json::parse(R"({"profiles": [{"id": "../../outside", "label": "x", "url": ""}]})");
-    EXPECT_THROW(oldToNow(traversal, home("t"), home("t")), FormatError);
+    const std::vector<std::string> ids = {"../../outside", "..", "a/b", "a\\b", "C:x", "p1\n", "p1\r", "\np1",
+                                          "p 1", "", std::string(65, 'a'), std::string("p1\0x", 4)};
+    for (const auto& id : ids) {
+        for (const char* list : {"profiles", "scripts"}) {
+            Json entry = {{"id", id}, {"label", "x"}, {"url", ""}, {"content", "x"}};
+            const Json map = {{list, Json::array({entry})}};
+            EXPECT_THROW(oldToNow(map, home("t"), home("t")), FormatError)
+                << list << " " << QByteArray::fromStdString(id).toHex().toStdString();
+        }
+    }
     const Json badRule = Json::parse(R"({"rules": [{"id": 5, "value": "DOMAIN,a,DIRECT"}]})");
     EXPECT_THROW(oldToNow(badRule, home("t"), home("t")), FormatError);
 }

@@ -5,7 +5,10 @@
 
 #include "common/log.h"
 #include "common/timings.h"
+#include "errors/errors.h"
+#include "frame/frame_codec.h"
 #include "platform/deep_link_server.h"
+#include "platform/local_ipc_server.h"
 #include "shell/link_manager.h"
 #include "shell/profile_auto_update.h"
 #include "support/test_support.h"
@@ -79,20 +82,72 @@ TEST(DeepLinks, ASecondStartHandsItsLinkToTheListener) {
     EXPECT_EQ(urls[1], "https://two.example");
 }
 
+// Bytes that are no frame, and a frame too long for a link, deliver nothing;
+// the listener goes on serving the next start.
 TEST(DeepLinks, AnOversizedMessageIsDropped) {
     DeepLinkServer server;
     ASSERT_TRUE(server.listen());
     server.setDelivering(true);
     std::vector<QString> links;
     QObject::connect(&server, &DeepLinkServer::linkReceived, [&](const QString& l) { links.push_back(l); });
-    QLocalSocket socket;
-    socket.connectToServer(DeepLinkServer::serverName());
-    ASSERT_TRUE(socket.waitForConnected(1000));
-    socket.write(QByteArray(100 * 1024, 'a'));
-    socket.flush();
-    ASSERT_TRUE(test::waitUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }));
-    test::spinFor(50ms);
+    const QString name = LocalIpcServer().clientName(DeepLinkServer::serverName());
+    for (const QByteArray& message : {QByteArray(100 * 1024, 'a'), encodeFrame(QByteArray(100 * 1024, 'a'))}) {
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        ASSERT_TRUE(socket.waitForConnected(1000));
+        socket.write(message);
+        socket.flush();
+        socket.disconnectFromServer();
+        ASSERT_TRUE(test::waitUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }));
+        test::spinFor(50ms);
+    }
     EXPECT_TRUE(links.empty());
+    EXPECT_TRUE(DeepLinkServer::forward("clash://install-config?url=https%3A%2F%2Fthree.example", 1000));
+    ASSERT_TRUE(test::waitUntil([&] { return links.size() == 1; }));
+}
+
+namespace {
+// The platform's pipe server as the listener sees it: what it was asked to
+// serve, and whether the name could be had.
+class FakeIpcServer : public IpcServer {
+public:
+    explicit FakeIpcServer(QStringList* served, bool nameTaken) : m_served(served), m_nameTaken(nameTaken) {}
+    void restart(const QString& name) override {
+        if (m_nameTaken) throw AppError(QStringLiteral("cannot create the pipe: All pipe instances are busy."));
+        *m_served << name;
+    }
+    void send(const QByteArray&) override {}
+    void stop() override {}
+    QString clientName(const QString& name) const override { return name; }
+    void deliver(const QByteArray& payload) { Q_EMIT frameReceived(makeIpcFrame(IpcFrameType::data, payload)); }
+
+private:
+    QStringList* m_served;
+    bool m_nameTaken;
+};
+}  // namespace
+
+// The listener is the platform's pipe server (on Windows the access list and
+// first-instance rule of the core's pipe): a name another process holds means
+// no listener, and what the server hands on is taken as the link.
+TEST(DeepLinks, TheListenerServesThroughThePlatformPipeServer) {
+    QStringList served;
+    {
+        auto taken = std::make_unique<FakeIpcServer>(&served, true);
+        DeepLinkServer server(std::move(taken));
+        LogLines logs;
+        EXPECT_FALSE(server.listen());
+        EXPECT_FALSE(server.isListening());
+        EXPECT_TRUE(logs.payloads.join('\n').contains("busy"));
+    }
+    auto fake = std::make_unique<FakeIpcServer>(&served, false);
+    FakeIpcServer* pipe = fake.get();
+    DeepLinkServer server(std::move(fake));
+    ASSERT_TRUE(server.listen());
+    EXPECT_EQ(served, QStringList{DeepLinkServer::serverName()});
+    EXPECT_TRUE(DeepLinkServer::serverName().startsWith("\\\\.\\pipe\\VantrelLinks_"));
+    pipe->deliver("clash://install-config?url=x\r\n");
+    EXPECT_EQ(server.takePending(), QStringList{"clash://install-config?url=x"});
 }
 
 TEST(DeepLinks, TheLinkIsTakenFromTheCommandLine) {

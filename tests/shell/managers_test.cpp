@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/log.h"
 #include "common/timings.h"
 #include "platform/connectivity.h"
 #include "platform/wifi_ssid.h"
@@ -114,6 +115,37 @@ TEST(Connectivity, WifiNameFollowsTheConnectionKind) {
     service.set({ConnectivityResult::ethernet});
     EXPECT_EQ(state.app.currentSSIDProvider(), std::nullopt) << "cleared at once";
     EXPECT_EQ(reported.size(), 2u);
+}
+
+// Without location permission the system gives no Wi-Fi name: that is told
+// apart from being off Wi-Fi, kept for the on-demand page, and logged once.
+TEST(Connectivity, AWifiNameTheSystemRefusesIsToldApartAndLoggedOnce) {
+    test::ShellState state;
+    ScriptedConnectivity service;
+    FixedWifiSsid wifi;
+    wifi.setLocationDenied();
+    QStringList warnings;
+    commonPrint().setAttachedSink([&](const Log& line) {
+        if (line.payload.contains("location permission")) warnings << line.payload;
+    });
+    ConnectivityManager manager(service, wifi, state.app, [](const QList<ConnectivityResult>&) {});
+
+    service.set({ConnectivityResult::wifi});
+    ASSERT_TRUE(test::waitUntil([&] { return state.app.wifiNameDeniedProvider(); }));
+    EXPECT_EQ(state.app.currentSSIDProvider(), std::nullopt);
+    service.set({ConnectivityResult::ethernet});
+    EXPECT_FALSE(state.app.wifiNameDeniedProvider()) << "off Wi-Fi there is no name to refuse";
+    service.set({ConnectivityResult::wifi});
+    ASSERT_TRUE(test::waitUntil([&] { return state.app.wifiNameDeniedProvider(); }));
+    EXPECT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+
+    // Allowed again: the name comes, and the notice goes.
+    wifi.setSsid("Office");
+    service.set({ConnectivityResult::ethernet});
+    service.set({ConnectivityResult::wifi});
+    ASSERT_TRUE(test::waitUntil([&] { return state.app.currentSSIDProvider() == QString("Office"); }));
+    EXPECT_FALSE(state.app.wifiNameDeniedProvider());
+    commonPrint().setAttachedSink(nullptr);
 }
 
 TEST(Connectivity, VpnComingOrGoingDoesNotAskForAnExitAddressCheck) {

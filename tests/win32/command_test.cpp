@@ -85,12 +85,53 @@ TEST(Command, ATimeOutEndsTheChildEarly) {
     EXPECT_LT(took, std::chrono::seconds(30));
 }
 
+// The id the child printed of the process it left running, ended here.
+bool endLeftRunning(const CommandResult& result) {
+    const auto printed = test::lines(result.standardOutput);
+    if (printed.empty()) return false;
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, DWORD(std::stoul(printed.front())));
+    if (!process) return false;
+    const bool wasRunning = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    TerminateProcess(process, 1);
+    CloseHandle(process);
+    return wasRunning;
+}
+
+// A child that leaves a process behind which holds its output: in a job both
+// end with the command; where the system refused the job, the child alone is
+// ended on a time-out and the output is given up, so the call always returns.
+TEST(Command, WhatAChildLeftRunningNeverHoldsTheCallForEver) {
+    struct Case {
+        const char* name;
+        Confinement confinement;
+        std::wstring childWaits;
+        unsigned long timeoutMs;  // long enough for wine to start two processes
+        bool timesOut;
+        bool leftRunning;
+    };
+    const std::vector<Case> cases = {
+        {"job, time-out", Confinement::job, L"60000", 5000, true, false},
+        {"job, child ends", Confinement::job, L"0", 40000, false, false},
+        {"no job, time-out", Confinement::childOnly, L"60000", 5000, true, true},
+        {"no job, child ends", Confinement::childOnly, L"0", 40000, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto begin = std::chrono::steady_clock::now();
+        const CommandResult result = runCommand(test::selfPath(), {L"--child-leave-running", c.childWaits}, c.timeoutMs, c.confinement);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(30));
+        EXPECT_EQ(result.timedOut, c.timesOut);
+        EXPECT_EQ(endLeftRunning(result), c.leftRunning) << result.standardOutput;
+    }
+}
+
 TEST(Command, SystemCommandsResolveToTheSystemFolderAndFailuresRaise) {
     wchar_t folder[MAX_PATH];
     const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
     const std::wstring system(folder, length);
     const std::wstring reg = resolveProgram(L"reg");
     EXPECT_EQ(_wcsicmp(reg.c_str(), (system + L"\\reg.exe").c_str()), 0) << toUtf8(reg);
+    EXPECT_EQ(_wcsicmp(resolveProgram(L"cmd.exe").c_str(), (system + L"\\cmd.exe").c_str()), 0);
     EXPECT_EQ(resolveProgram(L"C:\\x\\reg.exe"), L"C:\\x\\reg.exe");
     EXPECT_EQ(resolveProgram(L"no-such-command-here"), L"no-such-command-here");
 

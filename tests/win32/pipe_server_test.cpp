@@ -93,7 +93,7 @@ TEST(PipeServer, CarriesBytesBothWaysAndServesTheNextClient) {
     PipeServer server(recorder.events());
     const std::wstring name = pipeName();
     server.start(name);
-    EXPECT_FALSE(server.send("nobody"));
+    EXPECT_EQ(server.send("nobody"), PipeServer::SendResult::noClient);
 
     DWORD error = 0;
     HANDLE client = openClient(name, &error);
@@ -112,13 +112,13 @@ TEST(PipeServer, CarriesBytesBothWaysAndServesTheNextClient) {
 
     std::string reply;
     std::thread reader([&] { reply = readExactly(client, big.size()); });
-    EXPECT_TRUE(server.send(big));
+    EXPECT_EQ(server.send(big), PipeServer::SendResult::queued);
     reader.join();
     EXPECT_EQ(reply, big);
 
     CloseHandle(client);
     ASSERT_TRUE(recorder.waitFor("disconnected"));
-    EXPECT_FALSE(server.send("gone"));
+    EXPECT_EQ(server.send("gone"), PipeServer::SendResult::noClient);
 
     // The same pipe takes the next core, and can drop it (a broken peer).
     HANDLE second = openClient(name, &error);
@@ -182,11 +182,11 @@ TEST(PipeServer, SendingNeverWaitsForTheClient) {
 
     std::string block(256 * 1024, 'x');
     const auto begin = std::chrono::steady_clock::now();
-    for (int i = 0; i < 8; ++i) EXPECT_TRUE(server.send(block));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(server.send(block), PipeServer::SendResult::queued);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
     // Everything arrives, in order, once the client reads.
     block[0] = 'y';
-    EXPECT_TRUE(server.send(block));
+    EXPECT_EQ(server.send(block), PipeServer::SendResult::queued);
     const std::string all = readExactly(client, 9 * block.size());
     ASSERT_EQ(all.size(), 9 * block.size());
     EXPECT_EQ(all[8 * block.size()], 'y');
@@ -196,14 +196,47 @@ TEST(PipeServer, SendingNeverWaitsForTheClient) {
     for (int i = 0; i < 8; ++i) server.send(block);
     server.dropClient();
     ASSERT_TRUE(recorder.waitFor("disconnected"));
-    EXPECT_FALSE(server.send("late"));
+    EXPECT_EQ(server.send("late"), PipeServer::SendResult::noClient);
     CloseHandle(client);
     HANDLE next = openClient(name, &error);
     ASSERT_NE(next, INVALID_HANDLE_VALUE) << error;
     ASSERT_TRUE(recorder.waitFor("connected"));
-    EXPECT_TRUE(server.send("hello"));
+    EXPECT_EQ(server.send("hello"), PipeServer::SendResult::queued);
     EXPECT_EQ(readExactly(next, 5), "hello");
     CloseHandle(next);
+}
+
+// A client that stops reading cannot make the queue grow without end: past
+// its limit sends are refused as "not reading", and taken again once the
+// client has read what waited.
+TEST(PipeServer, TheQueueForAClientThatDoesNotReadIsBounded) {
+    Recorder recorder;
+    const size_t limit = 1024 * 1024;
+    PipeServer server(recorder.events(), {}, limit);
+    const std::wstring name = pipeName();
+    server.start(name);
+    DWORD error = 0;
+    HANDLE client = openClient(name, &error);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE) << error;
+    ASSERT_TRUE(recorder.waitFor("connected"));
+
+    const std::string block(256 * 1024, 'x');
+    size_t queued = 0;
+    PipeServer::SendResult result = PipeServer::SendResult::queued;
+    // The pipe's own buffer and the write under way take some; the queue the rest.
+    for (int i = 0; i < 64 && result == PipeServer::SendResult::queued; ++i) {
+        result = server.send(block);
+        if (result == PipeServer::SendResult::queued) ++queued;
+    }
+    EXPECT_EQ(result, PipeServer::SendResult::clientNotReading);
+    EXPECT_GE(queued, limit / block.size());
+    EXPECT_LE(queued, limit / block.size() + 2);
+
+    // What was taken arrives whole; then the queue takes again.
+    EXPECT_EQ(readExactly(client, queued * block.size()).size(), queued * block.size());
+    EXPECT_EQ(server.send("again"), PipeServer::SendResult::queued);
+    EXPECT_EQ(readExactly(client, 5), "again");
+    CloseHandle(client);
 }
 
 TEST(PipeServer, DescriptorAdmitsOnlyTheUserAndLocalSystem) {

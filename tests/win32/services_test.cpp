@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <sddl.h>
 
 #include <atomic>
 #include <chrono>
@@ -43,7 +44,49 @@ TEST(Service, QueriesInstallsAndDeletes) {
     for (int i = 0; i < 100 && queryService(name) != ServiceState::notInstalled; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(queryService(name), ServiceState::notInstalled);
-    EXPECT_FALSE(startService(name));
+}
+
+// A start the manager refuses raises with its reason, so the install path can
+// tell the user: not installed, disabled, or not allowed.
+TEST(Service, AStartThatFailsGivesTheReason) {
+    const auto reasonOf = [](const std::wstring& name) -> DWORD {
+        try {
+            startService(name);
+        } catch (const Win32Error& error) {
+            EXPECT_NE(std::string(error.what()).find(toUtf8(name)), std::string::npos) << error.what();
+            return error.code();
+        }
+        return ERROR_SUCCESS;
+    };
+    EXPECT_EQ(reasonOf(test::uniqueName(L"VantrelNoSuchService")), DWORD(ERROR_SERVICE_DOES_NOT_EXIST));
+
+    const std::wstring name = test::uniqueName(L"VantrelRefusedService");
+    try {
+        installService(name, name, test::selfPath(), false);
+    } catch (const Win32Error& error) {
+        if (error.code() == ERROR_ACCESS_DENIED) GTEST_SKIP() << "not an administrator here";
+        throw;
+    }
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    ASSERT_NE(manager, nullptr);
+    SC_HANDLE service = OpenServiceW(manager, name.c_str(), SERVICE_CHANGE_CONFIG | WRITE_DAC);
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(ChangeServiceConfigW(service, SERVICE_NO_CHANGE, SERVICE_DISABLED, SERVICE_NO_CHANGE, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(reasonOf(name), DWORD(ERROR_SERVICE_DISABLED));
+
+    // Starting refused to everyone, all else allowed.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x10;;;WD)(A;;0xF01FF;;;WD)", SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
+    ASSERT_TRUE(SetServiceObjectSecurity(service, DACL_SECURITY_INFORMATION, descriptor));
+    LocalFree(descriptor);
+    const DWORD denied = reasonOf(name);
+    CloseServiceHandle(service);
+    CloseServiceHandle(manager);
+    EXPECT_TRUE(deleteService(name));
+    if (test::underWine() && denied == ERROR_SERVICE_DISABLED) GTEST_SKIP() << "wine does not check a service's access list";
+    EXPECT_EQ(denied, DWORD(ERROR_ACCESS_DENIED));
 }
 
 // The road the app takes: the manager starts a service, and "sc query" then
@@ -52,7 +95,7 @@ TEST(Service, QueriesInstallsAndDeletes) {
 TEST(Service, StartsAStoppedServiceThatScThenShowsRunning) {
     if (!test::underWine()) GTEST_SKIP() << "starting a system service needs a disposable system";
     ASSERT_NE(queryService(L"Spooler"), ServiceState::notInstalled);
-    EXPECT_TRUE(startService(L"Spooler"));
+    EXPECT_NO_THROW(startService(L"Spooler"));
     ServiceState state = queryService(L"Spooler");
     for (int i = 0; i < 300 && state != ServiceState::running; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -60,7 +103,7 @@ TEST(Service, StartsAStoppedServiceThatScThenShowsRunning) {
     }
     EXPECT_EQ(state, ServiceState::running);
     // Starting what runs already counts as started.
-    EXPECT_TRUE(startService(L"Spooler"));
+    EXPECT_NO_THROW(startService(L"Spooler"));
     const CommandResult sc = runCommand(L"sc", {L"query", L"Spooler"}, 30000);
     EXPECT_EQ(sc.exitCode, 0u);
     EXPECT_NE(sc.standardOutput.find("RUNNING"), std::string::npos) << sc.standardOutput;
@@ -90,6 +133,43 @@ TEST(Elevation, ShellStartsTheProgramWithItsParameters) {
     EXPECT_LE(shellExecute(L"open", L"C:\\no\\such\\program.exe", L""), 32);
 }
 
+// A "cmd.exe" planted in the current folder and beside the app is never the
+// one started: the elevated command line goes to the system's shell. (Wine
+// looks in its system folder first anyway; Windows looks beside the app.)
+TEST(Elevation, ABareCmdIsTheSystemOne) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + test::uniqueName(L"VantrelPlanted");
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring self = test::selfPath();
+    const std::wstring besideApp = self.substr(0, self.rfind(L'\\'));
+    const std::wstring marker = besideApp + L"\\win32_marker_child.exe";
+    const std::vector<std::wstring> planted = {folder + L"\\cmd.exe", besideApp + L"\\cmd.exe"};
+    for (const auto& path : planted) ASSERT_TRUE(CopyFileW(marker.c_str(), path.c_str(), FALSE)) << toUtf8(path);
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    SetCurrentDirectoryW(folder.c_str());
+
+    const std::wstring realMarker = folder + L"\\real.txt";
+    const std::intptr_t code = shellExecute(L"open", L"cmd.exe", L"/c echo x> \"" + realMarker + L"\"");
+    SetCurrentDirectoryW(previous);
+    EXPECT_GT(code, 32);
+    const auto exists = [](const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
+    bool ran = false;
+    for (int i = 0; i < 300 && !ran; ++i) {
+        ran = exists(realMarker) || exists(planted[0] + L".ran") || exists(planted[1] + L".ran");
+        if (!ran) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(exists(realMarker));
+    for (const auto& path : planted) {
+        EXPECT_FALSE(exists(path + L".ran")) << toUtf8(path);
+        DeleteFileW((path + L".ran").c_str());
+        DeleteFileW(path.c_str());
+    }
+    DeleteFileW(realMarker.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 TEST(Wifi, NamesAreReadAsUtf8OrTheCodePageAndNoneWithoutWifi) {
     const unsigned char utf8[] = {'C', 'a', 'f', 0xC3, 0xA9};
     EXPECT_EQ(ssidText(utf8, sizeof utf8), L"Caf\u00e9");
@@ -99,8 +179,13 @@ TEST(Wifi, NamesAreReadAsUtf8OrTheCodePageAndNoneWithoutWifi) {
     EXPECT_EQ(ssidText(latin1, sizeof latin1).size(), 4u);
     EXPECT_EQ(ssidText(plain, 0), L"");
     // No wireless interface here: none, not an error.
-    if (test::underWine()) EXPECT_FALSE(currentWifiSsid().has_value());
-    else currentWifiSsid();
+    if (test::underWine()) {
+        const WifiReading reading = currentWifi();
+        EXPECT_FALSE(reading.ssid.has_value());
+        EXPECT_FALSE(reading.locationDenied);
+    } else {
+        currentWifi();
+    }
 }
 
 TEST(HotKeys, PhysicalKeysMapToVirtualKeys) {

@@ -76,6 +76,45 @@ int runChildMode(int argc, wchar_t** argv, bool* handled) {
         Sleep(DWORD(_wtoi(argv[2])));
         return 0;
     }
+    if (mode == L"--child-leave-running" && argc == 3) {
+        // Starts a second process that keeps this one's output open for a
+        // minute, prints its id, then waits the given time.
+        *handled = true;
+        std::wstring line = L"\"" + selfPath() + L"\" --child-sleep 60000";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
+            return 1;
+        std::printf("%lu\n", started.dwProcessId);
+        std::fflush(stdout);
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+        Sleep(DWORD(_wtoi(argv[2])));
+        return 0;
+    }
+    if (mode == L"--child-allocate" && argc == 3) {
+        // 0: the given MiB could all be committed and touched; 3: refused.
+        *handled = true;
+        for (int i = 0; i < _wtoi(argv[2]); ++i) {
+            auto* block = static_cast<char*>(VirtualAlloc(nullptr, 1 << 20, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+            if (!block) return 3;
+            for (int page = 0; page < (1 << 20); page += 4096) block[page] = 1;
+        }
+        return 0;
+    }
+    if (mode == L"--child-spin" && argc == 3) {
+        // Busy for the given wall time: CPU time without end, as a script's loop.
+        *handled = true;
+        const ULONGLONG end = GetTickCount64() + ULONGLONG(_wtoi(argv[2]));
+        volatile unsigned long spins = 0;
+        while (GetTickCount64() < end) spins = spins + 1;
+        return 0;
+    }
     if (mode == L"--child-touch" && argc == 3) {
         *handled = true;
         HANDLE file = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwctype>
 #include <memory>
 #include <thread>
 
 #include "win32/error.h"
+#include "win32/job.h"
 
 namespace vantrel::win32 {
 
@@ -103,16 +105,57 @@ void makeOutputPipe(Handle& readEnd, Handle& writeEnd) {
     SetHandleInformation(readEnd.h, HANDLE_FLAG_INHERIT, 0);
 }
 
-void drain(HANDLE pipe, std::string& into) {
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) && read > 0) into.append(buffer, read);
-}
+// How long output may still come after the program ended when no job could
+// end what it started: a process we cannot reach may hold the pipe for ever.
+constexpr DWORD kOrphanedPipeGraceMs = 2000;
+
+// Reads a pipe to its end on a thread of its own.
+class Drain {
+public:
+    Drain(HANDLE pipe, std::string& into)
+        : m_thread([this, pipe, &into] {
+              m_threadId = GetCurrentThreadId();
+              char buffer[4096];
+              DWORD read = 0;
+              while (ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) && read > 0) into.append(buffer, read);
+              m_done = true;
+          }) {}
+    ~Drain() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    Drain(const Drain&) = delete;
+    Drain& operator=(const Drain&) = delete;
+
+    // Waits for the end of the pipe, or with `graceMs` for at most that long
+    // before the read is cancelled.
+    void finish(std::optional<DWORD> graceMs) {
+        if (graceMs) {
+            const ULONGLONG deadline = GetTickCount64() + *graceMs;
+            while (!m_done && GetTickCount64() < deadline) Sleep(10);
+            // Again and again: the thread may be between two reads.
+            while (!m_done) {
+                if (const DWORD id = m_threadId) {
+                    if (HANDLE thread = OpenThread(THREAD_TERMINATE, FALSE, id)) {
+                        CancelSynchronousIo(thread);
+                        CloseHandle(thread);
+                    }
+                }
+                Sleep(10);
+            }
+        }
+        m_thread.join();
+    }
+
+private:
+    std::atomic<DWORD> m_threadId{0};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;  // last: it uses the two above
+};
 
 }  // namespace
 
 CommandResult runCommand(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                         std::optional<unsigned long> timeoutMs) {
+                         std::optional<unsigned long> timeoutMs, Confinement confinement) {
     const std::wstring path = resolveProgram(program);
     if (isBatchFile(path)) throw Win32Error("batch files are not started", ERROR_INVALID_PARAMETER);
     std::wstring commandLine = buildCommandLine(path, arguments);
@@ -150,11 +193,14 @@ CommandResult runCommand(const std::wstring& program, const std::vector<std::wst
     startup.lpAttributeList = attributes;
 
     // A job holds the child and whatever it starts, so a time-out ends them all.
-    Handle job(CreateJobObjectW(nullptr, nullptr));
-    if (!job.h) throw Win32Error("cannot create a job", GetLastError());
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    // Where the system refuses one, the child alone is ended.
+    std::optional<Job> job;
+    if (confinement == Confinement::job) {
+        try {
+            job.emplace();
+        } catch (const Win32Error&) {
+        }
+    }
 
     PROCESS_INFORMATION started{};
     const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED;
@@ -166,7 +212,7 @@ CommandResult runCommand(const std::wstring& program, const std::vector<std::wst
         throw Win32Error("cannot start " + toUtf8(program), GetLastError());
     Handle process(started.hProcess);
     Handle thread(started.hThread);
-    AssignProcessToJobObject(job.h, process.h);
+    if (job && !job->assign(process.h)) job.reset();
     ResumeThread(thread.h);
     // Our copies of the write ends go, so the reads end when the child's do.
     outWrite.reset();
@@ -174,18 +220,23 @@ CommandResult runCommand(const std::wstring& program, const std::vector<std::wst
     input.reset();
 
     CommandResult result;
-    std::thread errors([&] { drain(errRead.h, result.standardError); });
-    std::thread output([&] { drain(outRead.h, result.standardOutput); });
+    Drain errors(errRead.h, result.standardError);
+    Drain output(outRead.h, result.standardOutput);
     const DWORD waited = WaitForSingleObject(process.h, timeoutMs ? DWORD(*timeoutMs) : INFINITE);
     if (waited != WAIT_OBJECT_0) {
         result.timedOut = true;
-        TerminateJobObject(job.h, 1);
+        if (job)
+            job->terminate();
+        else
+            TerminateProcess(process.h, 1);
         WaitForSingleObject(process.h, 5000);
     }
-    // Whatever it started and left running may still hold the pipes: they end with the job.
-    TerminateJobObject(job.h, 1);
-    output.join();
-    errors.join();
+    // Whatever it started and left running may still hold the pipes: they end
+    // with the job, or else the reads are given up after a while.
+    if (job) job->terminate();
+    const std::optional<DWORD> grace = job ? std::nullopt : std::optional<DWORD>(kOrphanedPipeGraceMs);
+    output.finish(grace);
+    errors.finish(grace);
     DWORD code = 0;
     GetExitCodeProcess(process.h, &code);
     result.exitCode = code;

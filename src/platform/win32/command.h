@@ -33,12 +33,19 @@ struct CommandResult {
     bool timedOut = false;       // ended by us after the time limit
 };
 
+// How a command's processes are held: in a job that ends all of them, or,
+// where the system refuses a job, by the child alone (then output that a
+// process it left behind still holds is given up shortly after it ended).
+// Tests ask for the second to see the fall-back.
+enum class Confinement { job, childOnly };
+
 // Starts the program directly (never through cmd.exe: batch files are refused,
 // since Windows would hand them to the shell) with the arguments, no window,
 // stdin empty, and collects its output. When it outlasts `timeoutMs` it is
 // ended together with every process it started. Raises a Win32Error when it
 // cannot be started.
 CommandResult runCommand(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                         std::optional<unsigned long> timeoutMs = std::nullopt);
+                         std::optional<unsigned long> timeoutMs = std::nullopt,
+                         Confinement confinement = Confinement::job);
 
 }  // namespace vantrel::win32

@@ -119,7 +119,8 @@ std::vector<std::wstring> pipeAccessSids(const PipeAccess& access) {
     return texts;
 }
 
-PipeServer::PipeServer(Events events, PipeAccess access) : m_events(std::move(events)), m_access(access) {}
+PipeServer::PipeServer(Events events, PipeAccess access, std::size_t queueLimit)
+    : m_events(std::move(events)), m_access(access), m_queueLimit(queueLimit) {}
 
 PipeServer::~PipeServer() { stop(); }
 
@@ -156,6 +157,7 @@ void PipeServer::stop() {
         m_connected = false;
         m_dropRequested = false;
         m_queue.clear();
+        m_queuedBytes = 0;
     }
     CloseHandle(static_cast<HANDLE>(m_pipe));
     CloseHandle(static_cast<HANDLE>(m_stopEvent));
@@ -170,13 +172,15 @@ void PipeServer::dropClient() {
     SetEvent(static_cast<HANDLE>(m_wakeEvent));
 }
 
-bool PipeServer::send(std::string_view bytes) {
+PipeServer::SendResult PipeServer::send(std::string_view bytes) {
     std::lock_guard lock(m_queueMutex);
-    if (!m_connected || m_dropRequested) return false;
-    if (bytes.empty()) return true;
+    if (!m_connected || m_dropRequested) return SendResult::noClient;
+    if (bytes.empty()) return SendResult::queued;
+    if (m_queuedBytes + bytes.size() > m_queueLimit) return SendResult::clientNotReading;
     m_queue.emplace_back(bytes);
+    m_queuedBytes += bytes.size();
     SetEvent(static_cast<HANDLE>(m_wakeEvent));
-    return true;
+    return SendResult::queued;
 }
 
 void PipeServer::run() {
@@ -228,6 +232,7 @@ void PipeServer::run() {
             m_connected = true;
             m_dropRequested = false;
             m_queue.clear();
+            m_queuedBytes = 0;
         }
         if (m_events.connected) m_events.connected();
 
@@ -236,6 +241,7 @@ void PipeServer::run() {
         reading.hEvent = readEvent.h;
         writing.hEvent = writeEvent.h;
         bool readPending = false, writePending = false, stopping = false;
+        DWORD waitFailure = ERROR_SUCCESS;
         std::string outgoing;
         for (;;) {
             {
@@ -258,6 +264,7 @@ void PipeServer::run() {
                     if (outgoing.empty() && !m_queue.empty()) {
                         outgoing = std::move(m_queue.front());
                         m_queue.pop_front();
+                        m_queuedBytes -= outgoing.size();
                     }
                 }
                 if (!outgoing.empty()) {
@@ -276,6 +283,11 @@ void PipeServer::run() {
             const DWORD woke = WaitForMultipleObjects(writePending ? 4 : 3, waits, FALSE, INFINITE);
             if (woke == WAIT_OBJECT_0) {
                 stopping = true;
+                break;
+            }
+            if (woke == WAIT_FAILED) {
+                // Nothing would change on the next turn: the loop would only spin.
+                waitFailure = GetLastError();
                 break;
             }
             // Both may have finished: look at each, so a flood of reads never
@@ -316,10 +328,14 @@ void PipeServer::run() {
             m_connected = false;
             m_dropRequested = false;
             m_queue.clear();
+            m_queuedBytes = 0;
         }
         DisconnectNamedPipe(pipe);
         if (stopping) return;
+        if (waitFailure != ERROR_SUCCESS && m_events.error)
+            m_events.error("the pipe stopped serving: waiting failed: " + systemMessage(waitFailure));
         if (m_events.disconnected) m_events.disconnected();
+        if (waitFailure != ERROR_SUCCESS) return;
         if (WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) return;
     }
 }

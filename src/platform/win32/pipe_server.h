@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -35,7 +36,11 @@ public:
         std::function<void(std::string text)> error;
     };
 
-    explicit PipeServer(Events events, PipeAccess access = {});
+    // What may wait unwritten for a client: above the largest message (a
+    // 64 MiB frame), so only a client that stopped reading ever reaches it.
+    static constexpr std::size_t kDefaultQueueLimit = 96u * 1024u * 1024u;
+
+    explicit PipeServer(Events events, PipeAccess access = {}, std::size_t queueLimit = kDefaultQueueLimit);
     ~PipeServer();
     PipeServer(const PipeServer&) = delete;
     PipeServer& operator=(const PipeServer&) = delete;
@@ -44,10 +49,12 @@ public:
     // the pipe cannot be made, for example when another process already owns
     // a pipe of that name (we are always its first instance).
     void start(const std::wstring& name);
+    enum class SendResult { queued, noClient, clientNotReading };
     // Queues `bytes` for the connected client and returns at once (the
-    // server's thread writes them in order); false when none is connected.
-    // A client that stops reading never holds the caller up.
-    bool send(std::string_view bytes);
+    // server's thread writes them in order). A client that stops reading
+    // never holds the caller up: once the queue would pass its limit, bytes
+    // are refused with clientNotReading until the client reads again.
+    SendResult send(std::string_view bytes);
     // Drops the connected client (a broken or hostile peer); the disconnected
     // event follows, and the pipe waits for the next client.
     void dropClient();
@@ -71,8 +78,10 @@ private:
     void* m_stopEvent = nullptr;
     void* m_wakeEvent = nullptr;  // something was queued, or the client is to be dropped
     std::thread m_thread;
-    mutable std::mutex m_queueMutex;  // guards the three below
+    std::size_t m_queueLimit;
+    mutable std::mutex m_queueMutex;  // guards the four below
     std::deque<std::string> m_queue;
+    std::size_t m_queuedBytes = 0;
     bool m_connected = false;
     bool m_dropRequested = false;
 };

@@ -64,12 +64,13 @@ void installService(const std::wstring& name, const std::wstring& displayName, c
     if (!service) throw Win32Error("cannot create the service " + toUtf8(name), GetLastError());
 }
 
-bool startService(const std::wstring& name) {
+void startService(const std::wstring& name) {
     const ServiceHandle manager(openManager(SC_MANAGER_CONNECT));
     const ServiceHandle service(OpenServiceW(manager.get(), name.c_str(), SERVICE_START));
-    if (!service) return false;
-    if (StartServiceW(service.get(), 0, nullptr)) return true;
-    return GetLastError() == ERROR_SERVICE_ALREADY_RUNNING;
+    if (!service) throw Win32Error("cannot open the service " + toUtf8(name), GetLastError());
+    if (StartServiceW(service.get(), 0, nullptr)) return;
+    const DWORD error = GetLastError();
+    if (error != ERROR_SERVICE_ALREADY_RUNNING) throw Win32Error("cannot start the service " + toUtf8(name), error);
 }
 
 bool deleteService(const std::wstring& name) {

@@ -20,11 +20,12 @@ std::wstring ssidText(const unsigned char* bytes, unsigned long length) {
     return {};
 }
 
-std::optional<std::wstring> currentWifiSsid() {
+WifiReading currentWifi() {
     HANDLE client = nullptr;
     DWORD version = 0;
-    if (WlanOpenHandle(2, nullptr, &version, &client) != ERROR_SUCCESS) return std::nullopt;
-    std::optional<std::wstring> ssid;
+    WifiReading reading;
+    if (WlanOpenHandle(2, nullptr, &version, &client) != ERROR_SUCCESS) return reading;
+    std::optional<std::wstring>& ssid = reading.ssid;
     WLAN_INTERFACE_INFO_LIST* interfaces = nullptr;
     if (WlanEnumInterfaces(client, nullptr, &interfaces) == ERROR_SUCCESS && interfaces) {
         for (DWORD i = 0; i < interfaces->dwNumberOfItems && !ssid; ++i) {
@@ -32,10 +33,10 @@ std::optional<std::wstring> currentWifiSsid() {
             if (info.isState != wlan_interface_state_connected) continue;
             DWORD size = 0;
             WLAN_CONNECTION_ATTRIBUTES* connection = nullptr;
-            if (WlanQueryInterface(client, &info.InterfaceGuid, wlan_intf_opcode_current_connection, nullptr, &size,
-                                   reinterpret_cast<void**>(&connection), nullptr) != ERROR_SUCCESS ||
-                !connection)
-                continue;
+            const DWORD queried = WlanQueryInterface(client, &info.InterfaceGuid, wlan_intf_opcode_current_connection, nullptr,
+                                                     &size, reinterpret_cast<void**>(&connection), nullptr);
+            if (queried == ERROR_ACCESS_DENIED) reading.locationDenied = true;
+            if (queried != ERROR_SUCCESS || !connection) continue;
             const DOT11_SSID& name = connection->wlanAssociationAttributes.dot11Ssid;
             if (name.uSSIDLength > 0) ssid = ssidText(name.ucSSID, name.uSSIDLength);
             WlanFreeMemory(connection);
@@ -43,7 +44,8 @@ std::optional<std::wstring> currentWifiSsid() {
         WlanFreeMemory(interfaces);
     }
     WlanCloseHandle(client, nullptr);
-    return ssid;
+    if (ssid) reading.locationDenied = false;
+    return reading;
 }
 
 }  // namespace vantrel::win32

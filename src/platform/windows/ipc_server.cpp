@@ -59,8 +59,16 @@ public:
             return;
         }
         const QByteArray frame = encodeFrame(message);
-        if (!m_pipe.send(std::string_view(frame.constData(), size_t(frame.size()))))
+        switch (m_pipe.send(std::string_view(frame.constData(), size_t(frame.size())))) {
+        case win32::PipeServer::SendResult::queued: break;
+        case win32::PipeServer::SendResult::noClient:
             report(IpcFrameType::error, QByteArrayLiteral("the core did not take a message"));
+            break;
+        case win32::PipeServer::SendResult::clientNotReading:
+            // Its request then ends unanswered, as at a timeout.
+            report(IpcFrameType::error, QByteArrayLiteral("the core is not answering: it reads nothing, a message was dropped"));
+            break;
+        }
     }
 
     void stop() override {

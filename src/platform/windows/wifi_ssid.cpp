@@ -13,11 +13,13 @@ namespace {
 
 class WlanWifiSsid : public WifiSsidManager {
 public:
-    QCoro::Task<std::optional<QString>> getSsid() override {
-        QFuture<std::optional<std::wstring>> reading = QtConcurrent::run([] { return win32::currentWifiSsid(); });
-        const std::optional<std::wstring> ssid = co_await reading;
-        if (!ssid) co_return std::nullopt;
-        co_return QString::fromStdWString(*ssid);
+    QCoro::Task<WifiSsidReading> getSsid() override {
+        QFuture<win32::WifiReading> reading = QtConcurrent::run([] { return win32::currentWifi(); });
+        const win32::WifiReading read = co_await reading;
+        WifiSsidReading answer;
+        if (read.ssid) answer.ssid = QString::fromStdWString(*read.ssid);
+        answer.locationDenied = read.locationDenied;
+        co_return answer;
     }
 };
 
