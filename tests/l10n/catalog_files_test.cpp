@@ -213,5 +213,5 @@ TEST(CatalogFiles, AccessorsCoverAllButTheListedKeys) {
     const json english = readCatalog("en").messages;
     const auto without = keysWithoutAccessor();
     for (const auto& key : without) EXPECT_TRUE(english.contains(key)) << key;
-    EXPECT_EQ(english.size() - without.size(), 844u);
+    EXPECT_EQ(english.size() - without.size(), 845u);
 }

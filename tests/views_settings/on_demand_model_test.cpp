@@ -120,3 +120,29 @@ TEST(OnDemandPage, TheListDrivesTheWifiSuspension) {
     connectivity.set({ConnectivityResult::ethernet});
     EXPECT_FALSE(c.derived.suspendProvider()) << "off Wi-Fi nothing is excluded";
 }
+
+// A Wi-Fi name the system refuses reaches the page, which says why no listed
+// name can match; allowed again, the note goes.
+TEST(OnDemandPage, ARefusedWifiNameShowsOnThePage) {
+    SettingsRig rig;
+    AppContainer& c = globalState().container();
+    ScriptedConnectivity connectivity;
+    FixedWifiSsid wifi;
+    wifi.setLocationDenied();
+    ConnectivityManager manager(connectivity, wifi, c.app, [](const QList<ConnectivityResult>&) {});
+    OnDemandModel names;
+    QSignalSpy changed(&names, &OnDemandModel::wifiNameDeniedChanged);
+    EXPECT_FALSE(names.wifiNameDenied());
+
+    connectivity.set({ConnectivityResult::wifi});
+    ASSERT_TRUE(waitUntil([&] { return names.wifiNameDenied(); }));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(OnDemandModel().wifiNameDenied()) << "a page opened later shows it too";
+
+    wifi.setSsid("Office");
+    connectivity.set({ConnectivityResult::ethernet});
+    connectivity.set({ConnectivityResult::wifi});
+    ASSERT_TRUE(waitUntil([&] { return c.app.currentSSIDProvider() == QString("Office"); }));
+    EXPECT_FALSE(names.wifiNameDenied());
+    EXPECT_EQ(changed.count(), 2);
+}

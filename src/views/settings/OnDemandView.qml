@@ -83,6 +83,19 @@ BaseScaffold {
                 onClicked: names.selectAll()
             }
         }
+        // Without the Wi-Fi name no listed network can match: say why.
+        Label {
+            objectName: "wifiNameDeniedNote"
+            visible: names.wifiNameDenied
+            x: 16
+            width: parent.width - 32
+            bottomPadding: 8
+            text: L10n.texts.locationPermissionDeniedMessage
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.bodyMedium
+            color: Scheme.error
+        }
     }
 
     NullStatus {

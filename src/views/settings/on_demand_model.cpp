@@ -54,6 +54,13 @@ OnDemandModel::OnDemandModel(QObject* parent) : QAbstractListModel(parent) {
     if (!s) return;
     m_names = s->excludeSSIDsProvider();
     m_subscription = s->excludeSSIDsProvider.listen([this](const QStringList&, const QStringList& next) { follow(next); });
+    Cell<bool>& denied = globalState().container().app.wifiNameDeniedProvider;
+    m_wifiNameDenied = denied();
+    m_deniedSubscription = denied.listen([this](bool, bool next) {
+        if (next == m_wifiNameDenied) return;
+        m_wifiNameDenied = next;
+        emit wifiNameDeniedChanged();
+    });
 }
 
 int OnDemandModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_names.size()); }

@@ -35,6 +35,9 @@ class OnDemandModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     Q_PROPERTY(int maxLength READ maxLength CONSTANT)
+    // The system refuses this app the Wi-Fi name (location permission), so
+    // no listed name can match until the user allows it.
+    Q_PROPERTY(bool wifiNameDenied READ wifiNameDenied NOTIFY wifiNameDeniedChanged)
 
 public:
     enum Role { NameRole = Qt::UserRole + 1, SelectedRole, PositionRole };
@@ -46,6 +49,7 @@ public:
     int count() const { return int(m_names.size()); }
     int selectedCount() const { return int(m_selected.size()); }
     int maxLength() const { return ondemand::kMaxNameLength; }
+    bool wifiNameDenied() const { return m_wifiNameDenied; }
 
     // `oldName` "" with `editing` false adds.
     Q_INVOKABLE QString validate(const QString& text, const QString& oldName, bool editing) const;
@@ -59,6 +63,7 @@ public:
 signals:
     void countChanged();
     void selectionChanged();
+    void wifiNameDeniedChanged();
 
 private:
     void follow(const QStringList& next);
@@ -69,6 +74,8 @@ private:
     QStringList m_names;
     QSet<QString> m_selected;
     Subscription m_subscription;
+    bool m_wifiNameDenied = false;
+    Subscription m_deniedSubscription;
 };
 
 }  // namespace vantrel
