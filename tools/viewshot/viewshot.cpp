@@ -672,6 +672,12 @@ const std::map<QString, Picture>& pictures() {
         {QStringLiteral("settings_on_demand"),
          {QStringLiteral("ViewshotSettingsPages { anchors.fill: parent; page: \"onDemand\" }"),
           QStringLiteral("the on-demand page with four names, one long")}},
+        {QStringLiteral("settings_on_demand_denied"),
+         {QStringLiteral("ViewshotSettingsPages { anchors.fill: parent; page: \"onDemand\" }"),
+          QStringLiteral("the on-demand page with its names while the system refuses the Wi-Fi name"),
+          false, {}, [](QQuickItem*, const QJsonObject&) {
+              vantrel::globalState().container().app.wifiNameDeniedProvider.set(true);
+          }}},
         {QStringLiteral("settings_scripts_editor"),
          {QStringLiteral("ViewshotSettingsPages { anchors.fill: parent; page: \"scriptsEditor\" }"),
           QStringLiteral("the scripts page's editor open on a script"),
